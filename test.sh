@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the suite and runs every test.
+#   ./test.sh          normal build in build/, all tests
+#   ./test.sh --tsan   ThreadSanitizer build in build-tsan/, the engine tests
+#   ./test.sh --asan   AddressSanitizer build in build-asan/, all tests
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=normal
+case "${1:-}" in
+  --tsan) mode=tsan ;;
+  --asan) mode=asan ;;
+  "") ;;
+  *) echo "usage: $0 [--tsan|--asan]" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh
+
+build=build
+sanitizer=""
+ctest_args=()
+case $mode in
+  tsan) build=build-tsan; sanitizer=thread; ctest_args=(-L engine) ;;
+  asan) build=build-asan; sanitizer=address ;;
+esac
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+cmake -S . -B "$build" -G Ninja -DSUITE_SANITIZER="$sanitizer" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+if [ "$mode" = tsan ]; then
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+fi
+if [ "$mode" = asan ]; then
+  export ASAN_OPTIONS="verify_asan_link_order=0 detect_leaks=1"
+fi
+ctest --test-dir "$build" --output-on-failure -j2 "${ctest_args[@]}"
