@@ -4,10 +4,15 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+constexpr std::chrono::microseconds kSpinBeforeSleep{50};
+}
 
 Event::Event(bool manualReset, bool initiallySet)
     : m_manual(manualReset), m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
@@ -70,7 +75,21 @@ uint32_t WaitForObjects(Waitable *const *objects, size_t count, uint32_t timeout
 {
     using Clock = std::chrono::steady_clock;
     if (count == 0 || count > 64) return kWaitFailed;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+
+    // Spin briefly before sleeping: the objects the engine waits on are
+    // mostly signalled by another thread within microseconds, and waking a
+    // sleeping thread costs far more than that on virtual machines.
+    if (timeoutMs != 0) {
+        const auto spinUntil = start + kSpinBeforeSleep;
+        do {
+            for (size_t i = 0; i < count; ++i)
+                if (objects[i]->TryAcquire()) return kWaitObject0 + static_cast<uint32_t>(i);
+            sched_yield();
+        } while (Clock::now() < spinUntil);
+    }
+
     pollfd fds[64];
     for (;;) {
         for (size_t i = 0; i < count; ++i)

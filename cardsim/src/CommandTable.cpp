@@ -1,0 +1,18 @@
+// Assembles the card's command set from its families.
+#include "CommandTable.h"
+
+namespace cardsim {
+
+const CommandTable &DefaultCommands()
+{
+    static const CommandTable table = [] {
+        CommandTable t;
+        AddBasicCommands(t);
+        AddDeviceCommands(t);
+        AddRuimCommands(t);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace cardsim

@@ -1,0 +1,214 @@
+// The I/O side of the simulated card: opening and closing its ports, turning
+// received lines into scheduled answers, and the poll loop that writes them.
+#include "SimCardImpl.h"
+
+#include "DeviceEntries.h"
+#include "Junk.h"
+
+#include "platform/Clock.h"
+#include "platform/SerialDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <poll.h>
+#include <unistd.h>
+
+namespace cardsim {
+namespace {
+
+// While nobody reads a port, junk beyond this much unwritten output is dropped.
+constexpr size_t kMaxBacklog = 64 * 1024;
+
+} // namespace
+
+uint64_t RealNowMs()
+{
+    return platform::SystemClock().NowMs();
+}
+
+SimCard::Impl::Impl(Options o) : options(std::move(o)), card(options.state), rng(options.seed), thread(*this)
+{
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!options.runDir.empty())
+            paths[i] = (std::filesystem::path(options.runDir) / kPortNames[i]).string();
+}
+
+bool SimCard::Impl::OpenPortsLocked()
+{
+    for (size_t i = 0; i < ports.size(); ++i) {
+        int err = ports[i].pty.Open(paths[i]);
+        if (err != 0) {
+            lastError = "cannot create port " + paths[i] + ": " + platform::ErrorText(err);
+            ClosePortsLocked();
+            return false;
+        }
+    }
+    for (auto &port : ports) port.session.Reset();
+    card.poweredOn = true;
+    inserted = true;
+    ++generation;
+    wake.Set();
+    return true;
+}
+
+void SimCard::Impl::ClosePortsLocked()
+{
+    for (auto &port : ports) {
+        port.pty.Close();
+        port.scheduled.clear();
+        port.outgoing.clear();
+        port.lastAnswerDueMs = 0;
+        port.session.Reset();
+    }
+    inserted = false;
+    ++generation;
+    wake.Set();
+}
+
+bool SimCard::Impl::WriteTableLocked(bool present)
+{
+    if (options.deviceTablePath.empty()) return true;
+    auto entries = CardDeviceEntries(card.modelPid, paths, present);
+    bool ok = UpdateDeviceTable(options.deviceTablePath, tableIds, entries);
+    tableIds.clear();
+    for (const auto &e : entries) tableIds.push_back(e.instanceId);
+    if (!ok) lastError = "cannot write the device table " + options.deviceTablePath;
+    return ok;
+}
+
+void SimCard::Impl::ScheduleLocked(PortChannel &port, uint64_t dueMs, std::string bytes, ChunkKind kind)
+{
+    if (bytes.empty()) return;
+    if (kind == ChunkKind::Answer) {
+        // Answers keep their order even when the delay changes in between.
+        dueMs = std::max(dueMs, port.lastAnswerDueMs);
+        port.lastAnswerDueMs = dueMs;
+    }
+    auto at = port.scheduled.end();
+    while (at != port.scheduled.begin() && std::prev(at)->dueMs > dueMs) --at;
+    port.scheduled.insert(at, Chunk{dueMs, std::move(bytes), kind});
+    wake.Set();
+}
+
+void SimCard::Impl::HandleLineLocked(PortChannel &port, const std::string &line, uint64_t now)
+{
+    port.received.push_back(line);
+    receivedChanged.notify_all();
+    if (fault == Fault::RemoveOnCommand) {
+        fault = Fault::None;
+        ClosePortsLocked();
+        WriteTableLocked(false);
+        return;
+    }
+    if (!card.poweredOn || fault == Fault::Silent) return;
+    AtSession::Reply reply = port.session.Execute(line, card, std::time(nullptr));
+    ScheduleLocked(port, now, std::move(reply.echo), ChunkKind::Echo);
+    std::string junk;
+    if (fault == Fault::Garbage) junk = MakeGarbage(rng);
+    if (fault == Fault::Noise) junk = MakeNoise(rng);
+    // One millisecond more, so that at least the full delay passes even
+    // though "now" was truncated to whole milliseconds.
+    uint64_t due = now + (fault == Fault::Slow && slowMs > 0 ? static_cast<uint64_t>(slowMs) + 1 : 0);
+    ScheduleLocked(port, due, junk + reply.answer, ChunkKind::Answer);
+}
+
+void SimCard::Impl::ReadPortLocked(PortChannel &port, uint64_t now)
+{
+    const uint64_t gen = generation;
+    char buffer[4096];
+    // Bounded, so that a flood on one port cannot starve the others.
+    for (int round = 0; round < 16; ++round) {
+        ssize_t n = read(port.pty.MasterFd(), buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (const std::string &line : port.session.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
+            HandleLineLocked(port, line, now);
+            if (generation != gen) return; // the line pulled the card out
+        }
+    }
+}
+
+void SimCard::Impl::IdleJunkLocked(uint64_t now)
+{
+    if ((fault != Fault::Garbage && fault != Fault::Noise) || options.idleJunkMs <= 0 || !inserted) return;
+    if (now < nextIdleJunkMs) return;
+    for (auto &port : ports)
+        ScheduleLocked(port, now, fault == Fault::Garbage ? MakeGarbage(rng) : MakeNoise(rng),
+                       ChunkKind::Junk);
+    nextIdleJunkMs = now + static_cast<uint64_t>(options.idleJunkMs);
+}
+
+void SimCard::Impl::ReleaseDueLocked(uint64_t now)
+{
+    for (auto &port : ports) {
+        while (!port.scheduled.empty() && port.scheduled.front().dueMs <= now) {
+            Chunk &chunk = port.scheduled.front();
+            if (chunk.kind != ChunkKind::Junk || port.outgoing.size() < kMaxBacklog)
+                port.outgoing += chunk.bytes;
+            if (chunk.kind == ChunkKind::Answer) ++answered;
+            port.scheduled.pop_front();
+        }
+    }
+}
+
+void SimCard::Impl::FlushLocked()
+{
+    for (auto &port : ports) {
+        if (!port.pty.IsOpen() || port.outgoing.empty()) continue;
+        ssize_t n = write(port.pty.MasterFd(), port.outgoing.data(), port.outgoing.size());
+        if (n > 0)
+            port.outgoing.erase(0, static_cast<size_t>(n));
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            port.outgoing.clear();
+    }
+}
+
+int SimCard::Impl::NextTimeoutLocked(uint64_t now) const
+{
+    uint64_t next = UINT64_MAX;
+    for (const auto &port : ports)
+        if (!port.scheduled.empty()) next = std::min(next, port.scheduled.front().dueMs);
+    if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && inserted)
+        next = std::min(next, nextIdleJunkMs);
+    if (next == UINT64_MAX) return -1;
+    return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 60000));
+}
+
+void SimCard::Impl::Loop()
+{
+    std::array<pollfd, 1 + kPortCount> fds{};
+    std::array<size_t, 1 + kPortCount> owner{};
+    for (;;) {
+        size_t count = 1;
+        uint64_t polledGeneration;
+        int timeout;
+        fds[0].fd = wake.PollFd(fds[0].events);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (stopping) return;
+            polledGeneration = generation;
+            for (size_t i = 0; i < ports.size(); ++i) {
+                if (!ports[i].pty.IsOpen()) continue;
+                short events = POLLIN;
+                if (!ports[i].outgoing.empty()) events |= POLLOUT;
+                fds[count] = pollfd{ports[i].pty.MasterFd(), events, 0};
+                owner[count++] = i;
+            }
+            timeout = NextTimeoutLocked(RealNowMs());
+        }
+        int rc = poll(fds.data(), count, timeout);
+        wake.TryAcquire();
+
+        std::lock_guard<std::mutex> guard(lock);
+        if (stopping) return;
+        uint64_t now = RealNowMs();
+        for (size_t j = 1; rc > 0 && j < count && generation == polledGeneration; ++j)
+            if (fds[j].revents & POLLIN) ReadPortLocked(ports[owner[j]], now);
+        IdleJunkLocked(now);
+        ReleaseDueLocked(now);
+        FlushLocked();
+    }
+}
+
+} // namespace cardsim

@@ -1,0 +1,112 @@
+// The inside of SimCard: the card's state, its three ports and the one I/O
+// thread that serves them. Everything shared lives under one mutex; the
+// thread only leaves it to poll. Descriptors are opened and closed under the
+// mutex, and a generation counter tells the thread that what it polled is gone.
+#pragma once
+
+#include "cardsim/SimCard.h"
+
+#include "AtSession.h"
+#include "PtyPort.h"
+
+#include "platform/CThread.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace cardsim {
+
+enum class ChunkKind { Echo, Answer, Raw, Junk };
+
+// Bytes to write on a port, not before dueMs; written whole and in order.
+struct Chunk {
+    uint64_t dueMs;
+    std::string bytes;
+    ChunkKind kind;
+};
+
+struct PortChannel {
+    PtyPort pty;
+    AtSession session;
+    std::deque<Chunk> scheduled; // ordered by due time
+    std::string outgoing;        // due bytes the pseudo-terminal has not taken yet
+    uint64_t lastAnswerDueMs = 0;
+    std::vector<std::string> received;
+};
+
+// The link names of the ports, in Port order.
+constexpr std::array<const char *, kPortCount> kPortNames = {"modem", "if1", "if2"};
+
+// Milliseconds of the real monotonic clock. Real time on purpose: tests of
+// the engine install a manual clock for its long waits, and the card's
+// delays must keep running meanwhile.
+uint64_t RealNowMs();
+
+struct SimCard::Impl {
+    class IoThread : public CThread {
+    public:
+        explicit IoThread(Impl &impl) : m_impl(impl) {}
+
+    protected:
+        uint32_t Run() override
+        {
+            m_impl.Loop();
+            return 0;
+        }
+
+    private:
+        Impl &m_impl;
+    };
+
+    explicit Impl(Options o);
+
+    // Fixed after construction.
+    const Options options;
+    std::array<std::string, kPortCount> paths;
+
+    mutable std::mutex lock; // guards every field below
+    mutable std::condition_variable receivedChanged;
+    CardState card;
+    Fault fault = Fault::None;
+    int slowMs = 0;
+    std::array<PortChannel, kPortCount> ports;
+    bool started = false;
+    bool inserted = false;
+    bool stopping = false;
+    uint64_t generation = 0; // bumped whenever the ports open or close
+    size_t answered = 0;
+    std::mt19937 rng;
+    uint64_t nextIdleJunkMs = 0;
+    std::string lastError;
+    std::vector<std::string> tableIds; // instance ids last written to the device table
+
+    platform::Event wake{false, false};
+    platform::Event quit{true, false};
+    IoThread thread;
+
+    PortChannel &At(Port port) { return ports[static_cast<size_t>(port)]; }
+    const PortChannel &At(Port port) const { return ports[static_cast<size_t>(port)]; }
+
+    // All of these expect the lock to be held.
+    bool OpenPortsLocked();
+    void ClosePortsLocked();
+    bool WriteTableLocked(bool present);
+    void ScheduleLocked(PortChannel &port, uint64_t dueMs, std::string bytes, ChunkKind kind);
+    void HandleLineLocked(PortChannel &port, const std::string &line, uint64_t now);
+    void ReadPortLocked(PortChannel &port, uint64_t now);
+    void IdleJunkLocked(uint64_t now);
+    void ReleaseDueLocked(uint64_t now);
+    void FlushLocked();
+    int NextTimeoutLocked(uint64_t now) const;
+
+    // The I/O thread's body.
+    void Loop();
+};
+
+} // namespace cardsim

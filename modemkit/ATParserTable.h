@@ -1,0 +1,39 @@
+// CATParserTable: routes every received character to the parser of the line
+// it belongs to. The default parser collects a line until its key shows; the
+// keyed parser registered for that key then takes the rest of the line.
+#pragma once
+
+#include "ATParser.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace modemkit {
+
+class CATParserTable {
+public:
+    CATParserTable();
+    ~CATParserTable();
+    CATParserTable(const CATParserTable &) = delete;
+    CATParserTable &operator=(const CATParserTable &) = delete;
+
+    CATParser *Lookup(const std::string &key) const;
+    // Character input, called on the receive thread only.
+    void PutChar(char c);
+
+    // Registers a keyed parser under each of its keys; the table owns it.
+    void Add(std::unique_ptr<CATParser> parser);
+    CATLineBuffer &LineBuffer() { return m_buffer; }
+    const std::vector<std::unique_ptr<CATParser>> &Parsers() const { return m_parsers; }
+
+private:
+    std::unordered_map<std::string, CATParser *> m_keys;
+    std::vector<std::unique_ptr<CATParser>> m_parsers; // creation order
+    CATParser *m_current;                              // receive thread only
+    CATLineBuffer m_buffer;                            // receive thread only
+    std::unique_ptr<CNormalParser> m_default;
+};
+
+} // namespace modemkit

@@ -1,0 +1,83 @@
+// CCOMChannel: the card's command port with its outgoing queue and the two
+// port threads. The send thread writes one command at a time and waits for
+// its answer before the next; the receive thread feeds every byte read to
+// the parser table.
+#pragma once
+
+#include "ATCommand.h"
+#include "SerialPort.h"
+#include "platform/CThread.h"
+#include "platform/Sync.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace modemkit {
+
+class CATParserTable;
+class CCOMChannel;
+
+class CCOMSendThread : public CThread {
+public:
+    CCOMSendThread(CCOMChannel &channel, CATParserTable &table);
+    ~CCOMSendThread() override;
+
+protected:
+    uint32_t Run() override;
+
+private:
+    void SendNext();
+
+    CCOMChannel &m_channel;
+    CATParserTable &m_table;
+    CRef<CATCmdBase> m_current; // send thread only
+    TOverlapped m_write;
+};
+
+class CCOMRecvThread : public CThread {
+public:
+    CCOMRecvThread(CCOMChannel &channel, CATParserTable &table);
+
+protected:
+    uint32_t Run() override;
+
+private:
+    CCOMChannel &m_channel;
+    CATParserTable &m_table;
+};
+
+class CCOMChannel {
+public:
+    explicit CCOMChannel(CATParserTable &table);
+    ~CCOMChannel();
+    CCOMChannel(const CCOMChannel &) = delete;
+    CCOMChannel &operator=(const CCOMChannel &) = delete;
+
+    bool Open(const std::string &portName, uint32_t baud);
+    bool Start();
+    void Stop();
+    void Submit(CATCmdBase *command);
+    bool ChangeBaud(uint32_t baud);
+
+    bool IsRunning() const { return m_sendThread->IsRunning(); }
+    bool IsReceiving() const { return m_recvThread->IsRunning(); }
+    size_t QueueLength();
+
+private:
+    friend class CCOMSendThread;
+    friend class CCOMRecvThread;
+
+    // Takes the head of the queue (the queue's reference passes to the caller).
+    CRef<CATCmdBase> Pop();
+
+    std::deque<CRef<CATCmdBase>> m_queue; // guarded by m_queueLock
+    platform::CriticalSection m_queueLock;
+    platform::Event m_queueEvent{true, false}; // set while the queue is not empty
+    platform::Event m_stopEvent{true, false};
+    CSerialPort m_port;
+    std::unique_ptr<CCOMSendThread> m_sendThread;
+    std::unique_ptr<CCOMRecvThread> m_recvThread;
+};
+
+} // namespace modemkit

@@ -1,0 +1,268 @@
+#include "ModuleCore.h"
+
+#include "DeviceCommands.h"
+#include "ModemKit.h"
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <unordered_set>
+
+namespace modemkit {
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int &y, int &m, int &d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool IsValidDateTime(int year, int month, int day, int hour, int minute, int second)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1) return false;
+    int days = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+    return day <= days && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+} // namespace
+
+bool CCDMAClock::Capture(int year, int month, int day, int hour, int minute, int second)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_captured) return false;
+    m_year = year;
+    m_month = month;
+    m_day = day;
+    m_hour = hour;
+    m_minute = minute;
+    m_second = second;
+    m_tickAtCapture = platform::GetTickCount();
+    m_captured = true;
+    return true;
+}
+
+bool CCDMAClock::IsCaptured() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_captured;
+}
+
+void CCDMAClock::Now(TModuleTime &time) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    // A card that answered without a usable date (all zeros, say) cannot
+    // give a time to run on from: the PC's clock is the better answer.
+    if (!m_captured || !IsValidDateTime(m_year, m_month, m_day, m_hour, m_minute, m_second)) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        time = TModuleTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                           local.tm_hour,        local.tm_min,     local.tm_sec};
+        return;
+    }
+    const uint32_t elapsedMs = platform::GetTickCount() - m_tickAtCapture; // wraps like the tick count
+    int64_t seconds = DaysFromCivil(m_year, static_cast<unsigned>(m_month), static_cast<unsigned>(m_day)) * 86400 +
+                      m_hour * 3600 + m_minute * 60 + m_second;
+    seconds += elapsedMs / 1000;
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    CivilFromDays(days, time.year, time.month, time.day);
+    time.hour = static_cast<int>(rest / 3600);
+    time.minute = static_cast<int>(rest / 60 % 60);
+    time.second = static_cast<int>(rest % 60);
+}
+
+namespace {
+// Live instances. A handle is looked up here before its memory is read, so
+// that a foreign pointer or a destroyed handle is refused instead of read.
+std::mutex g_instancesLock;
+std::unordered_set<void *> g_instances; // guarded by g_instancesLock
+} // namespace
+
+CModuleInstance *CreateInstance()
+{
+    auto *instance = new CModuleInstance;
+    std::lock_guard<std::mutex> guard(g_instancesLock);
+    g_instances.insert(instance);
+    return instance;
+}
+
+CModuleInstance *InstanceFromHandle(void *handle)
+{
+    if (!handle) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_instancesLock);
+        if (!g_instances.count(handle)) return nullptr;
+    }
+    auto *instance = static_cast<CModuleInstance *>(handle);
+    return instance->tag == kModuleTag ? instance : nullptr;
+}
+
+bool DestroyInstance(void *handle)
+{
+    CModuleInstance *instance;
+    {
+        std::lock_guard<std::mutex> guard(g_instancesLock);
+        if (!g_instances.erase(handle)) return false;
+        instance = static_cast<CModuleInstance *>(handle);
+    }
+    instance->core.Channel().Stop();
+    instance->tag = 0;
+    delete instance;
+    return true;
+}
+
+int CModuleCore::Start(const char *port, int baud)
+{
+    if (!port || baud <= 0) return kResultStartFailed;
+    if (!m_channel.Open(port, static_cast<uint32_t>(baud)) || !m_channel.Start()) {
+        m_channel.Stop();
+        return kResultStartFailed;
+    }
+    CRef<CATCmdEchoOff> echo = CRef<CATCmdEchoOff>::Adopt(new CATCmdEchoOff);
+    RunCommand(m_channel, *echo, kEchoWaitMs); // the card may not answer yet; that is fine
+    return kResultOk;
+}
+
+void CModuleCore::Stop()
+{
+    m_channel.Stop();
+    std::lock_guard<std::mutex> guard(m_versionLock);
+    m_version.clear();
+}
+
+int CModuleCore::ChangeCOMBaud(int baud)
+{
+    if (baud <= 0) return kResultBaudFailed;
+    return m_channel.ChangeBaud(static_cast<uint32_t>(baud)) ? kResultOk : kResultBaudFailed;
+}
+
+// Runs a new command of type T and, on success, lets `take` copy its fields
+// under the command's field lock.
+template <class T, class Take> static int Run(CCOMChannel &channel, T *raw, uint32_t timeoutMs, Take take)
+{
+    CRef<T> command = CRef<T>::Adopt(raw);
+    int result = RunCommand(channel, *command, timeoutMs);
+    if (result == kResultOk) {
+        std::lock_guard<std::mutex> guard(command->FieldLock());
+        take(*command);
+    }
+    return result;
+}
+
+int CModuleCore::QuerySignal(int &signal)
+{
+    int value = 0;
+    int result = Run(m_channel, new CATCmdQuerySignal, kSignalTimeoutMs,
+                     [&](CATCmdQuerySignal &c) { value = c.signal; });
+    if (result != kResultOk) return result;
+    signal = value;
+    // The first known signal is the moment to take the network time: the
+    // card only knows it once it has found the network.
+    if (value > 0 && value < 99 && !m_clock.IsCaptured()) {
+        Run(m_channel, new CATCmdQueryClock, kClockTimeoutMs, [&](CATCmdQueryClock &c) {
+            m_clock.Capture(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        });
+    }
+    return result;
+}
+
+int CModuleCore::QueryBaud(int &baud)
+{
+    return Run(m_channel, new CATCmdQueryBaud, kQueryBaudTimeoutMs, [&](CATCmdQueryBaud &c) { baud = c.baud; });
+}
+
+int CModuleCore::SetBaud(int baud)
+{
+    return Run(m_channel, new CATCmdSetBaud(baud), kSetBaudTimeoutMs, [](CATCmdSetBaud &) {});
+}
+
+void CModuleCore::QueryCDMATime(TModuleTime &time) const { m_clock.Now(time); }
+
+int CModuleCore::QueryVersion(std::string &version)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_versionLock);
+        if (!m_version.empty()) {
+            version = m_version;
+            return kResultOk;
+        }
+    }
+    std::string answer;
+    int result = Run(m_channel, new CATCmdQueryVersion, kVersionTimeoutMs,
+                     [&](CATCmdQueryVersion &c) { answer = c.version; });
+    if (result == kResultOk) {
+        std::lock_guard<std::mutex> guard(m_versionLock);
+        m_version = answer;
+        version = answer;
+    }
+    return result;
+}
+
+int CModuleCore::ModelFamily()
+{
+    std::string version;
+    QueryVersion(version);
+    return ModelFamilyOf(version);
+}
+
+int CModuleCore::IsRUIMSupported(int &supported)
+{
+    return Run(m_channel, new CATCmdQueryRUIMSupport, kRUIMSupportTimeoutMs, [&](CATCmdQueryRUIMSupport &c) {
+        supported = c.range.find("0-4") == std::string::npos ? 1 : 0;
+    });
+}
+
+int CModuleCore::QueryPinStatus(std::string &status)
+{
+    return Run(m_channel, new CATQueryPin, kPinStateTimeoutMs, [&](CATQueryPin &c) { status = c.status; });
+}
+
+int CModuleCore::RUIMPresent(int &present)
+{
+    std::string status;
+    int result = QueryPinStatus(status);
+    if (result == kResultOk) present = status.empty() ? 0 : 1;
+    return result;
+}
+
+int CModuleCore::IsRUIMLocked(int &locked)
+{
+    std::string status;
+    int result = QueryPinStatus(status);
+    if (result == kResultOk) locked = (!status.empty() && status != "READY") ? 1 : 0;
+    return result;
+}
+
+int CModuleCore::PowerOff()
+{
+    return Run(m_channel, new CATCmdPowerOff, kPowerOffTimeoutMs, [](CATCmdPowerOff &) {});
+}
+
+} // namespace modemkit

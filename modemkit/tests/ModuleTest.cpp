@@ -1,0 +1,339 @@
+// The exported C interface of libModemKit.so against the simulated card
+// over real pseudo-terminals.
+#include "ModemKit.h"
+#include "SimCardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+using cardsim::Fault;
+using cardsim::RuimState;
+
+namespace {
+
+class Module : public SimCardTest {
+protected:
+    void SetUp() override
+    {
+        SimCardTest::SetUp();
+        h = Module_Create();
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
+    }
+    void TearDown() override
+    {
+        if (h) {
+            EXPECT_EQ(Module_Destroy(h), 1);
+        }
+        SimCardTest::TearDown();
+    }
+    MODULE_HANDLE h = nullptr;
+};
+
+using Clock = std::chrono::steady_clock;
+int64_t MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+TEST(ModuleHandle, NullAndForeignHandlesGiveFour)
+{
+    int32_t foreign[16] = {0};
+    int32_t almost[16] = {11386};
+    int value = 0;
+    char buffer[8];
+    TModuleTime time{};
+    for (void *bad : {static_cast<void *>(nullptr), static_cast<void *>(foreign), static_cast<void *>(almost)}) {
+        std::vector<std::function<int()>> calls = {
+            [&] { return Module_Destroy(bad); },
+            [&] { return Module_Start(bad, "/dev/null", 115200); },
+            [&] { return Module_Stop(bad); },
+            [&] { return Module_ChangeCOMBaud(bad, 115200); },
+            [&] { return Module_QuerySignal(bad, &value); },
+            [&] { return Module_QueryBaud(bad, &value); },
+            [&] { return Module_SetBaud(bad, 115200); },
+            [&] { return Module_QueryCDMATime(bad, &time); },
+            [&] { return Module_QueryVersion(bad, buffer, sizeof buffer); },
+            [&] { return Module_IsRUIMSupported(bad, &value); },
+            [&] { return Module_RUIMPresent(bad, &value); },
+            [&] { return Module_IsRUIMLocked(bad, &value); },
+            [&] { return Module_PoweroffRegedit(bad, 0); },
+        };
+        for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i](), 4) << "export #" << i;
+    }
+    int32_t tagged[16] = {11387};
+    EXPECT_EQ(Module_Stop(tagged), 4) << "the right tag alone does not make an instance";
+}
+
+TEST(ModuleHandle, DestroyedHandleIsRefusedAndDestroyTwiceIsHarmless)
+{
+    MODULE_HANDLE h = Module_Create();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Module_Stop(h), 1);
+    EXPECT_EQ(Module_Stop(h), 1);
+    EXPECT_EQ(Module_Destroy(h), 1);
+    EXPECT_EQ(Module_Destroy(h), 4);
+    int signal;
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 4);
+}
+
+TEST(ModuleStart, MissingPortGivesFiveAndTheInstanceStaysUsable)
+{
+    MODULE_HANDLE h = Module_Create();
+    EXPECT_EQ(Module_Start(h, "/nonexistent/ttyNOPE", 115200), 5);
+    EXPECT_EQ(Module_Start(h, nullptr, 115200), 5);
+    int signal = -1;
+    auto start = Clock::now();
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 2);
+    EXPECT_LT(MsSince(start), 500) << "operations before a start complete at once";
+    EXPECT_EQ(signal, -1);
+    EXPECT_EQ(Module_Destroy(h), 1);
+}
+
+TEST_F(Module, BusyPortGivesFiveUntilItIsFree)
+{
+    MODULE_HANDLE other = Module_Create();
+    EXPECT_EQ(Module_Start(other, port.c_str(), 115200), 5);
+    EXPECT_EQ(Module_Stop(h), 1);
+    EXPECT_EQ(Module_Start(other, port.c_str(), 115200), 1);
+    int signal = 0;
+    EXPECT_EQ(Module_QuerySignal(other, &signal), 1);
+    EXPECT_EQ(signal, 20);
+    EXPECT_EQ(Module_Destroy(other), 1);
+}
+
+TEST_F(Module, StartTurnsEchoOff)
+{
+    ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 1, 2000));
+    EXPECT_EQ(Received().front(), "ATE0");
+}
+
+TEST_F(Module, SignalQueryAndNullPointer)
+{
+    int signal = 0;
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(signal, 20);
+    card->SetSignal(7);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(signal, 7);
+    EXPECT_EQ(Module_QuerySignal(h, nullptr), 7);
+}
+
+TEST_F(Module, NetworkTimeIsTakenOnceAfterAKnownSignal)
+{
+    card->SetSignal(99);
+    int signal = 0;
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(signal, 99);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(CountReceived("AT+CCLK?"), 0u) << "99 (unknown) never asks for the time";
+
+    card->SetSignal(31);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    card->SetNetworkTime("09/01/01,00:00:00");
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(CountReceived("AT+CCLK?"), 1u);
+
+    TModuleTime t{};
+    EXPECT_EQ(Module_QueryCDMATime(h, &t), 1);
+    EXPECT_EQ(t.year, 2007);
+    EXPECT_EQ(t.month, 5);
+    EXPECT_EQ(t.day, 14);
+    EXPECT_EQ(t.hour, 10);
+    EXPECT_EQ(t.minute, 20);
+    EXPECT_LE(t.second, 32) << "the captured time runs on from the capture";
+    EXPECT_EQ(Module_QueryCDMATime(h, nullptr), 7);
+}
+
+TEST_F(Module, NetworkTimeBeforeCaptureIsThePcTime)
+{
+    TModuleTime t{};
+    std::time_t before = std::time(nullptr);
+    EXPECT_EQ(Module_QueryCDMATime(h, &t), 1);
+    std::tm local{};
+    localtime_r(&before, &local);
+    EXPECT_EQ(t.year, local.tm_year + 1900);
+    EXPECT_EQ(t.month, local.tm_mon + 1);
+    EXPECT_EQ(t.day, local.tm_mday);
+    EXPECT_EQ(CountReceived("AT+CCLK?"), 0u);
+}
+
+TEST_F(Module, VersionIsCachedUntilStopAndCopiedWithoutTerminatorWhenFull)
+{
+    card->SetFirmwareVersion("KV210+_V2.01");
+    char full[64];
+    ASSERT_EQ(Module_QueryVersion(h, full, sizeof full), 1);
+    EXPECT_STREQ(full, "KV210+_V2.01");
+
+    char four[8];
+    std::memset(four, 'Z', sizeof four);
+    ASSERT_EQ(Module_QueryVersion(h, four, 4), 1);
+    EXPECT_EQ(std::string(four, 8), "KV21ZZZZ");
+    EXPECT_EQ(CountReceived("ATI3"), 1u) << "later queries use the cache";
+
+    char exact[12];
+    ASSERT_EQ(Module_QueryVersion(h, exact, 12), 1);
+    EXPECT_EQ(std::string(exact, 12), "KV210+_V2.01");
+    EXPECT_EQ(Module_QueryVersion(h, nullptr, 10), 7);
+
+    card->SetFirmwareVersion("KT640_V1.0.3");
+    ASSERT_EQ(Module_Stop(h), 1);
+    ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
+    ASSERT_EQ(Module_QueryVersion(h, full, sizeof full), 1);
+    EXPECT_STREQ(full, "KT640_V1.0.3");
+    EXPECT_EQ(CountReceived("ATI3"), 2u);
+}
+
+TEST_F(Module, RuimQueriesFollowTheCardState)
+{
+    struct Case {
+        RuimState state;
+        int supported, present, locked;
+    } cases[] = {
+        {RuimState::Ready, 1, 1, 0},   {RuimState::Locked, 1, 1, 1},      {RuimState::Blocked, 1, 1, 1},
+        {RuimState::Absent, 1, 0, 0},  {RuimState::Unsupported, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        card->SetRuim(c.state);
+        int supported = -1, present = -1, locked = -1;
+        EXPECT_EQ(Module_IsRUIMSupported(h, &supported), 1);
+        EXPECT_EQ(Module_RUIMPresent(h, &present), 1);
+        EXPECT_EQ(Module_IsRUIMLocked(h, &locked), 1);
+        EXPECT_EQ(supported, c.supported) << cardsim::RuimStateName(c.state);
+        EXPECT_EQ(present, c.present) << cardsim::RuimStateName(c.state);
+        EXPECT_EQ(locked, c.locked) << cardsim::RuimStateName(c.state);
+    }
+    EXPECT_EQ(Module_IsRUIMSupported(h, nullptr), 7);
+    EXPECT_EQ(Module_RUIMPresent(h, nullptr), 7);
+    EXPECT_EQ(Module_IsRUIMLocked(h, nullptr), 7);
+}
+
+TEST_F(Module, BaudQueriesAndPcSideChange)
+{
+    int baud = 0;
+    EXPECT_EQ(Module_QueryBaud(h, &baud), 1);
+    EXPECT_EQ(baud, 115200);
+    EXPECT_EQ(Module_SetBaud(h, 230400), 1);
+    EXPECT_EQ(Module_QueryBaud(h, &baud), 1);
+    EXPECT_EQ(baud, 230400);
+    EXPECT_EQ(Module_SetBaud(h, 1234), 3) << "the card refuses a rate it does not have";
+    EXPECT_EQ(Module_QueryBaud(h, nullptr), 7);
+    EXPECT_EQ(Module_ChangeCOMBaud(h, 230400), 1);
+    EXPECT_EQ(Module_ChangeCOMBaud(h, 12345), 6);
+    int signal = 0;
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 1) << "the port still works after a speed change";
+}
+
+TEST_F(Module, PowerOffSilencesTheCard)
+{
+    EXPECT_EQ(Module_PoweroffRegedit(h, 0), 1);
+    int signal = -5;
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 2);
+    EXPECT_EQ(signal, -5) << "the out value is written only on success";
+}
+
+TEST_F(Module, SilentCardGivesTwoAfterEachTimeoutAndCachesStayEmpty)
+{
+    card->SetFault(Fault::Silent);
+    int value = -1;
+    char version[16] = "unchanged";
+    auto start = Clock::now();
+    EXPECT_EQ(Module_QuerySignal(h, &value), 2);
+    EXPECT_GE(MsSince(start), 1000);
+    EXPECT_EQ(Module_QueryVersion(h, version, sizeof version), 2);
+    EXPECT_STREQ(version, "unchanged");
+    EXPECT_EQ(Module_RUIMPresent(h, &value), 2);
+    EXPECT_EQ(value, -1);
+    card->SetFault(Fault::None);
+    EXPECT_EQ(Module_QuerySignal(h, &value), 1) << "the engine recovers once the card answers again";
+    EXPECT_EQ(value, 20);
+}
+
+TEST_F(Module, GarbageAndNoiseBetweenAnswersDoNotDisturbResults)
+{
+    for (Fault fault : {Fault::Garbage, Fault::Noise}) {
+        card->SetFault(fault);
+        for (int i = 0; i < 20; ++i) {
+            card->SetSignal(i % 31 + 1);
+            int signal = 0;
+            ASSERT_EQ(Module_QuerySignal(h, &signal), 1) << cardsim::FaultName(fault) << " round " << i;
+            EXPECT_EQ(signal, i % 31 + 1);
+        }
+        char version[32];
+        EXPECT_EQ(Module_QueryVersion(h, version, sizeof version), 1);
+    }
+}
+
+TEST_F(Module, CardRemovedMidCommandGivesTwoAndEverythingStillReturns)
+{
+    card->SetFault(Fault::RemoveOnCommand);
+    int signal = -1;
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 2);
+    EXPECT_EQ(Module_QueryBaud(h, &signal), 2);
+    EXPECT_EQ(signal, -1);
+    EXPECT_EQ(Module_Stop(h), 1);
+    EXPECT_EQ(Module_Stop(h), 1);
+    EXPECT_EQ(Module_Start(h, port.c_str(), 115200), 5) << "the port is gone";
+    ASSERT_TRUE(card->Insert());
+    ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(signal, 20);
+}
+
+TEST_F(Module, DestroyWhileAnotherThreadWaitsReturnsPromptly)
+{
+    card->SetFault(Fault::Silent);
+    std::thread waiter([&] {
+        int signal;
+        Module_QuerySignal(h, &signal);
+    });
+    ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 2, 2000));
+    waiter.join();
+    auto start = Clock::now();
+    EXPECT_EQ(Module_Destroy(h), 1);
+    h = nullptr;
+    EXPECT_LT(MsSince(start), 1000);
+}
+
+TEST_F(Module, LogRecordsCommandsAndAnswerLines)
+{
+    std::string path = dir + "/Applog.txt";
+    EnableLog(1);
+    SetLogFileName(path.c_str());
+    int signal = 0;
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    LogString("marker line");
+    LogString(nullptr);
+    EnableLog(0);
+    LogString("not written");
+    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string log = content.str();
+    EXPECT_NE(log.find("SEND(8Bytes):AT+CSQ?\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" +CSQ: 20,99\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" marker line\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not written"), std::string::npos);
+    // Every line that starts a record carries the time as H:M:S and a space.
+    std::istringstream lines(log);
+    std::string line;
+    int stamped = 0;
+    while (std::getline(lines, line)) {
+        int hh, mm, ss;
+        char rest[8];
+        if (std::sscanf(line.c_str(), "%d:%d:%d %7s", &hh, &mm, &ss, rest) == 4) ++stamped;
+    }
+    EXPECT_GE(stamped, 3);
+}
