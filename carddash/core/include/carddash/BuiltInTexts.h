@@ -1,0 +1,22 @@
+// The dashboard's built-in texts: its own string table in the built-in
+// language (Simplified Chinese, with some English). They are not used for
+// lookups; they are the source of the translation template and say what
+// each text number means.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace carddash {
+
+struct TBuiltInText {
+    int number;
+    const char *text; // UTF-8 in the source; converted to the ANSI code page when used
+};
+
+// The table in ascending number order.
+const TBuiltInText *BuiltInTextTable(size_t &count);
+// The built-in text of a number in the ANSI code page; empty when there is none.
+std::string BuiltInText(int number);
+
+} // namespace carddash

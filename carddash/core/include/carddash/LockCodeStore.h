@@ -1,0 +1,45 @@
+// CLockCodeStore: the dashboard's lock code and lock type, shared by the
+// main window, the lock-code dialogs and the quick-connect program through
+// the ciphered lock-code file "CardShim.dll" (8 bytes: the cipher text of
+// the four code characters, "000" and '0' + the lock type).
+#pragma once
+
+#include <string>
+
+namespace carddash {
+
+class CLockCodeStore {
+public:
+    // The process-wide store, read from its file on first use.
+    static CLockCodeStore &Instance();
+
+    // Reads the lock-code file at its usual place, or at the given path.
+    CLockCodeStore();
+    explicit CLockCodeStore(std::string filePath);
+
+    // 0 none, 1 locked (emergency calls only), 2 voice locked.
+    int GetLockType() const { return m_lockType; }
+    const std::string &GetCode() const { return m_code; }
+    // Exact, case-sensitive comparison with the stored code.
+    bool CheckCode(const std::string &code) const { return code == m_code; }
+    // A four-character code is stored with its lock type and written to the
+    // file; an empty code clears the lock and empties the file; any other
+    // length changes nothing. False when the file could not be written or
+    // the code has another length.
+    bool SetCode(const std::string &code, int lockType);
+
+    const std::string &FilePath() const { return m_filePath; }
+
+    // The cipher key: the configuration key's "LockCodeKey" value when it
+    // is set, else the built-in default; used with its terminating zero.
+    static std::string CipherKey();
+
+private:
+    void ReadFile();
+
+    std::string m_filePath;
+    std::string m_code;
+    int m_lockType = 0;
+};
+
+} // namespace carddash
