@@ -41,7 +41,7 @@ void CATParser::LogLine() const
     if (log.IsEnabled()) log.Write(m_buffer.Text());
 }
 
-void CSimpleParser::EndLine()
+void CATParser::EndLine()
 {
     m_buffer.Append('\0');
     LogLine();

@@ -49,6 +49,8 @@ protected:
     template <class T> T *AttachedAs() const { return dynamic_cast<T *>(m_command.Get()); }
     // Writes the buffer's line to the log when logging is on.
     void LogLine() const;
+    // Finishes a collected line: terminates and logs it.
+    void EndLine();
 
     std::string m_key;
     CRef<CATCmdBase> m_command; // guarded by m_lock
@@ -65,8 +67,6 @@ public:
 
 protected:
     virtual void OnLine() = 0;
-    // Finishes the line: terminates and logs it. Shared with the active parsers.
-    void EndLine();
 };
 
 // The table's default parser: collects characters until a colon or a line

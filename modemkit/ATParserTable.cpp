@@ -1,17 +1,32 @@
 #include "ATParserTable.h"
 
+#include "ActiveParsers.h"
 #include "ParserRegistry.h"
 
 namespace modemkit {
 
-CATParserTable::CATParserTable()
+CATParserTable::CATParserTable() : m_notify(std::make_unique<CNotifyThread>())
 {
+    m_notify->Start();
     m_default = std::make_unique<CNormalParser>(m_buffer);
     m_current = m_default.get();
     RegisterParsers(*this);
 }
 
-CATParserTable::~CATParserTable() = default;
+CATParserTable::~CATParserTable()
+{
+    // The notification thread goes first: a notification being delivered
+    // reads the listener through its parser, which must still exist.
+    m_notify->Stop();
+    m_parsers.clear();
+    m_notify.reset();
+}
+
+void CATParserTable::SetListener(IModuleListener *listener)
+{
+    for (auto &parser : m_parsers)
+        if (auto *active = dynamic_cast<CActiveATParser *>(parser.get())) active->SetListener(listener);
+}
 
 CATParser *CATParserTable::Lookup(const std::string &key) const
 {

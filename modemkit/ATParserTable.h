@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ATParser.h"
+#include "Notify.h"
 
 #include <memory>
 #include <string>
@@ -25,10 +26,14 @@ public:
 
     // Registers a keyed parser under each of its keys; the table owns it.
     void Add(std::unique_ptr<CATParser> parser);
+    // Hands the module listener to every active parser.
+    void SetListener(IModuleListener *listener);
+    CNotifyThread &NotifyThread() { return *m_notify; }
     CATLineBuffer &LineBuffer() { return m_buffer; }
     const std::vector<std::unique_ptr<CATParser>> &Parsers() const { return m_parsers; }
 
 private:
+    std::unique_ptr<CNotifyThread> m_notify;
     std::unordered_map<std::string, CATParser *> m_keys;
     std::vector<std::unique_ptr<CATParser>> m_parsers; // creation order
     CATParser *m_current;                              // receive thread only

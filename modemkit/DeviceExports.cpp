@@ -3,29 +3,13 @@
 #include "ModemKit.h"
 
 #include "LogFile.h"
-#include "ModuleCore.h"
+#include "ExportHelpers.h"
 
 #include <cstring>
 #include <new>
 
 using namespace modemkit;
 
-namespace {
-
-// Runs `body` on the instance behind the handle, turning a bad handle into 4
-// and any escaping exception into "no answer".
-template <class Body> int WithInstance(MODULE_HANDLE h, Body body)
-{
-    CModuleInstance *instance = InstanceFromHandle(h);
-    if (!instance) return kResultBadHandle;
-    try {
-        return body(instance->core);
-    } catch (...) {
-        return kResultNoAnswer;
-    }
-}
-
-} // namespace
 
 extern "C" {
 

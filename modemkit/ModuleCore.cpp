@@ -1,6 +1,8 @@
 #include "ModuleCore.h"
 
 #include "DeviceCommands.h"
+#include "PinCommands.h"
+#include "SmsCommands.h"
 #include "ModemKit.h"
 #include "platform/Clock.h"
 
@@ -133,6 +135,8 @@ bool DestroyInstance(void *handle)
         instance = static_cast<CModuleInstance *>(handle);
     }
     instance->core.Channel().Stop();
+    // No callback may run into the listener while the instance goes away.
+    instance->core.Table().NotifyThread().Stop();
     instance->tag = 0;
     delete instance;
     return true;
@@ -163,30 +167,17 @@ int CModuleCore::ChangeCOMBaud(int baud)
     return m_channel.ChangeBaud(static_cast<uint32_t>(baud)) ? kResultOk : kResultBaudFailed;
 }
 
-// Runs a new command of type T and, on success, lets `take` copy its fields
-// under the command's field lock.
-template <class T, class Take> static int Run(CCOMChannel &channel, T *raw, uint32_t timeoutMs, Take take)
-{
-    CRef<T> command = CRef<T>::Adopt(raw);
-    int result = RunCommand(channel, *command, timeoutMs);
-    if (result == kResultOk) {
-        std::lock_guard<std::mutex> guard(command->FieldLock());
-        take(*command);
-    }
-    return result;
-}
-
 int CModuleCore::QuerySignal(int &signal)
 {
     int value = 0;
-    int result = Run(m_channel, new CATCmdQuerySignal, kSignalTimeoutMs,
+    int result = Execute(new CATCmdQuerySignal, kSignalTimeoutMs,
                      [&](CATCmdQuerySignal &c) { value = c.signal; });
     if (result != kResultOk) return result;
     signal = value;
     // The first known signal is the moment to take the network time: the
     // card only knows it once it has found the network.
     if (value > 0 && value < 99 && !m_clock.IsCaptured()) {
-        Run(m_channel, new CATCmdQueryClock, kClockTimeoutMs, [&](CATCmdQueryClock &c) {
+        Execute(new CATCmdQueryClock, kClockTimeoutMs, [&](CATCmdQueryClock &c) {
             m_clock.Capture(c.year, c.month, c.day, c.hour, c.minute, c.second);
         });
     }
@@ -195,12 +186,12 @@ int CModuleCore::QuerySignal(int &signal)
 
 int CModuleCore::QueryBaud(int &baud)
 {
-    return Run(m_channel, new CATCmdQueryBaud, kQueryBaudTimeoutMs, [&](CATCmdQueryBaud &c) { baud = c.baud; });
+    return Execute(new CATCmdQueryBaud, kQueryBaudTimeoutMs, [&](CATCmdQueryBaud &c) { baud = c.baud; });
 }
 
 int CModuleCore::SetBaud(int baud)
 {
-    return Run(m_channel, new CATCmdSetBaud(baud), kSetBaudTimeoutMs, [](CATCmdSetBaud &) {});
+    return Execute(new CATCmdSetBaud(baud), kSetBaudTimeoutMs, [](CATCmdSetBaud &) {});
 }
 
 void CModuleCore::QueryCDMATime(TModuleTime &time) const { m_clock.Now(time); }
@@ -215,7 +206,7 @@ int CModuleCore::QueryVersion(std::string &version)
         }
     }
     std::string answer;
-    int result = Run(m_channel, new CATCmdQueryVersion, kVersionTimeoutMs,
+    int result = Execute(new CATCmdQueryVersion, kVersionTimeoutMs,
                      [&](CATCmdQueryVersion &c) { answer = c.version; });
     if (result == kResultOk) {
         std::lock_guard<std::mutex> guard(m_versionLock);
@@ -234,14 +225,14 @@ int CModuleCore::ModelFamily()
 
 int CModuleCore::IsRUIMSupported(int &supported)
 {
-    return Run(m_channel, new CATCmdQueryRUIMSupport, kRUIMSupportTimeoutMs, [&](CATCmdQueryRUIMSupport &c) {
+    return Execute(new CATCmdQueryRUIMSupport, kRUIMSupportTimeoutMs, [&](CATCmdQueryRUIMSupport &c) {
         supported = c.range.find("0-4") == std::string::npos ? 1 : 0;
     });
 }
 
 int CModuleCore::QueryPinStatus(std::string &status)
 {
-    return Run(m_channel, new CATQueryPin, kPinStateTimeoutMs, [&](CATQueryPin &c) { status = c.status; });
+    return Execute(new CATQueryPin, kPinStateTimeoutMs, [&](CATQueryPin &c) { status = c.status; });
 }
 
 int CModuleCore::RUIMPresent(int &present)
@@ -260,9 +251,31 @@ int CModuleCore::IsRUIMLocked(int &locked)
     return result;
 }
 
+int CModuleCore::SelectSMSStorage(const std::string &storage, int &used, int &total)
+{
+    const bool combined = storage == "MO" && ModelFamily() == 1;
+    return Execute(new CATCmdSelectSMSStorage(combined ? "MT" : storage), kSelectStorageTimeoutMs,
+                   [&](CATCmdSelectSMSStorage &c) {
+                       used = combined ? c.used2 : c.used1;
+                       total = combined ? c.total2 : c.total1;
+                   });
+}
+
+void CModuleCore::SetLockPassword(const std::string &password)
+{
+    std::lock_guard<std::mutex> guard(m_versionLock);
+    m_lockPassword = password;
+}
+
+std::string CModuleCore::LockPassword()
+{
+    std::lock_guard<std::mutex> guard(m_versionLock);
+    return m_lockPassword.empty() ? std::string(kDefaultLockPassword) : m_lockPassword;
+}
+
 int CModuleCore::PowerOff()
 {
-    return Run(m_channel, new CATCmdPowerOff, kPowerOffTimeoutMs, [](CATCmdPowerOff &) {});
+    return Execute(new CATCmdPowerOff, kPowerOffTimeoutMs, [](CATCmdPowerOff &) {});
 }
 
 } // namespace modemkit

@@ -5,6 +5,7 @@
 
 #include "ATParserTable.h"
 #include "COMChannel.h"
+#include "Notify.h"
 
 #include <cstdint>
 #include <mutex>
@@ -56,6 +57,31 @@ public:
     CCOMChannel &Channel() { return m_channel; }
     CATParserTable &Table() { return m_table; }
 
+    // Runs a new command (the core takes over its first reference) and, on
+    // success, lets `take` copy its result fields under its field lock.
+    template <class T, class Take> int Execute(T *raw, uint32_t timeoutMs, Take take)
+    {
+        CRef<T> command = CRef<T>::Adopt(raw);
+        int result = RunCommand(m_channel, *command, timeoutMs);
+        if (result == kResultOk) {
+            std::lock_guard<std::mutex> guard(command->FieldLock());
+            take(*command);
+        }
+        return result;
+    }
+    template <class T> int Execute(T *raw, uint32_t timeoutMs)
+    {
+        return Execute(raw, timeoutMs, [](T &) {});
+    }
+
+    // Selects a message storage; used and total are those of the storage
+    // asked for (family 1 keeps "MO" inside "MT", reported in the second pair).
+    int SelectSMSStorage(const std::string &storage, int &used, int &total);
+
+    // The facility password of the call-barring locks.
+    void SetLockPassword(const std::string &password);
+    std::string LockPassword();
+
 private:
     int QueryPinStatus(std::string &status);
 
@@ -63,12 +89,15 @@ private:
     CATParserTable m_table;
     CCOMChannel m_channel;
     std::mutex m_versionLock;
-    std::string m_version; // guarded by m_versionLock
+    std::string m_version;      // guarded by m_versionLock
+    std::string m_lockPassword; // guarded by m_versionLock
 };
 
 struct CModuleInstance {
+    CModuleInstance() { core.Table().SetListener(&listener); }
     int32_t tag = kModuleTag; // first field: checked through the raw handle
     CModuleCore core;
+    CModuleListener listener{this};
 };
 
 // Instances are registered while alive. InstanceFromHandle gives the

@@ -18,6 +18,10 @@ public:
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
+    uint32_t WaitMs(Waitable &object, uint32_t milliseconds) override
+    {
+        return WaitForObject(object, milliseconds);
+    }
 };
 
 RealClock g_realClock;
@@ -38,6 +42,15 @@ void SetClock(IClock *clock) { g_clock.store(clock, std::memory_order_release); 
 uint32_t GetTickCount() { return static_cast<uint32_t>(CurrentClock().NowMs()); }
 
 void Sleep(uint32_t milliseconds) { CurrentClock().SleepMs(milliseconds); }
+
+uint32_t WaitLong(Waitable &object, uint32_t milliseconds) { return CurrentClock().WaitMs(object, milliseconds); }
+
+uint32_t ManualClock::WaitMs(Waitable &object, uint32_t milliseconds)
+{
+    if (object.TryAcquire()) return kWaitObject0;
+    SleepMs(milliseconds);
+    return kWaitTimeout;
+}
 
 void ManualClock::SleepMs(uint32_t milliseconds)
 {

@@ -74,6 +74,52 @@ MODEMKIT_API int Module_RUIMPresent(MODULE_HANDLE h, int *present);
 MODEMKIT_API int Module_IsRUIMLocked(MODULE_HANDLE h, int *locked);
 MODEMKIT_API int Module_PoweroffRegedit(MODULE_HANDLE h, int unused);
 
+/* Unsolicited events: callbacks run on the module's notification thread,
+ * one at a time, in arrival order. The records stay owned by the caller and
+ * must stay valid while configured. */
+MODEMKIT_API int Module_ConfigSMSListener(MODULE_HANDLE h, TModuleSMSListener *listener);
+MODEMKIT_API int Module_ConfigCallListener(MODULE_HANDLE h, TModuleCallListener *listener);
+
+/* Short messages */
+MODEMKIT_API int Module_ReadSMS(MODULE_HANDLE h, const char *storage, int index, TModuleSMSItem *item);
+MODEMKIT_API int Module_SendSMS(MODULE_HANDLE h, const char *text, const char *number, int priority, int validity);
+MODEMKIT_API int Module_DeleteSMS(MODULE_HANDLE h, const char *storage, int index);
+MODEMKIT_API int Module_GetSMSStorageInfo(MODULE_HANDLE h, const char *storage, int info[2]);
+
+/* Phonebook */
+MODEMKIT_API int Module_SelectPB(MODULE_HANDLE h, const char *storage);
+MODEMKIT_API int Module_GetPBCapacity(MODULE_HANDLE h, int *first, int *last);
+MODEMKIT_API int Module_ReadPBItem(MODULE_HANDLE h, int index, TModulePBItem *item);
+MODEMKIT_API int Module_ModifyPBItem(MODULE_HANDLE h, const TModulePBItem *item, int index);
+MODEMKIT_API int Module_EnablePhonebook(MODULE_HANDLE h, int enable);
+
+/* PIN, PUK and call barring */
+MODEMKIT_API int Module_InputPin(MODULE_HANDLE h, const char *pin);
+MODEMKIT_API int Module_UnlockPuk(MODULE_HANDLE h, const char *puk, const char *newPin);
+MODEMKIT_API int Module_EnablePin(MODULE_HANDLE h, const char *pin, int enable);
+MODEMKIT_API int Module_ModifyPin(MODULE_HANDLE h, const char *oldPin, const char *newPin);
+MODEMKIT_API int Module_QueryPinCount(MODULE_HANDLE h, int *count);
+MODEMKIT_API int Module_QueryPukCount(MODULE_HANDLE h, int *count);
+MODEMKIT_API int Module_IsAILocked(MODULE_HANDLE h, int *locked);
+MODEMKIT_API int Module_IsAOLocked(MODULE_HANDLE h, int *locked);
+MODEMKIT_API int Module_SetAILock(MODULE_HANDLE h, int lock);
+MODEMKIT_API int Module_SetAOLock(MODULE_HANDLE h, int lock);
+/* The facility password of the "AI" and "AO" locks ("7391" unless set). */
+MODEMKIT_API int Module_SetLockPassword(MODULE_HANDLE h, const char *password);
+
+/* Voice calls */
+MODEMKIT_API int Module_Call(MODULE_HANDLE h, const char *number);
+MODEMKIT_API int Module_AcceptCall(MODULE_HANDLE h);
+MODEMKIT_API int Module_HangupCall(MODULE_HANDLE h);
+MODEMKIT_API int Module_SendFlash(MODULE_HANDLE h, const char *digits);
+MODEMKIT_API int Module_SendDTMF(MODULE_HANDLE h, const char *digits);
+MODEMKIT_API int Module_PlayTone(MODULE_HANDLE h, int frequency, int level, int duration);
+MODEMKIT_API int Module_QuerySpeakerVolume(MODULE_HANDLE h, int *level);
+MODEMKIT_API int Module_SetSpeakerVolume(MODULE_HANDLE h, int level);
+MODEMKIT_API int Module_QueryMicVolume(MODULE_HANDLE h, int *level);
+MODEMKIT_API int Module_SetMicVolume(MODULE_HANDLE h, int level);
+MODEMKIT_API int Module_SetMute(MODULE_HANDLE h, int value);
+
 /* Log file */
 MODEMKIT_API void EnableLog(int enable);
 MODEMKIT_API void SetLogFileName(const char *path);

@@ -159,9 +159,12 @@ TEST_F(Routing, ParserKeysAreRegisteredInOrder)
 {
     std::vector<std::string> keys;
     for (const auto &parser : table.Parsers()) keys.push_back(parser->Key());
-    std::vector<std::string> expected = {"+CMS ERROR", "+CME ERROR", "ERROR", "OK",     "+CSQ",
-                                         "+IPR",       "+CCLK",      "S/W VER", "+ZDPB", "+CPIN"};
+    std::vector<std::string> expected = {
+        "+CMS ERROR", "+CME ERROR", "ERROR", "OK",    "+CSQ",  "+IPR",  "+CCLK", "+CPMS", "S/W VER", "+VGR",
+        "+VGT",       "+CMGR",      "+CMT",  "+CDS",  "+CPBU", "+CPBR", "+ZDPB", "+CPIN", "+CLCK",   "+CPINC",
+        "+CMTI",      "+ZMGF",      "+ZCORG", "+ZCCNT", "+CLIP", "RING", "+ZCEND", "+ZFLSH", "+CCWA"};
     EXPECT_EQ(keys, expected);
+    EXPECT_EQ(table.Lookup("+RING"), table.Lookup("RING")) << "the ring parser has two keys";
     EXPECT_EQ(table.Lookup("+csq"), nullptr) << "keys are case-sensitive";
 }
 

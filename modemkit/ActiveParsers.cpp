@@ -1,0 +1,21 @@
+#include "ActiveParsers.h"
+
+#include <cstring>
+
+namespace modemkit {
+
+bool CSimpleActiveParser::PutChar(char c)
+{
+    if (c != '\r' && c != '\n') {
+        m_buffer.Append(c);
+        return false;
+    }
+    EndLine();
+    CATTokenizer fields;
+    fields.Split(m_buffer.Text(), std::strlen(m_buffer.Text()));
+    Parse(fields);
+    m_thread->Post(Prototype());
+    return true;
+}
+
+} // namespace modemkit

@@ -1,0 +1,130 @@
+#include "Notify.h"
+
+#include "ActiveParsers.h"
+
+namespace modemkit {
+
+IModuleListener *CNotifyCmdBase::Listener() const { return m_parser ? m_parser->Listener() : nullptr; }
+
+void CNotifyCmd_SMSNew::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnSMSNew(index);
+}
+void CNotifyCmd_SMSFull::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnSMSFull();
+}
+void CNotifyCmd_CallOriginating::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnCallOriginating(text.c_str());
+}
+void CNotifyCmd_CallConnect::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnCallConnect(value);
+}
+void CNotifyCmd_CallComming::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnCallComming(number.c_str());
+}
+void CNotifyCmd_CallRing::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnCallRing();
+}
+void CNotifyCmd_CallEnd::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnCallEnd(value);
+}
+void CNotifyCmd_Flash::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnFlash();
+}
+void CNotifyCmd_CallWaiting::Execute()
+{
+    if (IModuleListener *l = Listener()) l->OnCallWaiting(number.c_str());
+}
+
+void CModuleListener::OnSMSNew(int index)
+{
+    TModuleSMSListener *r = m_sms.load(std::memory_order_acquire);
+    if (r && r->onNewMessage) r->onNewMessage(m_module, index, r->userData);
+}
+void CModuleListener::OnSMSFull()
+{
+    TModuleSMSListener *r = m_sms.load(std::memory_order_acquire);
+    if (r && r->onStorageFull) r->onStorageFull(m_module, r->userData);
+}
+void CModuleListener::OnCallOriginating(const char *text)
+{
+    if (TModuleCallListener *r = Call(); r && r->onOriginating) r->onOriginating(text, r->userData);
+}
+void CModuleListener::OnCallConnect(int value)
+{
+    if (TModuleCallListener *r = Call(); r && r->onConnected) r->onConnected(value, r->userData);
+}
+void CModuleListener::OnCallComming(const char *number)
+{
+    if (TModuleCallListener *r = Call(); r && r->onIncoming) r->onIncoming(number, r->userData);
+}
+void CModuleListener::OnCallRing()
+{
+    if (TModuleCallListener *r = Call(); r && r->onRing) r->onRing(r->userData);
+}
+void CModuleListener::OnCallEnd(int value)
+{
+    if (TModuleCallListener *r = Call(); r && r->onEnded) r->onEnded(value, r->userData);
+}
+void CModuleListener::OnCallText(const char *text)
+{
+    if (TModuleCallListener *r = Call(); r && r->onText) r->onText(text, r->userData);
+}
+void CModuleListener::OnFlash()
+{
+    if (TModuleCallListener *r = Call(); r && r->onFlash) r->onFlash(r->userData);
+}
+void CModuleListener::OnCallWaiting(const char *number)
+{
+    if (TModuleCallListener *r = Call(); r && r->onWaiting) r->onWaiting(number, r->userData);
+}
+
+CNotifyThread::~CNotifyThread() { Stop(); }
+
+void CNotifyThread::Post(const CNotifyCmdBase &prototype)
+{
+    CNotifyCmdBase *copy = prototype.Clone();
+    if (!copy) return;
+    platform::CSLock guard(m_lock);
+    m_queue.emplace_back(copy);
+    m_nonEmpty.Set();
+}
+
+void CNotifyThread::Stop()
+{
+    m_stopEvent.Set();
+    Wait(platform::kInfinite);
+    platform::CSLock guard(m_lock);
+    m_queue.clear();
+    m_nonEmpty.Reset();
+}
+
+uint32_t CNotifyThread::Run()
+{
+    for (;;) {
+        uint32_t w = platform::WaitForObjects({&m_stopEvent, &m_nonEmpty}, platform::kInfinite);
+        if (w != platform::kWaitObject0 + 1) break;
+        Owned next;
+        {
+            platform::CSLock guard(m_lock);
+            if (m_queue.empty()) {
+                m_nonEmpty.Reset();
+                continue;
+            }
+            next = std::move(m_queue.front());
+            m_queue.pop_front();
+            if (m_queue.empty()) m_nonEmpty.Reset();
+        }
+        next->Execute();
+    }
+    return 0;
+}
+
+} // namespace modemkit
