@@ -1,0 +1,216 @@
+// Unsolicited events through the exported interface: callback records, the
+// order of delivery, and callbacks that call back into the engine while
+// other threads issue commands.
+#include "ModemKit.h"
+#include "SimCardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Collects events from both records as text lines.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    MODULE_HANDLE expectedModule = nullptr;
+    bool wrongModule = false;
+
+    void Add(const std::string &event)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(event);
+        changed.notify_all();
+    }
+    std::vector<std::string> WaitFor(size_t count, int ms = 5000)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return events.size() >= count; });
+        return events;
+    }
+};
+
+Recorder *From(uintptr_t data) { return reinterpret_cast<Recorder *>(data); }
+
+TModuleSMSListener SmsRecord(Recorder &r)
+{
+    TModuleSMSListener record{};
+    record.userData = reinterpret_cast<uintptr_t>(&r);
+    record.onNewMessage = [](MODULE_HANDLE m, int index, uintptr_t d) {
+        if (m != From(d)->expectedModule) From(d)->wrongModule = true;
+        From(d)->Add("new " + std::to_string(index));
+    };
+    record.onStorageFull = [](MODULE_HANDLE, uintptr_t d) { From(d)->Add("full"); };
+    return record;
+}
+
+TModuleCallListener CallRecord(Recorder &r)
+{
+    TModuleCallListener record{};
+    record.userData = reinterpret_cast<uintptr_t>(&r);
+    record.onOriginating = [](const char *t, uintptr_t d) { From(d)->Add(std::string("originating ") + t); };
+    record.onConnected = [](int v, uintptr_t d) { From(d)->Add("connected " + std::to_string(v)); };
+    record.onIncoming = [](const char *n, uintptr_t d) { From(d)->Add(std::string("incoming ") + n); };
+    record.onRing = [](uintptr_t d) { From(d)->Add("ring"); };
+    record.onEnded = [](int v, uintptr_t d) { From(d)->Add("ended " + std::to_string(v)); };
+    record.onFlash = [](uintptr_t d) { From(d)->Add("flash"); };
+    record.onWaiting = [](const char *n, uintptr_t d) { From(d)->Add(std::string("waiting ") + n); };
+    return record;
+}
+
+class Listener : public SimCardTest {
+protected:
+    void SetUp() override
+    {
+        SimCardTest::SetUp();
+        h = Module_Create();
+        ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
+        recorder.expectedModule = h;
+    }
+    void TearDown() override
+    {
+        if (h) Module_Destroy(h);
+        SimCardTest::TearDown();
+    }
+    void Send(const std::string &line) { ASSERT_TRUE(card->SendRaw(cardsim::Port::Interface1, "\r\n" + line + "\r\n")); }
+
+    MODULE_HANDLE h = nullptr;
+    Recorder recorder;
+};
+
+} // namespace
+
+TEST_F(Listener, ConfigurationResults)
+{
+    TModuleCallListener call = CallRecord(recorder);
+    TModuleSMSListener sms = SmsRecord(recorder);
+    EXPECT_EQ(Module_ConfigCallListener(h, nullptr), 7);
+    EXPECT_EQ(Module_ConfigCallListener(nullptr, &call), 4);
+    EXPECT_EQ(Module_ConfigSMSListener(nullptr, &sms), 4);
+    EXPECT_EQ(Module_ConfigSMSListener(h, nullptr), 1) << "null switches message callbacks off";
+    EXPECT_EQ(Module_ConfigCallListener(h, &call), 1);
+    EXPECT_EQ(Module_ConfigSMSListener(h, &sms), 1);
+}
+
+TEST_F(Listener, EventsArriveInOrderWithTheirValues)
+{
+    TModuleCallListener call = CallRecord(recorder);
+    TModuleSMSListener sms = SmsRecord(recorder);
+    Module_ConfigCallListener(h, &call);
+    Module_ConfigSMSListener(h, &sms);
+    Send("+CMTI: \"SM\",7");
+    Send("RING");
+    Send("+CLIP: \"13800138000\",129");
+    Send("+ZCEND: 3");
+    Send("+ZCEND");
+    Send("+ZMGF");
+    Send("+ZCORG: 10086");
+    Send("+ZCCNT: 1");
+    Send("+ZFLSH");
+    Send("+CCWA: \"10010\",129");
+    std::vector<std::string> expected = {"new 7",   "ring",           "incoming 13800138000", "ended 3",
+                                         "ended 0", "full",           "originating 10086",    "connected 1",
+                                         "flash",   "waiting 10010"};
+    EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
+    EXPECT_FALSE(recorder.wrongModule) << "message callbacks get the module handle";
+}
+
+TEST_F(Listener, WithoutRecordsEventsAreConsumedAndCommandsStillComplete)
+{
+    Send("RING");
+    Send("+CMTI: \"SM\",1");
+    int signal = 0;
+    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(signal, 20);
+    TModuleCallListener call = CallRecord(recorder);
+    call.onRing = nullptr; // a null function skips that event
+    Module_ConfigCallListener(h, &call);
+    Send("RING");
+    Send("+ZCEND: 9");
+    EXPECT_EQ(recorder.WaitFor(1), std::vector<std::string>{"ended 9"});
+}
+
+TEST_F(Listener, DestroyWithQueuedNotificationsReleasesThemUndelivered)
+{
+    struct Gate {
+        MODULE_HANDLE h;
+        std::atomic<int> calls{0};
+        std::atomic<bool> entered{false};
+    } gate{h};
+    TModuleCallListener call{};
+    call.userData = reinterpret_cast<uintptr_t>(&gate);
+    // The first callback holds the notification thread until the handle is
+    // refused, that is until Module_Destroy has begun.
+    call.onRing = [](uintptr_t d) {
+        auto *g = reinterpret_cast<Gate *>(d);
+        ++g->calls;
+        g->entered = true;
+        int signal;
+        while (Module_QuerySignal(g->h, &signal) != 4) std::this_thread::yield();
+    };
+    Module_ConfigCallListener(h, &call);
+    for (int i = 0; i < 11; ++i) Send("RING");
+    while (!gate.entered) std::this_thread::yield();
+    // A command after the rings: once it is answered, all eleven have arrived.
+    int baud;
+    ASSERT_EQ(Module_QueryBaud(h, &baud), 1);
+    EXPECT_EQ(Module_Destroy(h), 1);
+    h = nullptr;
+    EXPECT_EQ(gate.calls.load(), 1);
+}
+
+TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
+{
+    struct Shared {
+        MODULE_HANDLE h;
+        std::atomic<int> rings{0};
+        std::atomic<int> failures{0};
+    } shared{h};
+    TModuleCallListener call{};
+    call.userData = reinterpret_cast<uintptr_t>(&shared);
+    call.onRing = [](uintptr_t d) {
+        auto *s = reinterpret_cast<Shared *>(d);
+        int signal = 0;
+        if (Module_QuerySignal(s->h, &signal) == 2) {
+            // A poll may be dropped while others wait; a version query may not.
+            char version[32];
+            if (Module_QueryVersion(s->h, version, sizeof version) != 1) ++s->failures;
+        }
+        ++s->rings;
+    };
+    TModuleSMSListener sms{};
+    sms.userData = reinterpret_cast<uintptr_t>(&shared);
+    sms.onNewMessage = [](MODULE_HANDLE m, int, uintptr_t d) {
+        int present = 0;
+        if (Module_RUIMPresent(m, &present) != 1) ++reinterpret_cast<Shared *>(d)->failures;
+    };
+    Module_ConfigCallListener(h, &call);
+    Module_ConfigSMSListener(h, &sms);
+
+    std::vector<std::thread> workers;
+    std::atomic<int> workerFailures{0};
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 30; ++i) {
+                int value = 0;
+                int rc = t == 0 ? Module_QueryBaud(h, &value) : Module_IsRUIMSupported(h, &value);
+                if (rc != 1) ++workerFailures;
+            }
+        });
+    for (int i = 0; i < 20; ++i) {
+        Send("RING");
+        Send("+CMTI: \"MT\"," + std::to_string(i));
+    }
+    for (auto &w : workers) w.join();
+    for (int i = 0; i < 500 && shared.rings < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(shared.rings.load(), 20);
+    EXPECT_EQ(shared.failures.load(), 0);
+    EXPECT_EQ(workerFailures.load(), 0);
+}
