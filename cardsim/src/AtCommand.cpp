@@ -4,6 +4,7 @@
 #include "AtCommand.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace cardsim {
 namespace {
@@ -15,8 +16,8 @@ bool IsExtendedPrefix(char c)
 
 bool IsNameChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '!' || c == '.' || c == '-' || c == '_' ||
-           c == '/' || c == '%';
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '!' || c == '.' || c == '-' || c == '_' || c == '/' ||
+           c == '%';
 }
 
 char Upper(char c)
@@ -31,8 +32,7 @@ public:
     bool Parse(std::vector<AtCommand> &commands)
     {
         SkipSpaces();
-        if (m_pos + 2 > m_line.size() || Upper(m_line[m_pos]) != 'A' || Upper(m_line[m_pos + 1]) != 'T')
-            return false;
+        if (m_pos + 2 > m_line.size() || Upper(m_line[m_pos]) != 'A' || Upper(m_line[m_pos + 1]) != 'T') return false;
         m_pos += 2;
         for (;;) {
             SkipSpaces();
@@ -53,13 +53,15 @@ private:
     char Peek() const { return AtEnd() ? '\0' : m_line[m_pos]; }
     void SkipSpaces()
     {
-        while (!AtEnd() && m_line[m_pos] == ' ') ++m_pos;
+        while (!AtEnd() && m_line[m_pos] == ' ')
+            ++m_pos;
     }
 
     std::string Digits()
     {
         std::string digits;
-        while (!AtEnd() && std::isdigit(static_cast<unsigned char>(Peek()))) digits += m_line[m_pos++];
+        while (!AtEnd() && std::isdigit(static_cast<unsigned char>(Peek())))
+            digits += m_line[m_pos++];
         return digits;
     }
 
@@ -98,7 +100,8 @@ private:
     bool ParseExtended(AtCommand &command)
     {
         command.name += m_line[m_pos++];
-        while (!AtEnd() && IsNameChar(Peek())) command.name += Upper(m_line[m_pos++]);
+        while (!AtEnd() && IsNameChar(Peek()))
+            command.name += Upper(m_line[m_pos++]);
         if (command.name.size() < 2) return false;
         if (Peek() == '?') {
             ++m_pos;
@@ -164,6 +167,35 @@ std::vector<std::string> SplitArgs(const std::string &args)
     }
     fields.push_back(Trim(field));
     return fields;
+}
+
+bool ParseDecimal(const std::string &text, int &value)
+{
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::atoi(text.c_str());
+    return true;
+}
+
+bool ParseSigned(const std::string &text, int &value)
+{
+    if (!text.empty() && text[0] == '-') {
+        if (!ParseDecimal(text.substr(1), value)) return false;
+        value = -value;
+        return true;
+    }
+    return ParseDecimal(text, value);
+}
+
+bool IsQuoted(const std::string &field)
+{
+    return field.size() >= 2 && field.front() == '"' && field.back() == '"';
+}
+
+std::string Unquote(const std::string &field)
+{
+    return IsQuoted(field) ? field.substr(1, field.size() - 2) : field;
 }
 
 } // namespace cardsim

@@ -33,4 +33,11 @@ bool ParseCommandLine(const std::string &line, std::vector<AtCommand> &commands)
 // trimming spaces; quotes stay on the fields.
 std::vector<std::string> SplitArgs(const std::string &args);
 
+// Argument helpers: a decimal number of at most nine digits (ParseSigned
+// also takes a leading '-'), and a field without its surrounding quotes.
+bool ParseDecimal(const std::string &text, int &value);
+bool ParseSigned(const std::string &text, int &value);
+bool IsQuoted(const std::string &field);
+std::string Unquote(const std::string &field);
+
 } // namespace cardsim

@@ -1,8 +1,11 @@
-// Small helpers around the card's state: names for the control channel and
-// the values the card accepts.
+// Small helpers around the card's state: names for the control channel, the
+// values the card accepts, the model family, the card's clock and what
+// power-up and R-UIM state changes do to the rest of the card.
 #include "cardsim/CardState.h"
 
 #include <array>
+#include <cctype>
+#include <cstdio>
 
 namespace cardsim {
 namespace {
@@ -12,12 +15,13 @@ struct RuimName {
     const char *name;
 };
 
-constexpr std::array<RuimName, 5> kRuimNames = {{
+constexpr std::array<RuimName, 6> kRuimNames = {{
     {RuimState::Unsupported, "unsupported"},
     {RuimState::Absent, "absent"},
     {RuimState::Ready, "ready"},
     {RuimState::Locked, "locked"},
     {RuimState::Blocked, "blocked"},
+    {RuimState::Unusable, "unusable"},
 }};
 
 constexpr std::array<int, 6> kBauds = {9600, 19200, 38400, 57600, 115200, 230400};
@@ -27,6 +31,101 @@ constexpr std::array<int, 6> kBauds = {9600, 19200, 38400, 57600, 115200, 230400
 std::string ModelName(const CardState &state)
 {
     return state.firmwareVersion.substr(0, state.firmwareVersion.find('_'));
+}
+
+int ModelFamily(const CardState &state)
+{
+    const std::string &version = state.firmwareVersion;
+    for (const char *model : {"KV210", "KT601A", "KT650"})
+        if (version.find(model) != std::string::npos) return 1;
+    for (const char *model : {"KT640", "KT440", "KT140"})
+        if (version.find(model) != std::string::npos) return 2;
+    return 0;
+}
+
+std::string CardTimeText(const CardState &state, std::time_t now)
+{
+    if (!state.networkTime.empty()) return state.networkTime;
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d,%02d:%02d:%02d", local.tm_year % 100, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+void ChangeRuimState(CardState &state, RuimState ruim)
+{
+    RuimSecurity &security = state.security;
+    switch (ruim) {
+    case RuimState::Locked:
+        security.pinRequest = true;
+        if (security.pinAttempts == 0) security.pinAttempts = kPinAttempts;
+        break;
+    case RuimState::Blocked:
+        security.pinRequest = true;
+        security.pinAttempts = 0;
+        if (security.pukAttempts == 0) security.pukAttempts = kPukAttempts;
+        break;
+    case RuimState::Unusable:
+        security.pinAttempts = 0;
+        security.pukAttempts = 0;
+        break;
+    case RuimState::Ready:
+        if (security.pinAttempts == 0) security.pinAttempts = kPinAttempts;
+        if (security.pukAttempts == 0) security.pukAttempts = kPukAttempts;
+        break;
+    case RuimState::Unsupported:
+    case RuimState::Absent:
+        break;
+    }
+    state.ruim = ruim;
+}
+
+void DropCall(VoiceState &voice)
+{
+    voice.state = CallState::Idle;
+    voice.number.clear();
+    voice.waitingNumber.clear();
+    voice.connectedAtMs = 0;
+    ++voice.callId;
+}
+
+void PowerUpCard(CardState &state)
+{
+    DropCall(state.voice);
+    if ((state.ruim == RuimState::Ready || state.ruim == RuimState::Locked) && state.security.pinRequest)
+        state.ruim = RuimState::Locked;
+}
+
+bool IsValidPin(const std::string &pin)
+{
+    if (pin.size() < 4 || pin.size() > 8) return false;
+    for (char c : pin)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool IsValidPuk(const std::string &puk)
+{
+    return puk.size() == 8 && IsValidPin(puk.substr(0, 4)) && IsValidPin(puk.substr(4));
+}
+
+const char *CallStateName(CallState state)
+{
+    switch (state) {
+    case CallState::Idle:
+        return "idle";
+    case CallState::Dialling:
+        return "dialling";
+    case CallState::Active:
+        return "active";
+    case CallState::Incoming:
+        return "incoming";
+    case CallState::Waiting:
+        return "waiting";
+    }
+    return "?";
 }
 
 const char *RuimStateName(RuimState state)

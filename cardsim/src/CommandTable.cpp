@@ -10,6 +10,10 @@ const CommandTable &DefaultCommands()
         AddBasicCommands(t);
         AddDeviceCommands(t);
         AddRuimCommands(t);
+        AddSmsCommands(t);
+        AddPhonebookCommands(t);
+        AddVoiceCommands(t);
+        AddRelayerCommands(t);
         return t;
     }();
     return table;

@@ -2,188 +2,135 @@
 // the socket, standard input and the library's Control() share one path.
 #include "ControlProtocol.h"
 
+#include "ControlArgs.h"
 #include "cardsim/SimCard.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <sstream>
 
 namespace cardsim {
 namespace {
 
-struct Args {
-    std::vector<std::string> words; // words[0] is the command
-    std::string rest;               // the line after the command word, leading spaces removed
-};
-
-Args Split(const std::string &line)
-{
-    Args args;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word) args.words.push_back(word);
-    size_t start = line.find_first_not_of(' ');
-    size_t afterCommand = start == std::string::npos ? std::string::npos : line.find(' ', start);
-    if (afterCommand != std::string::npos) {
-        size_t restStart = line.find_first_not_of(' ', afterCommand);
-        if (restStart != std::string::npos) args.rest = line.substr(restStart);
-    }
-    return args;
-}
-
-bool ParseInt(const std::string &text, int &value)
-{
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    value = std::atoi(text.c_str());
-    return true;
-}
-
-const std::string kOk = "OK";
-std::string Fail(const std::string &reason)
-{
-    return "ERROR " + reason;
-}
-
-using Handler = std::function<std::string(SimCard &, const Args &)>;
-
-std::string Signal(SimCard &card, const Args &a)
+std::string Signal(SimCard &card, const ControlArgs &a)
 {
     int signal = 0, ber = 99;
-    if (a.words.size() < 2 || a.words.size() > 3) return Fail("usage: signal <0-31|99> [ber]");
-    if (!ParseInt(a.words[1], signal) || (a.words.size() == 3 && !ParseInt(a.words[2], ber)))
-        return Fail("not a number");
-    return card.SetSignal(signal, ber) ? kOk : Fail("out of range");
+    if (a.words.size() < 2 || a.words.size() > 3) return ControlFail("usage: signal <0-31|99> [ber]");
+    if (!ParseControlInt(a.words[1], signal) || (a.words.size() == 3 && !ParseControlInt(a.words[2], ber)))
+        return ControlFail("not a number");
+    return card.SetSignal(signal, ber) ? kControlOk : ControlFail("out of range");
 }
 
-std::string Time(SimCard &card, const Args &a)
+std::string Time(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 2) return Fail("usage: time <yy/MM/dd,hh:mm:ss>|now");
-    return card.SetNetworkTime(a.words[1]) ? kOk : Fail("bad time text");
+    if (a.words.size() != 2) return ControlFail("usage: time <yy/MM/dd,hh:mm:ss>|now");
+    return card.SetNetworkTime(a.words[1]) ? kControlOk : ControlFail("bad time text");
 }
 
-std::string Version(SimCard &card, const Args &a)
+std::string Version(SimCard &card, const ControlArgs &a)
 {
-    if (a.rest.empty()) return Fail("usage: version <text>");
-    return card.SetFirmwareVersion(a.rest) ? kOk : Fail("bad version text");
+    if (a.rest.empty()) return ControlFail("usage: version <text>");
+    return card.SetFirmwareVersion(a.rest) ? kControlOk : ControlFail("bad version text");
 }
 
-std::string Model(SimCard &card, const Args &a)
+std::string Model(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 2) return Fail("usage: model <PID>");
-    return card.SetModelPid(a.words[1]) ? kOk : Fail("PID must be four hex digits");
+    if (a.words.size() != 2) return ControlFail("usage: model <PID>");
+    return card.SetModelPid(a.words[1]) ? kControlOk : ControlFail("PID must be four hex digits");
 }
 
-std::string Ruim(SimCard &card, const Args &a)
-{
-    if (a.words.size() != 2) return Fail("usage: ruim supported|unsupported|absent|ready|locked|blocked");
-    if (a.words[1] == "supported") {
-        if (card.State().ruim == RuimState::Unsupported) card.SetRuim(RuimState::Absent);
-        return kOk;
-    }
-    RuimState state;
-    if (!ParseRuimState(a.words[1], state)) return Fail("unknown R-UIM state");
-    card.SetRuim(state);
-    return kOk;
-}
-
-std::string FaultCommand(SimCard &card, const Args &a)
+std::string FaultCommand(SimCard &card, const ControlArgs &a)
 {
     static const std::map<std::string, Fault> kFaults = {
         {"none", Fault::None},       {"silent", Fault::Silent}, {"slow", Fault::Slow},
         {"garbage", Fault::Garbage}, {"noise", Fault::Noise},   {"remove", Fault::RemoveOnCommand},
     };
-    if (a.words.size() < 2) return Fail("usage: fault silent|slow <ms>|garbage|noise|remove|none");
+    if (a.words.size() < 2) return ControlFail("usage: fault silent|slow <ms>|garbage|noise|remove|none");
     auto it = kFaults.find(a.words[1]);
-    if (it == kFaults.end()) return Fail("unknown fault");
+    if (it == kFaults.end()) return ControlFail("unknown fault");
     int ms = 0;
     if (it->second == Fault::Slow) {
-        if (a.words.size() != 3 || !ParseInt(a.words[2], ms)) return Fail("usage: fault slow <ms>");
+        if (a.words.size() != 3 || !ParseControlInt(a.words[2], ms)) return ControlFail("usage: fault slow <ms>");
     } else if (a.words.size() != 2) {
-        return Fail("unexpected argument");
+        return ControlFail("unexpected argument");
     }
     card.SetFault(it->second, ms);
-    return kOk;
+    return kControlOk;
 }
 
-std::string Power(SimCard &card, const Args &a)
+std::string Power(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 2 || (a.words[1] != "on" && a.words[1] != "off"))
-        return Fail("usage: power on|off");
+    if (a.words.size() != 2 || (a.words[1] != "on" && a.words[1] != "off")) return ControlFail("usage: power on|off");
     card.SetPower(a.words[1] == "on");
-    return kOk;
+    return kControlOk;
 }
 
-std::string Baud(SimCard &card, const Args &a)
+std::string Baud(SimCard &card, const ControlArgs &a)
 {
     int baud = 0;
-    if (a.words.size() != 2 || !ParseInt(a.words[1], baud)) return Fail("usage: baud <rate>");
-    return card.SetBaud(baud) ? kOk : Fail("unsupported rate");
+    if (a.words.size() != 2 || !ParseControlInt(a.words[1], baud)) return ControlFail("usage: baud <rate>");
+    return card.SetBaud(baud) ? kControlOk : ControlFail("unsupported rate");
 }
 
-std::string Remove(SimCard &card, const Args &a)
+std::string Remove(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 1) return Fail("unexpected argument");
+    if (a.words.size() != 1) return ControlFail("unexpected argument");
     card.Remove();
-    return kOk;
+    return kControlOk;
 }
 
-std::string Insert(SimCard &card, const Args &a)
+std::string Insert(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 1) return Fail("unexpected argument");
-    return card.Insert() ? kOk : Fail("insert failed: " + card.LastError());
+    if (a.words.size() != 1) return ControlFail("unexpected argument");
+    return card.Insert() ? kControlOk : ControlFail("insert failed: " + card.LastError());
 }
 
-std::string Send(SimCard &card, const Args &a)
+std::string Send(SimCard &card, const ControlArgs &a)
 {
     Port port;
-    if (a.words.size() < 3) return Fail("usage: send <modem|if1|if2> <text>");
-    if (!ParsePortName(a.words[1], port)) return Fail("unknown port");
+    if (a.words.size() < 3) return ControlFail("usage: send <modem|if1|if2> <text>");
+    if (!ParsePortName(a.words[1], port)) return ControlFail("unknown port");
     std::string text = a.rest.substr(a.rest.find(' ') + 1);
     text.erase(0, text.find_first_not_of(' '));
     std::string bytes;
-    if (!DecodeEscapes(text, bytes)) return Fail("bad escape");
-    return card.SendRaw(port, bytes) ? kOk : Fail("card removed");
+    if (!DecodeEscapes(text, bytes)) return ControlFail("bad escape");
+    return card.SendRaw(port, bytes) ? kControlOk : ControlFail("card removed");
 }
 
-std::string Received(SimCard &card, const Args &a)
+std::string Received(SimCard &card, const ControlArgs &a)
 {
     Port port;
-    if (a.words.size() != 2 || !ParsePortName(a.words[1], port))
-        return Fail("usage: received <modem|if1|if2>");
+    if (a.words.size() != 2 || !ParsePortName(a.words[1], port)) return ControlFail("usage: received <modem|if1|if2>");
     return "OK " + std::to_string(card.ReceivedCount(port));
 }
 
-std::string Last(SimCard &card, const Args &a)
+std::string Last(SimCard &card, const ControlArgs &a)
 {
     Port port;
-    if (a.words.size() != 2 || !ParsePortName(a.words[1], port)) return Fail("usage: last <modem|if1|if2>");
+    if (a.words.size() != 2 || !ParsePortName(a.words[1], port)) return ControlFail("usage: last <modem|if1|if2>");
     auto lines = card.Received(port);
-    if (lines.empty()) return Fail("nothing received");
+    if (lines.empty()) return ControlFail("nothing received");
     return "OK " + lines.back();
 }
 
-std::string Ports(SimCard &card, const Args &a)
+std::string Ports(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 1) return Fail("unexpected argument");
+    if (a.words.size() != 1) return ControlFail("unexpected argument");
     return "OK " + card.PortPath(Port::Modem) + " " + card.PortPath(Port::Interface1) + " " +
            card.PortPath(Port::Interface2);
 }
 
-std::string Status(SimCard &card, const Args &a)
+std::string Status(SimCard &card, const ControlArgs &a)
 {
-    if (a.words.size() != 1) return Fail("unexpected argument");
+    if (a.words.size() != 1) return ControlFail("unexpected argument");
     CardState s = card.State();
     int ms = 0;
     Fault fault = card.CurrentFault(&ms);
     std::string out = "OK signal=" + std::to_string(s.signal) + " ber=" + std::to_string(s.ber) +
-                      " time=" + (s.networkTime.empty() ? std::string("now") : s.networkTime) +
-                      " model=" + s.modelPid + " ruim=" + RuimStateName(s.ruim) +
-                      " baud=" + std::to_string(s.baud) + " power=" + (s.poweredOn ? "on" : "off") +
-                      " fault=" + FaultName(fault);
+                      " time=" + (s.networkTime.empty() ? std::string("now") : s.networkTime) + " model=" + s.modelPid +
+                      " ruim=" + RuimStateName(s.ruim) + " baud=" + std::to_string(s.baud) +
+                      " power=" + (s.poweredOn ? "on" : "off") + " fault=" + FaultName(fault);
     if (fault == Fault::Slow) out += ":" + std::to_string(ms);
     out += std::string(" inserted=") + (card.IsInserted() ? "1" : "0") +
            " answered=" + std::to_string(card.AnsweredCount()) + " version=" + s.firmwareVersion;
@@ -200,11 +147,70 @@ int HexValue(char c)
 
 } // namespace
 
+std::string ControlArgs::After(size_t count) const
+{
+    size_t pos = line.find_first_not_of(' ');
+    for (size_t i = 0; i < count && pos != std::string::npos; ++i) {
+        pos = line.find(' ', pos);
+        if (pos != std::string::npos) pos = line.find_first_not_of(' ', pos);
+    }
+    return pos == std::string::npos ? std::string() : line.substr(pos);
+}
+
+ControlArgs SplitControlLine(const std::string &line)
+{
+    ControlArgs args;
+    args.line = line;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        args.words.push_back(word);
+    args.rest = args.After(1);
+    return args;
+}
+
+bool ParseControlInt(const std::string &text, int &value)
+{
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = std::atoi(text.c_str());
+    return true;
+}
+
+bool ParseControlSigned(const std::string &text, int &value)
+{
+    if (!text.empty() && text[0] == '-') {
+        if (!ParseControlInt(text.substr(1), value)) return false;
+        value = -value;
+        return true;
+    }
+    return ParseControlInt(text, value);
+}
+
+std::string EscapeText(const std::string &bytes)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            text += "\\x";
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0xF];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 bool DecodeEscapes(const std::string &text, std::string &bytes)
 {
-    static const std::map<char, char> kSimple = {{'r', '\r'}, {'n', '\n'},  {'t', '\t'},
-                                                 {'a', '\a'}, {'b', '\b'},  {'e', '\x1B'},
-                                                 {'0', '\0'}, {'\\', '\\'}, {'"', '"'}};
+    static const std::map<char, char> kSimple = {{'r', '\r'},   {'n', '\n'}, {'t', '\t'},  {'a', '\a'}, {'b', '\b'},
+                                                 {'e', '\x1B'}, {'0', '\0'}, {'\\', '\\'}, {'"', '"'}};
     bytes.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
@@ -232,18 +238,25 @@ bool DecodeEscapes(const std::string &text, std::string &bytes)
 
 std::string RunControlCommand(SimCard &card, const std::string &line)
 {
-    static const std::map<std::string, Handler> kCommands = {
-        {"signal", Signal}, {"time", Time},          {"version", Version}, {"model", Model},
-        {"ruim", Ruim},     {"fault", FaultCommand}, {"power", Power},     {"baud", Baud},
-        {"remove", Remove}, {"insert", Insert},      {"send", Send},       {"received", Received},
-        {"last", Last},     {"ports", Ports},        {"status", Status},
-    };
+    static const ControlTable kCommands = [] {
+        ControlTable table = {
+            {"signal", Signal},     {"time", Time}, {"version", Version}, {"model", Model},   {"fault", FaultCommand},
+            {"power", Power},       {"baud", Baud}, {"remove", Remove},   {"insert", Insert}, {"send", Send},
+            {"received", Received}, {"last", Last}, {"ports", Ports},     {"status", Status},
+        };
+        AddRuimControl(table);
+        AddSmsControl(table);
+        AddPhonebookControl(table);
+        AddVoiceControl(table);
+        return table;
+    }();
     std::string trimmed = line;
-    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n')) trimmed.pop_back();
-    Args args = Split(trimmed);
-    if (args.words.empty()) return Fail("empty command");
+    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n'))
+        trimmed.pop_back();
+    ControlArgs args = SplitControlLine(trimmed);
+    if (args.words.empty()) return ControlFail("empty command");
     auto it = kCommands.find(args.words[0]);
-    if (it == kCommands.end()) return Fail("unknown command " + args.words[0]);
+    if (it == kCommands.end()) return ControlFail("unknown command " + args.words[0]);
     return it->second(card, args);
 }
 

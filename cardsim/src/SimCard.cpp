@@ -18,9 +18,8 @@ namespace {
 
 bool IsHexPid(const std::string &pid)
 {
-    return pid.size() == 4 && std::all_of(pid.begin(), pid.end(), [](char c) {
-               return std::isxdigit(static_cast<unsigned char>(c));
-           });
+    return pid.size() == 4 &&
+           std::all_of(pid.begin(), pid.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 // Texts that go into an answer line: no control characters, no quotes.
@@ -145,8 +144,7 @@ std::string SimCard::PortPath(Port port) const
 
 bool SimCard::SetSignal(int signal, int ber)
 {
-    if (!((signal >= 0 && signal <= 31) || signal == 99) || !((ber >= 0 && ber <= 7) || ber == 99))
-        return false;
+    if (!((signal >= 0 && signal <= 31) || signal == 99) || !((ber >= 0 && ber <= 7) || ber == 99)) return false;
     std::lock_guard<std::mutex> guard(m->lock);
     m->card.signal = signal;
     m->card.ber = ber;
@@ -183,7 +181,7 @@ bool SimCard::SetModelPid(std::string pid)
 void SimCard::SetRuim(RuimState state)
 {
     std::lock_guard<std::mutex> guard(m->lock);
-    m->card.ruim = state;
+    ChangeRuimState(m->card, state);
 }
 
 bool SimCard::SetBaud(int baud)
@@ -197,9 +195,13 @@ bool SimCard::SetBaud(int baud)
 void SimCard::SetPower(bool on)
 {
     std::lock_guard<std::mutex> guard(m->lock);
-    if (on && !m->card.poweredOn)
-        for (auto &port : m->ports) port.session.Reset();
-    m->card.poweredOn = on;
+    if (on == m->card.poweredOn) return;
+    if (on) {
+        m->PowerUpLocked();
+    } else {
+        m->card.poweredOn = false;
+        m->PowerDownLocked();
+    }
 }
 
 void SimCard::SetFault(Fault fault, int ms)
@@ -275,7 +277,8 @@ size_t SimCard::ReceivedCount(Port port) const
 void SimCard::ClearReceived()
 {
     std::lock_guard<std::mutex> guard(m->lock);
-    for (auto &port : m->ports) port.received.clear();
+    for (auto &port : m->ports)
+        port.received.clear();
 }
 
 bool SimCard::WaitReceived(Port port, size_t count, int timeoutMs) const
@@ -295,7 +298,8 @@ size_t SimCard::AnsweredCount() const
 std::string SimCard::Control(const std::string &line)
 {
     std::string command = line;
-    while (!command.empty() && (command.back() == '\r' || command.back() == '\n')) command.pop_back();
+    while (!command.empty() && (command.back() == '\r' || command.back() == '\n'))
+        command.pop_back();
     std::string word = command;
     word.erase(0, word.find_first_not_of(' '));
     word.erase(word.find_last_not_of(' ') + 1);

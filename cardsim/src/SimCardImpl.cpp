@@ -31,8 +31,7 @@ uint64_t RealNowMs()
 SimCard::Impl::Impl(Options o) : options(std::move(o)), card(options.state), rng(options.seed), thread(*this)
 {
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!options.runDir.empty())
-            paths[i] = (std::filesystem::path(options.runDir) / kPortNames[i]).string();
+        if (!options.runDir.empty()) paths[i] = (std::filesystem::path(options.runDir) / kPortNames[i]).string();
 }
 
 bool SimCard::Impl::OpenPortsLocked()
@@ -45,9 +44,8 @@ bool SimCard::Impl::OpenPortsLocked()
             return false;
         }
     }
-    for (auto &port : ports) port.session.Reset();
-    card.poweredOn = true;
     inserted = true;
+    PowerUpLocked();
     ++generation;
     wake.Set();
     return true;
@@ -62,6 +60,7 @@ void SimCard::Impl::ClosePortsLocked()
         port.lastAnswerDueMs = 0;
         port.session.Reset();
     }
+    PowerDownLocked();
     inserted = false;
     ++generation;
     wake.Set();
@@ -73,7 +72,8 @@ bool SimCard::Impl::WriteTableLocked(bool present)
     auto entries = CardDeviceEntries(card.modelPid, paths, present);
     bool ok = UpdateDeviceTable(options.deviceTablePath, tableIds, entries);
     tableIds.clear();
-    for (const auto &e : entries) tableIds.push_back(e.instanceId);
+    for (const auto &e : entries)
+        tableIds.push_back(e.instanceId);
     if (!ok) lastError = "cannot write the device table " + options.deviceTablePath;
     return ok;
 }
@@ -87,14 +87,51 @@ void SimCard::Impl::ScheduleLocked(PortChannel &port, uint64_t dueMs, std::strin
         port.lastAnswerDueMs = dueMs;
     }
     auto at = port.scheduled.end();
-    while (at != port.scheduled.begin() && std::prev(at)->dueMs > dueMs) --at;
+    while (at != port.scheduled.begin() && std::prev(at)->dueMs > dueMs)
+        --at;
     port.scheduled.insert(at, Chunk{dueMs, std::move(bytes), kind});
     wake.Set();
 }
 
-void SimCard::Impl::HandleLineLocked(PortChannel &port, const std::string &line, uint64_t now)
+void SimCard::Impl::PowerUpLocked()
 {
-    port.received.push_back(line);
+    for (auto &port : ports)
+        port.session.Reset();
+    card.poweredOn = true;
+    PowerUpCard(card);
+}
+
+void SimCard::Impl::PowerDownLocked()
+{
+    timers.clear();
+    DropCall(card.voice);
+}
+
+void SimCard::Impl::ApplyOutputLocked(CardOutput &output, uint64_t dueMs)
+{
+    if (!inserted || !card.poweredOn) return;
+    for (Port port : {Port::Interface1, Port::Interface2})
+        ScheduleLocked(At(port), dueMs, output.unsolicited, ChunkKind::Raw);
+    for (TimerRequest &timer : output.timers)
+        timers.emplace(dueMs + timer.delayMs, std::move(timer));
+    if (!output.timers.empty()) wake.Set();
+}
+
+void SimCard::Impl::RunTimersLocked(uint64_t now)
+{
+    while (!timers.empty() && timers.begin()->first <= now) {
+        TimerRequest timer = std::move(timers.begin()->second);
+        timers.erase(timers.begin());
+        CardOutput output;
+        TimerContext context{card, output, timer, now};
+        timer.action(context);
+        ApplyOutputLocked(output, now);
+    }
+}
+
+void SimCard::Impl::HandleLineLocked(PortChannel &port, const SessionInput &input, uint64_t now)
+{
+    port.received.push_back(input.line);
     receivedChanged.notify_all();
     if (fault == Fault::RemoveOnCommand) {
         fault = Fault::None;
@@ -103,7 +140,7 @@ void SimCard::Impl::HandleLineLocked(PortChannel &port, const std::string &line,
         return;
     }
     if (!card.poweredOn || fault == Fault::Silent) return;
-    AtSession::Reply reply = port.session.Execute(line, card, std::time(nullptr));
+    AtSession::Reply reply = port.session.Execute(input, card, std::time(nullptr), now);
     ScheduleLocked(port, now, std::move(reply.echo), ChunkKind::Echo);
     std::string junk;
     if (fault == Fault::Garbage) junk = MakeGarbage(rng);
@@ -112,6 +149,9 @@ void SimCard::Impl::HandleLineLocked(PortChannel &port, const std::string &line,
     // though "now" was truncated to whole milliseconds.
     uint64_t due = now + (fault == Fault::Slow && slowMs > 0 ? static_cast<uint64_t>(slowMs) + 1 : 0);
     ScheduleLocked(port, due, junk + reply.answer, ChunkKind::Answer);
+    // What the command set off follows its answer.
+    ApplyOutputLocked(reply.output, std::max(due, port.lastAnswerDueMs));
+    if (!card.poweredOn) PowerDownLocked();
 }
 
 void SimCard::Impl::ReadPortLocked(PortChannel &port, uint64_t now)
@@ -122,8 +162,10 @@ void SimCard::Impl::ReadPortLocked(PortChannel &port, uint64_t now)
     for (int round = 0; round < 16; ++round) {
         ssize_t n = read(port.pty.MasterFd(), buffer, sizeof buffer);
         if (n <= 0) return;
-        for (const std::string &line : port.session.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
-            HandleLineLocked(port, line, now);
+        port.session.Push(std::string_view(buffer, static_cast<size_t>(n)));
+        SessionInput input;
+        while (port.session.Next(input)) {
+            HandleLineLocked(port, input, now);
             if (generation != gen) return; // the line pulled the card out
         }
     }
@@ -134,8 +176,7 @@ void SimCard::Impl::IdleJunkLocked(uint64_t now)
     if ((fault != Fault::Garbage && fault != Fault::Noise) || options.idleJunkMs <= 0 || !inserted) return;
     if (now < nextIdleJunkMs) return;
     for (auto &port : ports)
-        ScheduleLocked(port, now, fault == Fault::Garbage ? MakeGarbage(rng) : MakeNoise(rng),
-                       ChunkKind::Junk);
+        ScheduleLocked(port, now, fault == Fault::Garbage ? MakeGarbage(rng) : MakeNoise(rng), ChunkKind::Junk);
     nextIdleJunkMs = now + static_cast<uint64_t>(options.idleJunkMs);
 }
 
@@ -144,8 +185,7 @@ void SimCard::Impl::ReleaseDueLocked(uint64_t now)
     for (auto &port : ports) {
         while (!port.scheduled.empty() && port.scheduled.front().dueMs <= now) {
             Chunk &chunk = port.scheduled.front();
-            if (chunk.kind != ChunkKind::Junk || port.outgoing.size() < kMaxBacklog)
-                port.outgoing += chunk.bytes;
+            if (chunk.kind != ChunkKind::Junk || port.outgoing.size() < kMaxBacklog) port.outgoing += chunk.bytes;
             if (chunk.kind == ChunkKind::Answer) ++answered;
             port.scheduled.pop_front();
         }
@@ -171,6 +211,7 @@ int SimCard::Impl::NextTimeoutLocked(uint64_t now) const
         if (!port.scheduled.empty()) next = std::min(next, port.scheduled.front().dueMs);
     if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && inserted)
         next = std::min(next, nextIdleJunkMs);
+    if (!timers.empty()) next = std::min(next, timers.begin()->first);
     if (next == UINT64_MAX) return -1;
     return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 60000));
 }
@@ -205,6 +246,7 @@ void SimCard::Impl::Loop()
         uint64_t now = RealNowMs();
         for (size_t j = 1; rc > 0 && j < count && generation == polledGeneration; ++j)
             if (fds[j].revents & POLLIN) ReadPortLocked(ports[owner[j]], now);
+        RunTimersLocked(now);
         IdleJunkLocked(now);
         ReleaseDueLocked(now);
         FlushLocked();

@@ -1,7 +1,9 @@
-// The inside of SimCard: the card's state, its three ports and the one I/O
-// thread that serves them. Everything shared lives under one mutex; the
-// thread only leaves it to poll. Descriptors are opened and closed under the
-// mutex, and a generation counter tells the thread that what it polled is gone.
+// The inside of SimCard: the card's state, its three ports, the timers of
+// what the card does later by itself (status reports, call set-up, rings)
+// and the one I/O thread that serves them all. Everything shared lives
+// under one mutex; the thread only leaves it to poll. Descriptors are opened
+// and closed under the mutex, and a generation counter tells the thread
+// that what it polled is gone.
 #pragma once
 
 #include "cardsim/SimCard.h"
@@ -15,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -84,7 +87,8 @@ struct SimCard::Impl {
     std::mt19937 rng;
     uint64_t nextIdleJunkMs = 0;
     std::string lastError;
-    std::vector<std::string> tableIds; // instance ids last written to the device table
+    std::vector<std::string> tableIds;            // instance ids last written to the device table
+    std::multimap<uint64_t, TimerRequest> timers; // by due time; equal times keep their order
 
     platform::Event wake{false, false};
     platform::Event quit{true, false};
@@ -98,7 +102,17 @@ struct SimCard::Impl {
     void ClosePortsLocked();
     bool WriteTableLocked(bool present);
     void ScheduleLocked(PortChannel &port, uint64_t dueMs, std::string bytes, ChunkKind kind);
-    void HandleLineLocked(PortChannel &port, const std::string &line, uint64_t now);
+    void HandleLineLocked(PortChannel &port, const SessionInput &input, uint64_t now);
+    // Writes the unsolicited lines on both interface ports, not before
+    // dueMs, and arms the timers from dueMs on. Dropped while the card is out
+    // or powered off.
+    void ApplyOutputLocked(CardOutput &output, uint64_t dueMs);
+    void RunTimersLocked(uint64_t now);
+    // Power-up and power-down of the card: sessions back to their defaults,
+    // calls dropped, pending timers forgotten, the R-UIM locked again when
+    // its PIN is asked for.
+    void PowerUpLocked();
+    void PowerDownLocked();
     void ReadPortLocked(PortChannel &port, uint64_t now);
     void IdleJunkLocked(uint64_t now);
     void ReleaseDueLocked(uint64_t now);

@@ -9,6 +9,17 @@ using namespace cardsim;
 
 namespace {
 
+// The command lines the bytes complete (nothing is executed in between).
+std::vector<std::string> Feed(AtSession &session, std::string_view bytes)
+{
+    session.Push(bytes);
+    std::vector<std::string> lines;
+    SessionInput input;
+    while (session.Next(input))
+        lines.push_back(input.line);
+    return lines;
+}
+
 struct ParseCase {
     const char *line;
     bool ok;
@@ -35,9 +46,7 @@ TEST(ParseCommandLine, SplitsBasicAndExtendedCommands)
         {"AT+CSQ", true, {{"+CSQ", AtForm::Action, ""}}},
         {"AT+ZDPB=?", true, {{"+ZDPB", AtForm::Test, ""}}},
         {"AT+IPR=115200", true, {{"+IPR", AtForm::Set, "115200"}}},
-        {"AT+CPBW=1,\"13912345678\",129,\"a;b\"",
-         true,
-         {{"+CPBW", AtForm::Set, "1,\"13912345678\",129,\"a;b\""}}},
+        {"AT+CPBW=1,\"13912345678\",129,\"a;b\"", true, {{"+CPBW", AtForm::Set, "1,\"13912345678\",129,\"a;b\""}}},
         {"AT+CSQ?;+CPIN?", true, {{"+CSQ", AtForm::Read, ""}, {"+CPIN", AtForm::Read, ""}}},
         {"AT+CSQ?;E0", true, {{"+CSQ", AtForm::Read, ""}, {"E", AtForm::Action, "0"}}},
         {"AT^BOOT?", true, {{"^BOOT", AtForm::Read, ""}}},
@@ -68,9 +77,9 @@ TEST(SplitArgs, CommasInsideQuotesStay)
 TEST(AtSession, FeedAssemblesLinesAcrossChunksAndIgnoresLineFeeds)
 {
     AtSession session;
-    EXPECT_TRUE(session.Feed("AT+C").empty());
-    EXPECT_EQ(session.Feed("SQ?\r\n\r\rATE0\rAT"), (std::vector<std::string>{"AT+CSQ?", "ATE0"}));
-    EXPECT_EQ(session.Feed("\n\r"), (std::vector<std::string>{"AT"}));
+    EXPECT_TRUE(Feed(session, "AT+C").empty());
+    EXPECT_EQ(Feed(session, "SQ?\r\n\r\rATE0\rAT"), (std::vector<std::string>{"AT+CSQ?", "ATE0"}));
+    EXPECT_EQ(Feed(session, "\n\r"), (std::vector<std::string>{"AT"}));
 }
 
 TEST(AtSession, ChainedCommandsAnswerOnceAndStopAtTheFirstError)
@@ -91,11 +100,11 @@ TEST(AtSession, OverlongLineIsAnsweredWithError)
     AtSession session;
     CardState card;
     std::string line = "AT+CSQ?" + std::string(AtSession::kMaxLine, ' ');
-    auto lines = session.Feed(line + "\r");
+    auto lines = Feed(session, line + "\r");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(session.Execute(lines[0], card, 0).answer, "\r\nERROR\r\n");
     // The session is usable afterwards.
-    EXPECT_EQ(session.Feed("AT\r"), std::vector<std::string>{"AT"});
+    EXPECT_EQ(Feed(session, "AT\r"), std::vector<std::string>{"AT"});
 }
 
 TEST(AtSession, FinalResultFraming)

@@ -30,8 +30,8 @@ public:
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (m_buffer.find('\n') == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{m_fd, POLLIN, 0};
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::string();
             char chunk[512];
@@ -51,7 +51,8 @@ public:
     bool WaitEof(int timeoutMs = 5000)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!m_eof && std::chrono::steady_clock::now() < deadline) Next(timeoutMs);
+        while (!m_eof && std::chrono::steady_clock::now() < deadline)
+            Next(timeoutMs);
         return m_eof;
     }
 
@@ -75,14 +76,16 @@ public:
         std::vector<std::string> argStore = {CARDSIM_PROGRAM};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char *> argv, envp;
-        for (auto &a : argStore) argv.push_back(a.data());
+        for (auto &a : argStore)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         std::vector<std::string> envStore(extraEnv);
-        for (char **e = environ; *e; ++e) envStore.emplace_back(*e);
-        for (auto &e : envStore) envp.push_back(e.data());
+        for (char **e = environ; *e; ++e)
+            envStore.emplace_back(*e);
+        for (auto &e : envStore)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, CARDSIM_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
+        if (posix_spawn(&m_pid, CARDSIM_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
@@ -180,8 +183,8 @@ TEST(Program, ServesTheControlSocketToSeveralClientsAndQuits)
     TempDir dir;
     const fs::path run = dir.Path() / "run";
     const std::string socketPath = dir / "control";
-    Program program({"--dir", run.string(), "--control", socketPath, "--device-table", dir / "devices.txt",
-                     "--signal", "9", "--version", "KT650_V3.1"});
+    Program program({"--dir", run.string(), "--control", socketPath, "--device-table", dir / "devices.txt", "--signal",
+                     "9", "--version", "KT650_V3.1"});
     ASSERT_TRUE(program.Started());
     ExpectStartupLines(program, run);
 
@@ -210,7 +213,8 @@ TEST(Program, ServesTheControlSocketToSeveralClientsAndQuits)
     EXPECT_TRUE(if1.WaitHangup());
     ExpectLinksGone(run);
     EXPECT_FALSE(fs::exists(fs::symlink_status(socketPath)));
-    for (const auto &row : platform::ReadDeviceTable(dir / "devices.txt")) EXPECT_FALSE(row.present);
+    for (const auto &row : platform::ReadDeviceTable(dir / "devices.txt"))
+        EXPECT_FALSE(row.present);
 }
 
 TEST(Program, ReadsStandardInputAndEndsWithIt)
@@ -227,6 +231,28 @@ TEST(Program, ReadsStandardInputAndEndsWithIt)
     program.CloseStdin();
     EXPECT_EQ(program.WaitExit(), 0);
     ExpectLinksGone(run);
+}
+
+TEST(Program, ContentsPreparedWithSetAndEventsFromStandardInput)
+{
+    TempDir dir;
+    const fs::path run = dir.Path() / "run";
+    Program program({"--dir", run.string(), "--time", "07/05/14,10:20:30", "--set",
+                     "sms inject MT 10086 priority=1 Hello", "--set", "ruim pin 2468"});
+    ASSERT_TRUE(program.Started());
+    ExpectStartupLines(program, run);
+    RawClient if1((run / "if1").string());
+    ASSERT_TRUE(if1.IsOpen());
+    ASSERT_EQ(if1.Command("ATE0"), "ATE0\r\r\nOK\r\n");
+    EXPECT_EQ(if1.Command("AT+CMGR=0"),
+              "\r\n+CMGR: \"REC UNREAD\",\"10086\",,\"07/05/14,10:20:30\",129,0,1,5\r\nHello\r\n\r\nOK\r\n");
+    ASSERT_TRUE(program.Send("ruim locked\ncall incoming 13912345678\n"));
+    EXPECT_EQ(program.Out().Next(), "OK");
+    EXPECT_EQ(program.Out().Next(), "OK");
+    EXPECT_EQ(if1.ReadUntil(",129\r\n"), "\r\nRING\r\n\r\n+CLIP: \"13912345678\",129\r\n");
+    EXPECT_EQ(if1.Command("AT+CPIN=2468"), "\r\nOK\r\n");
+    program.CloseStdin();
+    EXPECT_EQ(program.WaitExit(), 0);
 }
 
 TEST(Program, TerminationSignalEndsItCleanly)

@@ -41,9 +41,9 @@ public:
         return write(m_fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
-    // Reads until the collected bytes end a final result ("OK", "ERROR" or
-    // "+CME ERROR: n", framed, or the speed query's "+IPR: n" line) or the
-    // time runs out; returns what came.
+    // Reads until the collected bytes end a final result ("OK", "ERROR",
+    // "+CME ERROR: n" or "+CMS ERROR: n", framed, or the speed query's
+    // "+IPR: n" line) or the time runs out; returns what came.
     std::string ReadUntilFinal(int timeoutMs = 3000)
     {
         return ReadWhile([](const std::string &got) { return !HasFinal(got); }, timeoutMs);
@@ -52,8 +52,7 @@ public:
     // Reads until marker has arrived; returns everything up to and including it.
     std::string ReadUntil(const std::string &marker, int timeoutMs = 3000)
     {
-        return ReadWhile([&](const std::string &got) { return got.find(marker) == std::string::npos; },
-                         timeoutMs);
+        return ReadWhile([&](const std::string &got) { return got.find(marker) == std::string::npos; }, timeoutMs);
     }
 
     // Writes "<command>\r" and reads its answer.
@@ -87,8 +86,11 @@ public:
         if (ipr != std::string::npos && EndsWith(got, "\r\n") && got.size() > ipr + 10 &&
             got.find('(', ipr) == std::string::npos)
             return true;
-        size_t cme = got.rfind("\r\n+CME ERROR: ");
-        return cme != std::string::npos && EndsWith(got, "\r\n") && got.size() > cme + 15;
+        for (const char *prefix : {"\r\n+CME ERROR: ", "\r\n+CMS ERROR: "}) {
+            size_t at = got.rfind(prefix);
+            if (at != std::string::npos && EndsWith(got, "\r\n") && got.size() > at + 15) return true;
+        }
+        return false;
     }
 
 private:
@@ -102,8 +104,8 @@ private:
         std::string got;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (more(got)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd p{m_fd, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

@@ -1,8 +1,16 @@
 // The settings of the simulated card that its AT answers depend on: signal,
-// network time, firmware, model, R-UIM and port speed. One CardState is
-// shared by the three ports of a card; the command handlers read and change it.
+// network time, firmware, model, R-UIM and port speed, and the contents of
+// the card: messages, phonebooks, R-UIM secrets and the voice call. One
+// CardState is shared by the three ports of a card; the command handlers read
+// and change it.
 #pragma once
 
+#include "cardsim/Phonebook.h"
+#include "cardsim/RuimSecurity.h"
+#include "cardsim/SmsStore.h"
+#include "cardsim/VoiceCall.h"
+
+#include <ctime>
 #include <string>
 
 namespace cardsim {
@@ -15,6 +23,7 @@ enum class RuimState {
     Ready,       // "+CPIN: READY"
     Locked,      // PIN required: "+CPIN: SIM PIN"
     Blocked,     // PUK required: "+CPIN: SIM PUK"
+    Unusable,    // PUK attempts used up: every R-UIM command "+CME ERROR: 13"
 };
 
 struct CardState {
@@ -29,10 +38,37 @@ struct CardState {
     RuimState ruim = RuimState::Ready;
     int baud = 115200;     // "+IPR" rate
     bool poweredOn = true; // false after "AT+ZPWROFF": nothing is answered
+
+    RuimSecurity security;
+    SmsState sms;
+    PhonebookState phonebook;
+    VoiceState voice;
 };
 
 // The model name shown by "ATI3": the firmware version up to its first '_'.
 std::string ModelName(const CardState &state);
+
+// The model family of the firmware: 1 for "KV210" (and "KV210+"), "KT601A"
+// and "KT650"; 2 for "KT640", "KT440" and "KT140"; 0 for anything else.
+// Family 1 cards keep sent messages in the "MT" storage.
+int ModelFamily(const CardState &state);
+
+// The card's clock as "yy/MM/dd,hh:mm:ss": the fixed network time, or the
+// host's local time at now.
+std::string CardTimeText(const CardState &state, std::time_t now);
+
+// Changes the R-UIM state the way the control channel means it: "locked" and
+// "blocked" imply that the PIN is asked for, "blocked" that no PIN attempt is
+// left, "unusable" that no PUK attempt is left either; "ready" gives a used-up
+// R-UIM its attempts back.
+void ChangeRuimState(CardState &state, RuimState ruim);
+
+// What a power-up does to the card's contents: a call in progress is gone,
+// and an R-UIM whose PIN is asked for is locked again.
+void PowerUpCard(CardState &state);
+
+// Drops the current call without any indication (power-off, removal).
+void DropCall(VoiceState &voice);
 
 // Names used by the control channel ("ready", "locked", ...).
 const char *RuimStateName(RuimState state);

@@ -2,8 +2,9 @@
 // interface 1, interface 2) on pseudo-terminals reachable through stable
 // symbolic links in a run folder, answers the AT dialect on each of them from
 // one I/O thread, writes the device table for its ports, and can be steered
-// (state, faults, removal, unsolicited lines) through typed calls or the text
-// control protocol that the cardsim program also serves.
+// (state, contents, faults, removal, messages and calls from the network,
+// unsolicited lines) through typed calls or the text control protocol that
+// the cardsim program also serves.
 //
 // Every public call is thread-safe.
 #pragma once
@@ -95,8 +96,66 @@ public:
     // "\r\nRING\r\n"), never inside an answer. False when the card is out.
     bool SendRaw(Port port, std::string bytes);
 
+    // Messages. Files a message in a storage ("MT", "MO", "VM") at its first
+    // free index (an empty time becomes the card's time). A received message
+    // ("REC ..." status) is announced on the interface ports with
+    // +CMTI: "<storage>",<index>, followed by +ZMGF: "<storage>" when that
+    // filled the storage. False (nothing stored or sent) when the storage is
+    // unknown or full. Works before Start too (nothing is announced then).
+    bool InjectSms(const std::string &storage, SmsMessage message, int *index = nullptr);
+    // A message delivered directly: a "+CMT" header and its text line, nothing stored.
+    bool DeliverSms(SmsMessage message);
+    // 1..1000; false also when a message sits at an index the new capacity lacks.
+    bool SetSmsCapacity(const std::string &storage, int capacity);
+    // Empties a storage, or every storage for "all".
+    bool ClearSms(const std::string &storage);
+    // The "+CDS" status report after each send: its status (32768 means
+    // delivered) or kNoStatusReport, and its delay after the "OK".
+    static constexpr int kNoStatusReport = -1;
+    bool SetSmsStatusReport(int status, int delayMs = 200);
+    // Every "AT+CMGS" the card accepted, in order.
+    std::vector<SentSms> SentMessages() const;
+
+    // Phonebooks ("SM", "ME", "EN", "LD", "MC", "RC", "MT"). Entries set
+    // here may go anywhere in the range, "EN" included; false for an unknown
+    // storage or an index out of range.
+    bool SetPhonebookEntry(const std::string &storage, int index, PhonebookEntry entry);
+    bool RemovePhonebookEntry(const std::string &storage, int index);
+    bool ClearPhonebook(const std::string &storage);
+    // 1 <= first <= last <= 1000; entries outside the new range are dropped.
+    bool SetPhonebookRange(const std::string &storage, int first, int last);
+    void SetPhonebookAccess(bool enabled); // what "AT+ZAIP=0" / "AT+ZAIP=1" switch
+
+    // R-UIM secrets, counters, PIN request and call barring at once; the
+    // R-UIM state itself changes only through SetRuim. False for a PIN not of
+    // 4-8 digits, a PUK not of 8 digits, a password not of 4-8 digits, or
+    // counters outside 0-3 and 0-10.
+    bool SetRuimSecurity(const RuimSecurity &security);
+
+    // Voice. A call from number ("" withholds it): "RING" and "+CLIP" on the
+    // interface ports, repeated until it is answered or ends; during an
+    // active call "+CCWA" instead. False when the card is out, incoming
+    // calls are barred, or a call is being dialled or already ringing.
+    bool IncomingCall(const std::string &number);
+    // The caller gives up: a ringing call ends ("+ZCEND: 0"), a waiting one disappears.
+    bool CancelIncomingCall();
+    // The far end answers the call being dialled ("+ZCCNT: 1") or hangs up
+    // ("+ZCEND: <seconds connected>"). False when there is no such call.
+    bool RemoteAnswer();
+    bool RemoteHangup();
+    // "+ZFLSH" from the network. False when the card is out.
+    bool NetworkFlash();
+    // How long after "ATD" a dialled call connects (-1: never, the far end
+    // does not answer; else 0..600000 ms) and how often an incoming call
+    // rings (1..600000 ms).
+    bool SetCallTiming(int connectDelayMs, int ringIntervalMs);
+    // Dialling number then ends with "+ZCEND: <reason>" instead of
+    // connecting; a negative reason forgets the number again.
+    bool SetBusyNumber(const std::string &number, int reason);
+
     // The command lines received on a port (without their "\r"), in order,
-    // including those left unanswered (silent, powered off).
+    // including those left unanswered (silent, powered off). Payload bytes
+    // are not part of the line.
     std::vector<std::string> Received(Port port) const;
     size_t ReceivedCount(Port port) const;
     void ClearReceived();
