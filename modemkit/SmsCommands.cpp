@@ -161,7 +161,9 @@ bool CParserReadSMS::OnTextByte(char c)
                               std::to_string(command->priority) + "," + stamp + "," + command->text;
                 }
             }
-            command->Complete(kResultOk);
+            // The read completes on the card's final OK after the text, not
+            // on the text itself: completing here would let that OK arrive
+            // after the next command was attached and complete it instead.
             if (!logLine.empty()) CLogFile::Instance().Write(logLine);
         }
     }
