@@ -134,8 +134,10 @@ bool DestroyInstance(void *handle)
         if (!g_instances.erase(handle)) return false;
         instance = static_cast<CModuleInstance *>(handle);
     }
+    // Queued notifications are dropped, not delivered, once destruction
+    // begins; no callback may run into the listener while the instance goes.
+    instance->core.Table().NotifyThread().RequestStop();
     instance->core.Channel().Stop();
-    // No callback may run into the listener while the instance goes away.
     instance->core.Table().NotifyThread().Stop();
     instance->tag = 0;
     delete instance;

@@ -152,6 +152,8 @@ public:
 
     // Queues a copy of the prototype (a failed copy is lost).
     void Post(const CNotifyCmdBase &prototype);
+    // Asks the thread to end after the notification it is delivering.
+    void RequestStop() { m_stopEvent.Set(); }
     // Ends the thread; notifications still queued are released undelivered.
     void Stop();
 

@@ -346,6 +346,9 @@ TEST_F(Family, VoiceCallsOutAndIn)
     EXPECT_EQ(voice.dtmf, std::vector<std::string>{"12#"});
     EXPECT_EQ(Module_Call(h, nullptr), 7);
     EXPECT_EQ(Module_SendDTMF(h, nullptr), 7);
+    // The records live on this stack: no callback may run after it is gone.
+    Module_Destroy(h);
+    h = nullptr;
 }
 
 TEST_F(Family, TonesLevelsAndMute)

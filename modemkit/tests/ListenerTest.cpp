@@ -171,6 +171,7 @@ TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
     struct Shared {
         MODULE_HANDLE h;
         std::atomic<int> rings{0};
+        std::atomic<int> messages{0};
         std::atomic<int> failures{0};
     } shared{h};
     TModuleCallListener call{};
@@ -190,6 +191,7 @@ TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
     sms.onNewMessage = [](MODULE_HANDLE m, int, uintptr_t d) {
         int present = 0;
         if (Module_RUIMPresent(m, &present) != 1) ++reinterpret_cast<Shared *>(d)->failures;
+        ++reinterpret_cast<Shared *>(d)->messages;
     };
     Module_ConfigCallListener(h, &call);
     Module_ConfigSMSListener(h, &sms);
@@ -209,8 +211,14 @@ TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
         Send("+CMTI: \"MT\"," + std::to_string(i));
     }
     for (auto &w : workers) w.join();
-    for (int i = 0; i < 500 && shared.rings < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((shared.rings < 20 || shared.messages < 20) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    // The records live on this stack: no callback may run after it is gone.
+    Module_Destroy(h);
+    h = nullptr;
     EXPECT_EQ(shared.rings.load(), 20);
+    EXPECT_EQ(shared.messages.load(), 20);
     EXPECT_EQ(shared.failures.load(), 0);
     EXPECT_EQ(workerFailures.load(), 0);
 }
