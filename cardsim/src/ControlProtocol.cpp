@@ -73,6 +73,20 @@ std::string Baud(SimCard &card, const ControlArgs &a)
     return card.SetBaud(baud) ? kControlOk : ControlFail("unsupported rate");
 }
 
+std::string NetworkMode(SimCard &card, const ControlArgs &a)
+{
+    int mode = 0;
+    if (a.words.size() != 2 || !ParseControlInt(a.words[1], mode)) return ControlFail("usage: netmode <0|1|2>");
+    return card.SetNetworkMode(mode) ? kControlOk : ControlFail("out of range");
+}
+
+std::string AudioPath(SimCard &card, const ControlArgs &a)
+{
+    int path = 0;
+    if (a.words.size() != 2 || !ParseControlInt(a.words[1], path)) return ControlFail("usage: audio <1|2>");
+    return card.SetAudioPath(path) ? kControlOk : ControlFail("out of range");
+}
+
 std::string Remove(SimCard &card, const ControlArgs &a)
 {
     if (a.words.size() != 1) return ControlFail("unexpected argument");
@@ -241,7 +255,7 @@ std::string RunControlCommand(SimCard &card, const std::string &line)
     static const ControlTable kCommands = [] {
         ControlTable table = {
             {"signal", Signal},     {"time", Time}, {"version", Version}, {"model", Model},   {"fault", FaultCommand},
-            {"power", Power},       {"baud", Baud}, {"remove", Remove},   {"insert", Insert}, {"send", Send},
+            {"power", Power},       {"baud", Baud}, {"netmode", NetworkMode}, {"audio", AudioPath}, {"remove", Remove},   {"insert", Insert}, {"send", Send},
             {"received", Received}, {"last", Last}, {"ports", Ports},     {"status", Status},
         };
         AddRuimControl(table);

@@ -3,10 +3,6 @@
 // only, 2 hybrid) and the path of call audio ("AT+ZAUDIO": 1 the card's own
 // headset jack, 2 the PC through the interface-2 port).
 //
-// The two settings are not part of CardState (whose layout belongs to the
-// card's other families); they live with the card's I/O thread, which runs
-// every command of one card, so each card starts with the power-up values
-// (hybrid, PC audio) and keeps what it is told until it is stopped.
 #include "CommandTable.h"
 
 namespace cardsim {
@@ -16,17 +12,6 @@ constexpr int kModeHsdOnly = 0;
 constexpr int kModeHybrid = 2;
 constexpr int kAudioHeadset = 1;
 constexpr int kAudioPc = 2;
-
-struct RelayerSettings {
-    int networkMode = kModeHybrid;
-    int audioPath = kAudioPc;
-};
-
-RelayerSettings &Settings()
-{
-    thread_local RelayerSettings settings;
-    return settings;
-}
 
 // "?" answers the value, "=?" the range, "=<n>" sets a value within it.
 CommandResult Setting(CommandContext &context, const AtCommand &command, const char *key, int &value, int low, int high)
@@ -52,12 +37,12 @@ CommandResult Setting(CommandContext &context, const AtCommand &command, const c
 
 CommandResult NetworkMode(CommandContext &context, const AtCommand &command)
 {
-    return Setting(context, command, "+ZNETMODE", Settings().networkMode, kModeHsdOnly, kModeHybrid);
+    return Setting(context, command, "+ZNETMODE", context.card.networkMode, kModeHsdOnly, kModeHybrid);
 }
 
 CommandResult AudioPath(CommandContext &context, const AtCommand &command)
 {
-    return Setting(context, command, "+ZAUDIO", Settings().audioPath, kAudioHeadset, kAudioPc);
+    return Setting(context, command, "+ZAUDIO", context.card.audioPath, kAudioHeadset, kAudioPc);
 }
 
 } // namespace

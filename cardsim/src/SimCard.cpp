@@ -192,6 +192,22 @@ bool SimCard::SetBaud(int baud)
     return true;
 }
 
+bool SimCard::SetNetworkMode(int mode)
+{
+    if (mode < 0 || mode > 2) return false;
+    std::lock_guard<std::mutex> guard(m->lock);
+    m->card.networkMode = mode;
+    return true;
+}
+
+bool SimCard::SetAudioPath(int path)
+{
+    if (path < 1 || path > 2) return false;
+    std::lock_guard<std::mutex> guard(m->lock);
+    m->card.audioPath = path;
+    return true;
+}
+
 void SimCard::SetPower(bool on)
 {
     std::lock_guard<std::mutex> guard(m->lock);

@@ -1,6 +1,7 @@
 // The answers of the message, phonebook, PIN and voice commands, and the
 // unsolicited lines, fed straight to the parser table.
 #include "ATParserTable.h"
+#include "RoutingFixture.h"
 #include "ActiveParsers.h"
 #include "PhonebookCommands.h"
 #include "PinCommands.h"
@@ -54,20 +55,7 @@ private:
     std::vector<std::string> m_events;
 };
 
-class FamilyRouting : public ::testing::Test {
-protected:
-    void Feed(const std::string &bytes)
-    {
-        for (char c : bytes) table.PutChar(c);
-    }
-    template <class T> CRef<T> Attached(T *raw)
-    {
-        CRef<T> command = CRef<T>::Adopt(raw);
-        command->AttachParsers(table);
-        return command;
-    }
-    CATParserTable table;
-};
+class FamilyRouting : public RoutingTest {};
 
 std::string Ucs2(const std::u16string &text)
 {

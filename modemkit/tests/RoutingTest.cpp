@@ -1,6 +1,7 @@
 // Character routing through the parser table, without threads or ports:
 // bytes are fed straight to the table as the receive thread would.
 #include "ATParserTable.h"
+#include "RoutingFixture.h"
 #include "DeviceCommands.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,7 @@ using namespace modemkit;
 
 namespace {
 
-class Routing : public ::testing::Test {
-protected:
-    void Feed(const std::string &bytes)
-    {
-        for (char c : bytes) table.PutChar(c);
-    }
-    template <class T> CRef<T> Attached(T *raw)
-    {
-        CRef<T> command = CRef<T>::Adopt(raw);
-        command->AttachParsers(table);
-        return command;
-    }
-    CATParserTable table;
-};
+class Routing : public RoutingTest {};
 
 } // namespace
 

@@ -37,6 +37,8 @@ struct CardState {
     std::string modelPid = "FFFE"; // four hex digits of the USB product id
     RuimState ruim = RuimState::Ready;
     int baud = 115200;     // "+IPR" rate
+    int networkMode = 2;   // "+ZNETMODE": 0 HSD only, 1 1X only, 2 hybrid
+    int audioPath = 2;     // "+ZAUDIO": 1 the card's headset jack, 2 the PC
     bool poweredOn = true; // false after "AT+ZPWROFF": nothing is answered
 
     RuimSecurity security;

@@ -76,6 +76,11 @@ public:
     bool SetModelPid(std::string pid);
     void SetRuim(RuimState state);
     bool SetBaud(int baud);
+    // The settings the Relayer library reads and changes: the preferred
+    // network (0 HSD only, 1 1X only, 2 hybrid) and the call audio path (1
+    // the card's headset jack, 2 the PC).
+    bool SetNetworkMode(int mode);
+    bool SetAudioPath(int path);
     // Powering on again resets echo on every port, as a real power-up does.
     void SetPower(bool on);
     // ms: the delay of Fault::Slow (ignored otherwise).

@@ -1,0 +1,47 @@
+// CDevService: the root service. It owns one engine module instance and the
+// four sub-services built on it, in the order the engine needs them: the
+// module first, then the message service (whose callback record must be
+// configured before the card can announce anything), the common, voice and
+// phonebook services; the module is started last.
+#pragma once
+
+#include "CommonService.h"
+#include "DevService.h"
+#include "ModemKit.h"
+#include "PBService.h"
+#include "SMSService.h"
+#include "VoiceService.h"
+
+namespace devservice {
+
+class CDevService final : public IDMService {
+public:
+    // Creates the module and builds the sub-services; the module is not
+    // started yet.
+    CDevService();
+    // Destroys the module first, so that no callback arrives any more, then
+    // the phonebook, voice, common and message services.
+    ~CDevService();
+    CDevService(const CDevService &) = delete;
+    CDevService &operator=(const CDevService &) = delete;
+
+    // Starts the module on the port; true when the card's port could be
+    // opened at that speed.
+    bool Start(const std::string &port, int baud);
+    MODULE_HANDLE Handle() const { return m_module; }
+
+    IDMCommon *GetCommonService() override { return &m_common; }
+    IVoiceService *GetVoiceService() override { return &m_voice; }
+    ISMS *GetSMSService() override { return &m_sms; }
+    IPhonebookService *GetPhonebookService() override { return &m_phonebook; }
+    void EnableLog(bool enable) override;
+
+private:
+    MODULE_HANDLE m_module;
+    CSMSService m_sms;
+    CCommonService m_common;
+    CVoiceService m_voice;
+    CPBService m_phonebook;
+};
+
+} // namespace devservice

@@ -1,0 +1,51 @@
+// CATSMSAPI: the thin command interface to the card's message storages
+// (select, storage information, read, delete, send), the registered message
+// event handlers, and the records the program asks for.
+#pragma once
+
+#include "DevService.h"
+#include "ModemKit.h"
+#include "platform/Sync.h"
+
+#include <atomic>
+#include <vector>
+
+namespace devservice {
+
+// The card storage of a box type: 0 "MT", 1 "MO", 4 "VM".
+const char *SMSStorageName(int boxType);
+// The validity period sent for a validity index: 1, 2, 7 or 30 days, or -1
+// (the network's default) for index 4 and anything unknown.
+int SMSValidityDays(int validityIndex);
+
+class CATSMSAPI final : public ISMSAPI {
+public:
+    explicit CATSMSAPI(MODULE_HANDLE module) : m_module(module) {}
+
+    int SelectStorage(int type, int *res) override;
+    int GetStorageInfo(int *total, int *used, int *res) override;
+    int ReadSMS(int index, TSMSItem *item, int unused, int *res) override;
+    int DeleteSMS(int index, int *res) override;
+    int WriteSMS(TSMSItem *item, int *res) override;
+    int SendSMS(TSMSItem *item, int validity, int *res) override;
+    void AddEventHandler(ISMSEventHandler *handler) override;
+    void RemoveEventHandler(ISMSEventHandler *handler) override;
+    TSMSItem *NewSMSItem() override;
+    void FreeSMSItem(TSMSItem *item) override;
+
+    // The registered handlers in registration order (a copy, so that a
+    // handler may unregister itself while being called).
+    std::vector<ISMSEventHandler *> EventHandlers() const;
+
+private:
+    const char *StorageName() const { return SMSStorageName(m_boxType.load()); }
+
+    MODULE_HANDLE m_module;
+    std::atomic<int> m_boxType{kSMSBoxIncoming};
+    // The handlers are called on the engine's notification thread while the
+    // program may register more.
+    mutable platform::CriticalSection m_handlersLock;
+    std::vector<ISMSEventHandler *> m_handlers; // guarded by m_handlersLock
+};
+
+} // namespace devservice

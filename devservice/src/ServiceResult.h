@@ -1,0 +1,49 @@
+// Conversion of the card engine's result codes into service result codes,
+// and the out-parameter writing every service operation shares.
+#pragma once
+
+#include "DevService.h"
+
+namespace devservice {
+
+// The engine's codes: 1 success, 2 no answer in time; anything else
+// (3 ERROR, 4 bad handle, 5 start, 6 baud, 7 null argument, 500 + n) fails.
+constexpr int kModuleOk = 1;
+constexpr int kModuleNoAnswer = 2;
+
+inline int ServiceResult(int moduleResult)
+{
+    if (moduleResult == kModuleOk) return kDMResultOk;
+    if (moduleResult == kModuleNoAnswer) return kDMResultNoAnswer;
+    return kDMResultFailed;
+}
+
+// Writes the code into res (when given) and returns it.
+inline int Report(int *res, int code)
+{
+    if (res) *res = code;
+    return code;
+}
+
+// Reports the service code of an engine result.
+inline int ReportModule(int *res, int moduleResult)
+{
+    return Report(res, ServiceResult(moduleResult));
+}
+
+} // namespace devservice
+
+namespace devservice {
+
+// Runs an operation that allocates; memory exhaustion gives the fallback
+// instead of an exception leaving the library.
+template <class Result, class Body> Result Shielded(Result fallback, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+} // namespace devservice
