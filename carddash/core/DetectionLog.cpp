@@ -3,6 +3,7 @@
 #include "carddash/CoreNames.h"
 #include "platform/Paths.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace carddash {
@@ -35,13 +36,20 @@ void CDetectionLog::Write(const char *format, va_list arguments)
     }
 }
 
+namespace {
+std::atomic<CDetectionLog *> g_replacement{nullptr};
+} // namespace
+
 void DetectionLog(const char *format, ...)
 {
+    CDetectionLog *replacement = g_replacement.load();
     static CDetectionLog log(platform::Paths::ProgramFolder());
     va_list arguments;
     va_start(arguments, format);
-    log.Write(format, arguments);
+    (replacement ? *replacement : log).Write(format, arguments);
     va_end(arguments);
 }
+
+void SetDetectionLog(CDetectionLog *log) { g_replacement.store(log); }
 
 } // namespace carddash

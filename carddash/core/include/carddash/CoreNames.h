@@ -37,5 +37,17 @@ constexpr const char *kDefaultsSection = "network";
 
 // Text numbers the core itself uses.
 constexpr int kTextAppTitle = 561;
+// Device detection.
+constexpr int kTextNoCardPorts = 235;  // no modem or no interface port
+constexpr int kTextNoModemName = 243;  // no suitable modem for the dial-up entry
+// Connection text.
+constexpr int kTextConnected = 213;
+constexpr int kTextStartTime = 214;
+constexpr int kTextConnectionTime = 215;
+constexpr int kTextSent = 217;
+constexpr int kTextReceived = 218;
+
+// Files of the connection records.
+constexpr const char *kConnectRecordFileName = "ConnectRecord.txt";
 
 } // namespace carddash

@@ -32,5 +32,8 @@ private:
 
 // The process-wide detection log (program folder of the running program).
 void DetectionLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Sends DetectionLog to another log (tests); null restores the process-wide
+// one. The caller keeps ownership.
+void SetDetectionLog(CDetectionLog *log);
 
 } // namespace carddash

@@ -1,0 +1,229 @@
+#include "carddash/ConnectionRecords.h"
+
+#include "carddash/CoreNames.h"
+#include "carddash/DateTimeText.h"
+#include "carddash/SettingsPaths.h"
+#include "platform/FileUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace carddash {
+namespace {
+
+constexpr size_t kMaxLineLength = 1023;
+
+std::string LocalTimeText(int64_t time)
+{
+    time_t seconds = static_cast<time_t>(time);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return std::string();
+    char buffer[64];
+    if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local) == 0) return std::string();
+    return buffer;
+}
+
+std::string Trimmed(std::string_view text)
+{
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string();
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// The field after its label: the label's length is cut off the front of a
+// line that contains it, the rest trimmed; "" when the line lacks it.
+bool Field(const std::string &line, std::string_view label, std::string &value)
+{
+    if (line.find(label) == std::string::npos) return false;
+    value = Trimmed(std::string_view(line).substr(label.size()));
+    return true;
+}
+
+// Lines as the file reader sees them: split at "\n", "\r" dropped, each cut
+// to its first 1023 characters.
+class LineReader {
+public:
+    explicit LineReader(std::string_view content) : m_content(content) {}
+    bool Next(std::string &line)
+    {
+        if (m_pos >= m_content.size()) return false;
+        size_t end = m_content.find('\n', m_pos);
+        if (end == std::string_view::npos) end = m_content.size();
+        line.clear();
+        for (size_t i = m_pos; i < end; ++i)
+            if (m_content[i] != '\r' && line.size() < kMaxLineLength) line += m_content[i];
+        m_pos = end + 1;
+        return true;
+    }
+    bool NextNonEmpty(std::string &line)
+    {
+        while (Next(line))
+            if (!line.empty()) return true;
+        return false;
+    }
+
+private:
+    std::string_view m_content;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+std::string FormatConnectionRecords(const std::vector<TConnectionRecord> &records)
+{
+    std::string out = std::to_string(records.size()) + "\r\n";
+    for (const TConnectionRecord &r : records) {
+        out += "Time:" + LocalTimeText(r.startTime) + "\r\n";
+        out += "Duration:" + std::to_string(r.duration) + "\r\n";
+        out += "Send:" + std::to_string(r.sent) + "\r\n";
+        out += "Receive:" + std::to_string(r.received) + "\r\n";
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content)
+{
+    std::vector<TConnectionRecord> records;
+    LineReader reader(content);
+    std::string line;
+    if (!reader.NextNonEmpty(line)) return records;
+    const long long count = std::atoll(line.c_str());
+    for (long long n = 0; n < count; ++n) {
+        TConnectionRecord record;
+        std::string value;
+        if (!reader.NextNonEmpty(line)) break;
+        if (Field(line, "Time:", value)) record.startTime = ParseDateTime(value);
+        if (!reader.Next(line)) break;
+        if (Field(line, "Duration:", value)) record.duration = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        if (!reader.Next(line)) break;
+        if (Field(line, "Send:", value)) record.sent = std::strtoull(value.c_str(), nullptr, 10);
+        if (!reader.Next(line)) break;
+        if (Field(line, "Receive:", value)) record.received = std::strtoull(value.c_str(), nullptr, 10);
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::string ConnectRecordFilePath()
+{
+    return UserDataFolder() + kConnectRecordFileName;
+}
+
+int RecordMonthKey(const TConnectionRecord &record)
+{
+    time_t end = static_cast<time_t>(record.startTime + record.duration);
+    std::tm local{};
+    if (!localtime_r(&end, &local)) return 0;
+    return (local.tm_year + 1900) * 12 + local.tm_mon + 1;
+}
+
+CConnectionRecordList::CConnectionRecordList(std::string path) : m_path(std::move(path))
+{
+    std::string content;
+    if (platform::ReadWholeFile(m_path, content)) m_records = ParseConnectionRecords(content);
+}
+
+CConnectionRecordList::~CConnectionRecordList()
+{
+    platform::CSLock lock(m_lock);
+    if (m_unsaved) WriteLocked();
+}
+
+bool CConnectionRecordList::WriteLocked()
+{
+    m_unsaved = !platform::WriteFileAtomically(m_path, FormatConnectionRecords(m_records));
+    return !m_unsaved;
+}
+
+bool CConnectionRecordList::Add(const TConnectionRecord &record)
+{
+    platform::CSLock lock(m_lock);
+    m_records.insert(m_records.begin(), record);
+    for (IConnectionRecordObserver *observer : m_observers) observer->OnRecordAdded(0, record);
+    return WriteLocked();
+}
+
+void CConnectionRecordList::AddObserver(IConnectionRecordObserver *observer)
+{
+    platform::CSLock lock(m_lock);
+    if (observer) m_observers.push_back(observer);
+}
+
+void CConnectionRecordList::RemoveObserver(IConnectionRecordObserver *observer)
+{
+    platform::CSLock lock(m_lock);
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+size_t CConnectionRecordList::Count() const
+{
+    platform::CSLock lock(m_lock);
+    return m_records.size();
+}
+
+bool CConnectionRecordList::At(size_t index, TConnectionRecord &record) const
+{
+    platform::CSLock lock(m_lock);
+    if (index >= m_records.size()) return false;
+    record = m_records[index];
+    return true;
+}
+
+int CConnectionRecordList::MonthCount() const
+{
+    platform::CSLock lock(m_lock);
+    int runs = 0;
+    int previous = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        int key = RecordMonthKey(m_records[i]);
+        if (i == 0 || key != previous) ++runs;
+        previous = key;
+    }
+    return runs;
+}
+
+bool CConnectionRecordList::MonthSummary(int n, std::string &month, std::string &duration,
+                                         std::string &traffic) const
+{
+    platform::CSLock lock(m_lock);
+    if (n < 0 || n >= MonthCount()) return false;
+    int run = -1;
+    int key = 0; // the month key of the run being walked
+    uint64_t seconds = 0;
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const int k = RecordMonthKey(m_records[i]);
+        if (i == 0 || k != key) {
+            if (run == n) break; // the run asked for has ended
+            ++run;
+            key = k;
+        }
+        if (run < n) continue;
+        seconds += m_records[i].duration;
+        bytes += m_records[i].sent + m_records[i].received;
+    }
+    // Year and month of the key (month 12 is a multiple of 12).
+    const int year = key / 12 - (key % 12 == 0 ? 1 : 0);
+    const int monthOfYear = key % 12 == 0 ? 12 : key % 12;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-01", year, monthOfYear);
+    month = FormatDateTime(ParseDateTime(buffer), kMonthYear);
+    std::snprintf(buffer, sizeof buffer, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    duration = buffer;
+    traffic = std::to_string(bytes);
+    return true;
+}
+
+bool StoreConnectionRecord(const TTrafficBlock &block, bool &wasConnected, CConnectionRecordList &records)
+{
+    if (!wasConnected || block.elapsed == 0) return false;
+    records.Add({block.startTime, block.elapsed, block.sent, block.received});
+    wasConnected = false;
+    return true;
+}
+
+} // namespace carddash

@@ -1,0 +1,50 @@
+#include "platform/ScsiGeneric.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+sg_io_hdr_t MakeSgIoHeader(const ScsiRequest &request, unsigned char *cdb, void *data, unsigned char *sense)
+{
+    sg_io_hdr_t header;
+    std::memset(&header, 0, sizeof header);
+    header.interface_id = 'S';
+    header.cmd_len = std::min<uint8_t>(request.cdbLength, sizeof request.cdb);
+    header.cmdp = cdb;
+    header.mx_sb_len = request.senseLength;
+    header.sbp = sense;
+    header.dxfer_len = request.dataLength;
+    header.dxferp = request.dataLength ? data : nullptr;
+    if (request.dataLength == 0)
+        header.dxfer_direction = SG_DXFER_NONE;
+    else
+        header.dxfer_direction = request.dataIn ? SG_DXFER_FROM_DEV : SG_DXFER_TO_DEV;
+    header.timeout = request.timeoutSeconds * 1000u;
+    return header;
+}
+
+bool SendSgIoRequest(const std::string &path, const ScsiRequest &request, int &systemError)
+{
+    systemError = 0;
+    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        systemError = errno;
+        return false;
+    }
+    unsigned char cdb[sizeof request.cdb];
+    std::memcpy(cdb, request.cdb, sizeof cdb);
+    std::vector<unsigned char> data(request.dataLength);
+    std::vector<unsigned char> sense(request.senseLength);
+    sg_io_hdr_t header = MakeSgIoHeader(request, cdb, data.data(), sense.data());
+    if (ioctl(fd, SG_IO, &header) != 0) systemError = errno;
+    close(fd);
+    return true;
+}
+
+} // namespace platform
