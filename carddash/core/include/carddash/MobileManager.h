@@ -1,0 +1,126 @@
+// CMobileManager: the dashboard's device session. It finds the card, loads
+// the service library and creates the root service on the right port and
+// speed (with long retry windows), waits until the card answers, probes the
+// PC audio path, polls the network for the main window, and releases
+// everything in a fixed order. Its owner (the main window) receives the
+// session's numbered messages.
+#pragma once
+
+#include "carddash/ConnectionSettings.h"
+#include "carddash/ServiceLibrary.h"
+#include "platform/DeviceEnumerator.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+class ISoundKit;
+
+namespace carddash {
+
+// Messages the session posts to the main window.
+constexpr uint32_t kMsgUnreadCardMessages = 1038;
+constexpr uint32_t kMsgRasEvent = 1041;
+constexpr uint32_t kMsgSignalLevel = 1042;
+constexpr uint32_t kMsgSystemMode = 1061;
+
+constexpr uint32_t kServiceWindowMs = 45000;
+constexpr uint32_t kCardWaitMs = 30000;
+constexpr uint32_t kPcmciaRestartPauseMs = 500;
+constexpr uint32_t kAudioProbePauseMs = 100;
+constexpr int kAudioProbeRounds = 50;
+// Pause between two attempts that failed at once (no port, no answer).
+constexpr uint32_t kRetryPauseMs = 100;
+constexpr int kRelayerBaud = 230400;
+constexpr int kSystemModeNoService = 3;
+
+constexpr int kTextCardSilent = 245;  // the card does not answer
+constexpr int kTextRemoveRuim = 560;  // remove the UIM card and try again
+
+constexpr const char *kDevServiceLibrary = "DevService.dll";
+constexpr const char *kRelayerLibrary = "Relayer.dll";
+
+// The main window as the session sees it.
+class IMobileManagerOwner {
+public:
+    virtual void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+    // The window handle the audio channel is opened for.
+    virtual void *WindowHandle() = 0;
+
+protected:
+    ~IMobileManagerOwner() = default;
+};
+
+// The sound library as the session uses it: created for the interface-2
+// port, kept only when all four of its components are ready.
+class ISoundLibrary {
+public:
+    virtual ~ISoundLibrary() = default;
+    // Creates the object and opens its audio channel for the window; false
+    // when there is no ready sound object (the session then has no PC audio).
+    virtual bool Open(const std::string &port, int baud, void *window) = 0;
+    virtual void Close() = 0;
+};
+
+// Signal smoothing over the last four levels.
+class CSignalHistory {
+public:
+    int Add(int level);
+
+private:
+    std::deque<int> m_levels;
+};
+
+class CMobileManager {
+public:
+    CMobileManager(IMobileManagerOwner &owner, platform::IDeviceEnumerator &devices,
+                   std::unique_ptr<IServiceLibrary> library, std::unique_ptr<ISoundLibrary> sound);
+    ~CMobileManager();
+    CMobileManager(const CMobileManager &) = delete;
+    CMobileManager &operator=(const CMobileManager &) = delete;
+
+    bool OpenDevice();
+    void PollNetwork();
+    bool UsesRelayer() const { return !m_settings.interface1Port.empty(); }
+
+    IDMService *Service() const { return m_service; }
+    CConnectionSettings &Settings() { return m_settings; }
+    const std::string &ErrorText() const { return m_errorText; }
+    const std::string &NetworkName() const { return m_networkName; }
+    void SetNetworkName(const std::string &name) { m_networkName = name; }
+    bool AudioPathAvailable() const { return m_audioPath; }
+    bool OutgoingCallLocked() const { return m_outgoingLocked; }
+    bool IncomingCallLocked() const { return m_incomingLocked; }
+    bool LockQueryOk() const { return m_lockQueryOk; }
+    int CurrentSignalLevel() const { return m_signalLevel; }
+
+    // Exposed for tests of the individual steps.
+    bool LoadService();
+    bool WaitForCard();
+    IDMService *CreateWithBaudCheck(int baud);
+    bool RestartPcmciaCard();
+
+private:
+    bool LoadLibraryOnce();
+    void ReleaseService();
+    bool ProbeAudioPath();
+    void SetError(int textNumber);
+
+    IMobileManagerOwner &m_owner;
+    platform::IDeviceEnumerator &m_devices;
+    CConnectionSettings m_settings;
+    std::string m_networkName; // the stored network name "ZFNM"
+    std::unique_ptr<IServiceLibrary> m_library;
+    std::unique_ptr<ISoundLibrary> m_sound;
+    bool m_soundOpen = false;
+    IDMService *m_service = nullptr;
+    std::string m_libraryFile; // the library chosen the first time
+    std::string m_errorText;
+    bool m_outgoingLocked = false, m_incomingLocked = false, m_lockQueryOk = false;
+    bool m_audioPath = false;
+    CSignalHistory m_signalHistory;
+    int m_signalLevel = 0;
+};
+
+} // namespace carddash

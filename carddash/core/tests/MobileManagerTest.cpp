@@ -1,0 +1,244 @@
+// The device session: signal smoothing, the service windows on the test
+// clock with a library that answers at once, and the whole start against
+// the simulated card through the real enumeration path and libraries.
+#include "carddash/MobileManager.h"
+#include "carddash/TextTable.h"
+
+#include "cardsim/SimCard.h"
+#include "platform/Clock.h"
+#include "platform/DeviceTable.h"
+#include "platform/Paths.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace carddash;
+
+namespace {
+
+struct RecordingOwner : IMobileManagerOwner {
+    std::vector<std::tuple<uint32_t, uintptr_t, intptr_t>> messages;
+    void PostMessage(uint32_t m, uintptr_t w, intptr_t l) override { messages.emplace_back(m, w, l); }
+    void *WindowHandle() override { return this; }
+};
+
+// A library that never gives a service; every attempt costs 1500 ms on the
+// test clock, as a card that does not answer would.
+struct SilentLibrary : IServiceLibrary {
+    platform::ManualClock &clock;
+    std::vector<std::pair<std::string, int>> attempts;
+    std::string loaded;
+    explicit SilentLibrary(platform::ManualClock &c) : clock(c) {}
+    bool Load(const std::string &file) override
+    {
+        loaded = file;
+        return true;
+    }
+    bool IsLoaded() const override { return !loaded.empty(); }
+    IDMService *Create(const std::string &port, int baud) override
+    {
+        attempts.emplace_back(port, baud);
+        clock.Advance(1500);
+        return nullptr;
+    }
+    void Release(IDMService *) override {}
+    void Free() override { loaded.clear(); }
+};
+
+// The real table source, with the enable and disable calls recorded.
+struct RecordingDevices : platform::IDeviceEnumerator {
+    std::unique_ptr<platform::IDeviceEnumerator> real = platform::CreateDeviceEnumerator();
+    std::vector<std::pair<std::string, bool>> switches;
+    std::vector<platform::DeviceNode> EnumerateDevices(platform::DeviceClass c) override
+    {
+        return real->EnumerateDevices(c);
+    }
+    bool GetNodeStatus(const std::string &id, uint32_t &status, int &problem) override
+    {
+        return real->GetNodeStatus(id, status, problem);
+    }
+    bool SetFriendlyName(const std::string &id, const std::string &name) override
+    {
+        return real->SetFriendlyName(id, name);
+    }
+    bool SetDeviceEnabled(const std::string &id, bool enabled) override
+    {
+        switches.emplace_back(id, enabled);
+        return real->SetDeviceEnabled(id, enabled);
+    }
+    bool SendScsiCommand(const std::string &path, const platform::ScsiRequest &r, int &error) override
+    {
+        return real->SendScsiCommand(path, r, error);
+    }
+    std::unique_ptr<platform::IDeviceMonitor> CreateMonitor() override { return real->CreateMonitor(); }
+};
+
+std::vector<platform::DeviceTableEntry> Table(bool withInterface1, bool withPcmcia)
+{
+    std::vector<platform::DeviceTableEntry> rows = {
+        {"Modem", "USB\\VID_3A9C&PID_FFFE&MI_00", "USB\\VID_3A9C&PID_FFFE&MI_00\\7&1&0&0000", "/tmp/none/modem",
+         "Velmar USB Modem FFFE", true, 0},
+        {"Ports", "USB\\VID_3A9C&PID_FFFE&MI_02", "USB\\VID_3A9C&PID_FFFE&MI_02\\7&1&0&0002", "/tmp/none/if2",
+         "Velmar USB Port 2", true, 0},
+    };
+    if (withInterface1)
+        rows.push_back({"Ports", "USB\\VID_3A9C&PID_FFFE&MI_01", "USB\\VID_3A9C&PID_FFFE&MI_01\\7&1&0&0001",
+                        "/tmp/none/if1", "Velmar USB Port 1", true, 0});
+    if (withPcmcia)
+        rows.push_back({"Ports", "PCMCIA\\CDMA1X-CARD-D5A4", "PCMCIA\\CDMA1X-CARD-D5A4\\1", "ttyS9", "PC card",
+                        true, 0});
+    return rows;
+}
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tablePath = env.root + "/devices.txt";
+        env.Set(platform::kDeviceTableVariable, tablePath);
+    }
+    platform_testing::TempEnvironment env;
+    std::string tablePath;
+    RecordingOwner owner;
+};
+
+} // namespace
+
+TEST(SignalHistory, SmoothsOverFourReadings)
+{
+    struct Case {
+        std::vector<int> levels, shown;
+    } cases[] = {
+        {{5, 5, 5, 0}, {5, 5, 5, 3}},
+        {{0, 0, 0, 2}, {0, 0, 0, 1}},
+        {{1, 1, 1, 1, 5}, {1, 1, 1, 1, 2}},
+        {{4, 4, 4, 4, 0, 0, 0, 0}, {4, 4, 4, 4, 3, 2, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        CSignalHistory history;
+        std::vector<int> shown;
+        for (int level : c.levels) shown.push_back(history.Add(level));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(Session, DevServiceTriesBothSpeedsForTwoWindowsWithAPcmciaRestartBetween)
+{
+    ASSERT_TRUE(platform::WriteDeviceTable(tablePath, Table(false, true)));
+    platform::ManualClock clock;
+    platform::ScopedClock scope(clock);
+    auto library = std::make_unique<SilentLibrary>(clock);
+    SilentLibrary *silent = library.get();
+    RecordingDevices devices;
+    CMobileManager session(owner, devices, std::move(library), nullptr);
+    session.Settings().modemPort = "/tmp/none/modem";
+    const uint64_t start = clock.NowMs();
+
+    EXPECT_FALSE(session.LoadService());
+    EXPECT_NE(silent->loaded.find("DevService.dll"), std::string::npos);
+    EXPECT_GE(clock.NowMs() - start, 2u * kServiceWindowMs) << "two full windows";
+    EXPECT_LT(clock.NowMs() - start, 2u * kServiceWindowMs + 10000);
+    ASSERT_GE(silent->attempts.size(), 4u);
+    for (size_t i = 0; i < silent->attempts.size(); ++i) {
+        EXPECT_EQ(silent->attempts[i].first, "/tmp/none/modem");
+        EXPECT_EQ(silent->attempts[i].second, i % 2 ? 230400 : 115200) << "115200 first in every pass";
+    }
+    EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
+    // The PC card was switched off and on again between the windows.
+    std::vector<std::pair<std::string, bool>> expected = {{"PCMCIA\\CDMA1X-CARD-D5A4\\1", false},
+                                                          {"PCMCIA\\CDMA1X-CARD-D5A4\\1", true}};
+    EXPECT_EQ(devices.switches, expected);
+    EXPECT_EQ(platform::ReadDeviceTable(tablePath).back().problem, 0) << "enabled again";
+}
+
+TEST_F(Session, RelayerIsChosenWhenInterfaceOneExists)
+{
+    platform::ManualClock clock;
+    platform::ScopedClock scope(clock);
+    auto library = std::make_unique<SilentLibrary>(clock);
+    SilentLibrary *silent = library.get();
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::move(library), nullptr);
+    session.Settings().interface1Port = "/tmp/none/if1";
+    EXPECT_TRUE(session.UsesRelayer());
+    EXPECT_FALSE(session.LoadService());
+    EXPECT_NE(silent->loaded.find("Relayer.dll"), std::string::npos);
+    ASSERT_FALSE(silent->attempts.empty());
+    for (const auto &a : silent->attempts) EXPECT_EQ(a, (std::pair<std::string, int>("/tmp/none/if1", 230400)));
+}
+
+TEST_F(Session, NoCardGivesTheDetectionText)
+{
+    ASSERT_TRUE(platform::WriteDeviceTable(tablePath, {}));
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    EXPECT_FALSE(session.OpenDevice());
+    EXPECT_EQ(session.ErrorText(), GetText(235));
+    EXPECT_EQ(session.Service(), nullptr);
+}
+
+namespace {
+class CardSession : public Session {
+protected:
+    void SetUp() override
+    {
+        Session::SetUp();
+        platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
+        cardsim::Options options;
+        options.runDir = env.root + "/ports";
+        options.deviceTablePath = tablePath;
+        options.state.ruim = cardsim::RuimState::Absent;
+        card = std::make_unique<cardsim::SimCard>(options);
+        ASSERT_TRUE(card->Start()) << card->LastError();
+    }
+    void TearDown() override
+    {
+        card.reset();
+        platform::Paths::OverrideProgramPath("");
+    }
+    std::unique_ptr<cardsim::SimCard> card;
+};
+} // namespace
+
+TEST_F(CardSession, OpensTheSimulatedCardThroughRelayerAndPollsTheNetwork)
+{
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+    EXPECT_TRUE(session.UsesRelayer());
+    EXPECT_EQ(session.Settings().interface1Port, card->PortPath(cardsim::Port::Interface1));
+    EXPECT_TRUE(session.AudioPathAvailable()) << "the card reports the PC audio path";
+    EXPECT_TRUE(session.LockQueryOk());
+
+    card->SetSignal(31);
+    for (int i = 0; i < 5; ++i) session.PollNetwork();
+    ASSERT_FALSE(owner.messages.empty());
+    auto last = owner.messages.back();
+    EXPECT_EQ(std::get<0>(last), kMsgSignalLevel);
+    EXPECT_EQ(std::get<1>(last), 5u);
+    EXPECT_EQ(std::get<2>(last), 0);
+}
+
+TEST_F(CardSession, ACardReportingAnRuimIsRefused)
+{
+    card->SetRuim(cardsim::RuimState::Ready);
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    EXPECT_FALSE(session.OpenDevice());
+    EXPECT_EQ(session.ErrorText(), GetText(kTextRemoveRuim));
+}
+
+TEST_F(CardSession, StoredNetworkNameSurvivesTheSession)
+{
+    {
+        auto devices = platform::CreateDeviceEnumerator();
+        CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+        session.SetNetworkName("China Telecom");
+    }
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    EXPECT_EQ(session.NetworkName(), "China Telecom");
+}
