@@ -2,12 +2,14 @@
 // clock with a library that answers at once, and the whole start against
 // the simulated card through the real enumeration path and libraries.
 #include "carddash/MobileManager.h"
+#include "carddash/SoundKitLibrary.h"
 #include "carddash/TextTable.h"
 
 #include "cardsim/SimCard.h"
 #include "platform/Clock.h"
 #include "platform/DeviceTable.h"
 #include "platform/Paths.h"
+#include "platform/SerialDevice.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,20 @@ TEST_F(CardSession, OpensTheSimulatedCardThroughRelayerAndPollsTheNetwork)
     EXPECT_EQ(std::get<0>(last), kMsgSignalLevel);
     EXPECT_EQ(std::get<1>(last), 5u);
     EXPECT_EQ(std::get<2>(last), 0);
+}
+
+TEST_F(CardSession, WithoutSoundHardwareTheSessionRunsWithoutAPcAudioChannel)
+{
+    auto devices = platform::CreateDeviceEnumerator();
+    auto sound = std::make_unique<CSoundKitLibrary>();
+    CSoundKitLibrary *kit = sound.get();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), std::move(sound));
+    ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+    if (kit->Kit()) GTEST_SKIP() << "this machine can play audio";
+    EXPECT_EQ(kit->Channel(), nullptr);
+    // The interface-2 port was not kept by the sound object.
+    platform::SerialDevice port;
+    EXPECT_EQ(port.Open(card->PortPath(cardsim::Port::Interface2)), 0);
 }
 
 TEST_F(CardSession, ACardReportingAnRuimIsRefused)
