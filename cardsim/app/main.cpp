@@ -23,7 +23,8 @@ void Usage(FILE *out)
     std::fputs("usage: cardsim --dir DIR [--control SOCKET] [--device-table PATH]\n"
                "               [--version TEXT] [--signal N] [--ber N] [--time yy/MM/dd,hh:mm:ss|now]\n"
                "               [--model PID] [--ruim STATE] [--baud N] [--fault MODE] [--seed N]\n"
-               "               [--idle-junk MS] [--set 'CONTROL LINE']...\n"
+               "               [--idle-junk MS] [--kind usb|usb-if2|pcmcia] [--face cdrom|modem]\n"
+               "               [--set 'CONTROL LINE']...\n"
                "Prints \"modem PATH\", \"if1 PATH\", \"if2 PATH\" and \"ready\", then reads control\n"
                "lines (see cardsim/README.md). The device table defaults to $CARDDASH_DEVICE_TABLE.\n",
                out);
@@ -61,6 +62,10 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             signal = value;
         else if (name == "--ber")
             ber = value;
+        else if (name == "--kind" && cardsim::ParseCardKind(value, args.options.kind))
+            continue;
+        else if (name == "--face" && cardsim::ParseCardFace(value, args.options.face))
+            continue;
         else if (name == "--set")
             args.controlLines.push_back(value);
         else if (name == "--version" || name == "--time" || name == "--model" || name == "--ruim" ||

@@ -94,6 +94,7 @@ AtSession::Reply AtSession::Execute(const SessionInput &input, CardState &card, 
         result = Error();
     } else {
         CommandContext context{card, m_settings, lines, reply.output, now, nowMs};
+        context.dataPort = m_dataPort;
         for (size_t i = 0; i < commands.size(); ++i) {
             context.payload = input.hasPayload && i + 1 == commands.size() ? &input.payload : nullptr;
             CommandHandler handler = m_table.Find(commands[i].name);

@@ -52,6 +52,8 @@ public:
 
     // Back to power-up: echo on, nothing pending, no payload being read.
     void Reset();
+    // Marks the modem port's session: its commands may make data calls.
+    void SetDataPort(bool dataPort) { m_dataPort = dataPort; }
     bool Echo() const { return m_settings.echo; }
     const SessionSettings &Settings() const { return m_settings; }
 
@@ -67,6 +69,7 @@ private:
     bool PayloadEnded(size_t &textLength) const;
 
     const CommandTable &m_table;
+    bool m_dataPort = false;
     SessionSettings m_settings;
     std::string m_pending; // pushed bytes not looked at yet, from m_pendingPos
     size_t m_pendingPos = 0;

@@ -30,4 +30,18 @@ bool RemoteHangup(CardState &card, uint64_t nowMs, CardOutput &output, std::stri
 // "+ZFLSH" from the network.
 void NetworkFlash(CardOutput &output);
 
+// DialupCommands.cpp. "ATD<number>" without ';' on the modem port: a data
+// call, answered later by its result (other ports answer ERROR).
+CommandResult DataDial(CommandContext &context, const AtCommand &command);
+// "ATH" on the modem port while a data call is up ends it; false when
+// there is none (the voice side then handles the command).
+bool HangUpDataCall(CommandContext &context);
+// The network drops the data link: "NO CARRIER" on the modem port.
+bool DropDataCall(CardState &card, CardOutput &output);
+// A dial is aborted by a character from the computer: "NO CARRIER".
+void AbortDataDial(CardState &card, CardOutput &output);
+// A command line as the card keeps it in its record: the password of
+// "AT+ZPPPAUTH" is left out.
+std::string RecordedLine(const std::string &line);
+
 } // namespace cardsim

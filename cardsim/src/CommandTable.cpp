@@ -14,6 +14,7 @@ const CommandTable &DefaultCommands()
         AddPhonebookCommands(t);
         AddVoiceCommands(t);
         AddRelayerCommands(t);
+        AddDialupCommands(t);
         return t;
     }();
     return table;

@@ -1,6 +1,7 @@
 // The card's command set: one handler per command name, registered by the
 // command families (BasicCommands.cpp, DeviceCommands.cpp, RuimCommands.cpp,
-// SmsCommands.cpp, PhonebookCommands.cpp, VoiceCommands.cpp). A handler
+// SmsCommands.cpp, PhonebookCommands.cpp, VoiceCommands.cpp,
+// RelayerCommands.cpp, DialupCommands.cpp). A handler
 // appends its information lines, may announce unsolicited lines and arm
 // timers, and returns the final result; the session frames the answer.
 // Commands that carry bytes after their line ("AT+CMGS", "AT+CPBW") also
@@ -55,6 +56,7 @@ struct TimerRequest {
 // written after the answer) and timers to arm.
 struct CardOutput {
     std::string unsolicited; // framed bytes
+    std::string modem;       // bytes for the modem port (results of a data call), after the answer
     std::vector<TimerRequest> timers;
 
     void Line(const std::string &line) { unsolicited += "\r\n" + line + "\r\n"; }
@@ -82,6 +84,8 @@ struct CommandContext {
     // The bytes read after the line of a payload command, without their
     // terminator; null for every other command.
     const std::string *payload = nullptr;
+    // The command came on the modem port, the one port that makes data calls.
+    bool dataPort = false;
 };
 
 // InfoOnly: the information line is the whole answer (no final result code
@@ -178,6 +182,7 @@ void AddSmsCommands(CommandTable &table);
 void AddPhonebookCommands(CommandTable &table);
 void AddVoiceCommands(CommandTable &table);
 void AddRelayerCommands(CommandTable &table); // network mode and audio path (RelayerCommands.cpp)
+void AddDialupCommands(CommandTable &table);  // data calls of the modem port (DialupCommands.cpp)
 
 // The full command set of the card, built once.
 const CommandTable &DefaultCommands();

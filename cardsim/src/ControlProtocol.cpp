@@ -262,6 +262,7 @@ std::string RunControlCommand(SimCard &card, const std::string &line)
         AddSmsControl(table);
         AddPhonebookControl(table);
         AddVoiceControl(table);
+        AddDialupControl(table);
         return table;
     }();
     std::string trimmed = line;

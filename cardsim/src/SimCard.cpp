@@ -96,18 +96,15 @@ bool SimCard::Start()
             m->lastError = "cannot create " + m->options.runDir + ": " + ec.message();
             return false;
         }
-        if (!m->OpenPortsLocked()) return false;
-        if (!m->WriteTableLocked(true)) {
-            m->ClosePortsLocked();
-            return false;
-        }
+        if (!m->PlugInLocked()) return false;
         m->started = true;
         m->stopping = false;
+        m->WatchTableLocked();
     }
     if (m->thread.Start()) return true;
     std::lock_guard<std::mutex> guard(m->lock);
-    m->ClosePortsLocked();
-    m->WriteTableLocked(false);
+    m->PullOutLocked();
+    m->UnwatchTableLocked();
     m->started = false;
     m->lastError = "cannot start the I/O thread";
     return false;
@@ -123,10 +120,8 @@ void SimCard::Stop()
     m->wake.Set();
     m->thread.Wait(platform::kInfinite);
     std::lock_guard<std::mutex> guard(m->lock);
-    if (m->inserted) {
-        m->ClosePortsLocked();
-        m->WriteTableLocked(false);
-    }
+    m->PullOutLocked();
+    m->UnwatchTableLocked();
     m->started = false;
     m->stopping = false;
 }
@@ -175,7 +170,7 @@ bool SimCard::SetModelPid(std::string pid)
                    [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     std::lock_guard<std::mutex> guard(m->lock);
     m->card.modelPid = pid;
-    return !m->started || m->WriteTableLocked(m->inserted);
+    return !m->started || m->WriteTableLocked();
 }
 
 void SimCard::SetRuim(RuimState state)
@@ -245,9 +240,7 @@ CardState SimCard::State() const
 void SimCard::Remove()
 {
     std::lock_guard<std::mutex> guard(m->lock);
-    if (!m->inserted) return;
-    m->ClosePortsLocked();
-    m->WriteTableLocked(false);
+    m->PullOutLocked();
 }
 
 bool SimCard::Insert()
@@ -258,7 +251,7 @@ bool SimCard::Insert()
         return false;
     }
     if (m->inserted) return true;
-    return m->OpenPortsLocked() && m->WriteTableLocked(true);
+    return m->PlugInLocked();
 }
 
 bool SimCard::IsInserted() const
@@ -271,7 +264,7 @@ bool SimCard::SendRaw(Port port, std::string bytes)
 {
     if (!IsPort(port)) return false;
     std::lock_guard<std::mutex> guard(m->lock);
-    if (!m->inserted) return false;
+    if (!m->PortsUpLocked() || !m->At(port).pty.IsOpen()) return false;
     m->ScheduleLocked(m->At(port), RealNowMs(), std::move(bytes), ChunkKind::Raw);
     return true;
 }

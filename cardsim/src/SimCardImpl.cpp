@@ -2,7 +2,7 @@
 // received lines into scheduled answers, and the poll loop that writes them.
 #include "SimCardImpl.h"
 
-#include "DeviceEntries.h"
+#include "CardEvents.h"
 #include "Junk.h"
 
 #include "platform/Clock.h"
@@ -28,15 +28,19 @@ uint64_t RealNowMs()
     return platform::SystemClock().NowMs();
 }
 
-SimCard::Impl::Impl(Options o) : options(std::move(o)), card(options.state), rng(options.seed), thread(*this)
+SimCard::Impl::Impl(Options o)
+    : options(std::move(o)), card(options.state), kind(options.kind), face(options.face), plugFace(options.face), rng(options.seed),
+      thread(*this)
 {
     for (size_t i = 0; i < paths.size(); ++i)
         if (!options.runDir.empty()) paths[i] = (std::filesystem::path(options.runDir) / kPortNames[i]).string();
+    At(Port::Modem).session.SetDataPort(true);
 }
 
 bool SimCard::Impl::OpenPortsLocked()
 {
     for (size_t i = 0; i < ports.size(); ++i) {
+        if (!HasPort(static_cast<Port>(i))) continue;
         int err = ports[i].pty.Open(paths[i]);
         if (err != 0) {
             lastError = "cannot create port " + paths[i] + ": " + platform::ErrorText(err);
@@ -44,7 +48,6 @@ bool SimCard::Impl::OpenPortsLocked()
             return false;
         }
     }
-    inserted = true;
     PowerUpLocked();
     ++generation;
     wake.Set();
@@ -61,21 +64,8 @@ void SimCard::Impl::ClosePortsLocked()
         port.session.Reset();
     }
     PowerDownLocked();
-    inserted = false;
     ++generation;
     wake.Set();
-}
-
-bool SimCard::Impl::WriteTableLocked(bool present)
-{
-    if (options.deviceTablePath.empty()) return true;
-    auto entries = CardDeviceEntries(card.modelPid, paths, present);
-    bool ok = UpdateDeviceTable(options.deviceTablePath, tableIds, entries);
-    tableIds.clear();
-    for (const auto &e : entries)
-        tableIds.push_back(e.instanceId);
-    if (!ok) lastError = "cannot write the device table " + options.deviceTablePath;
-    return ok;
 }
 
 void SimCard::Impl::ScheduleLocked(PortChannel &port, uint64_t dueMs, std::string bytes, ChunkKind kind)
@@ -105,13 +95,15 @@ void SimCard::Impl::PowerDownLocked()
 {
     timers.clear();
     DropCall(card.voice);
+    card.dataCall.state = DataCallState::Idle;
 }
 
 void SimCard::Impl::ApplyOutputLocked(CardOutput &output, uint64_t dueMs)
 {
-    if (!inserted || !card.poweredOn) return;
+    if (!PortsUpLocked() || !card.poweredOn) return;
     for (Port port : {Port::Interface1, Port::Interface2})
-        ScheduleLocked(At(port), dueMs, output.unsolicited, ChunkKind::Raw);
+        if (HasPort(port)) ScheduleLocked(At(port), dueMs, output.unsolicited, ChunkKind::Raw);
+    ScheduleLocked(At(Port::Modem), dueMs, output.modem, ChunkKind::Answer);
     for (TimerRequest &timer : output.timers)
         timers.emplace(dueMs + timer.delayMs, std::move(timer));
     if (!output.timers.empty()) wake.Set();
@@ -131,12 +123,11 @@ void SimCard::Impl::RunTimersLocked(uint64_t now)
 
 void SimCard::Impl::HandleLineLocked(PortChannel &port, const SessionInput &input, uint64_t now)
 {
-    port.received.push_back(input.line);
+    port.received.push_back(RecordedLine(input.line));
     receivedChanged.notify_all();
     if (fault == Fault::RemoveOnCommand) {
         fault = Fault::None;
-        ClosePortsLocked();
-        WriteTableLocked(false);
+        PullOutLocked();
         return;
     }
     if (!card.poweredOn || fault == Fault::Silent) return;
@@ -157,12 +148,24 @@ void SimCard::Impl::HandleLineLocked(PortChannel &port, const SessionInput &inpu
 void SimCard::Impl::ReadPortLocked(PortChannel &port, uint64_t now)
 {
     const uint64_t gen = generation;
+    const bool modem = &port == &At(Port::Modem);
     char buffer[4096];
     // Bounded, so that a flood on one port cannot starve the others.
     for (int round = 0; round < 16; ++round) {
         ssize_t n = read(port.pty.MasterFd(), buffer, sizeof buffer);
         if (n <= 0) return;
-        port.session.Push(std::string_view(buffer, static_cast<size_t>(n)));
+        const std::string_view bytes(buffer, static_cast<size_t>(n));
+        if (modem && card.dataCall.state == DataCallState::Online) {
+            ReadDataLocked(port, bytes, now);
+            continue;
+        }
+        if (modem && card.dataCall.state == DataCallState::Dialling) {
+            // Any character from the computer aborts the dial (a line feed
+            // after the dial line's carriage return does not count).
+            if (bytes.find_first_not_of('\n') != std::string_view::npos) AbortDialLocked(now);
+            continue;
+        }
+        port.session.Push(bytes);
         SessionInput input;
         while (port.session.Next(input)) {
             HandleLineLocked(port, input, now);
@@ -173,10 +176,11 @@ void SimCard::Impl::ReadPortLocked(PortChannel &port, uint64_t now)
 
 void SimCard::Impl::IdleJunkLocked(uint64_t now)
 {
-    if ((fault != Fault::Garbage && fault != Fault::Noise) || options.idleJunkMs <= 0 || !inserted) return;
+    if ((fault != Fault::Garbage && fault != Fault::Noise) || options.idleJunkMs <= 0 || !PortsUpLocked()) return;
     if (now < nextIdleJunkMs) return;
     for (auto &port : ports)
-        ScheduleLocked(port, now, fault == Fault::Garbage ? MakeGarbage(rng) : MakeNoise(rng), ChunkKind::Junk);
+        if (port.pty.IsOpen())
+            ScheduleLocked(port, now, fault == Fault::Garbage ? MakeGarbage(rng) : MakeNoise(rng), ChunkKind::Junk);
     nextIdleJunkMs = now + static_cast<uint64_t>(options.idleJunkMs);
 }
 
@@ -209,25 +213,28 @@ int SimCard::Impl::NextTimeoutLocked(uint64_t now) const
     uint64_t next = UINT64_MAX;
     for (const auto &port : ports)
         if (!port.scheduled.empty()) next = std::min(next, port.scheduled.front().dueMs);
-    if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && inserted)
+    if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && PortsUpLocked())
         next = std::min(next, nextIdleJunkMs);
     if (!timers.empty()) next = std::min(next, timers.begin()->first);
+    next = std::min(next, NextDataDueLocked(now));
     if (next == UINT64_MAX) return -1;
     return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 60000));
 }
 
 void SimCard::Impl::Loop()
 {
-    std::array<pollfd, 1 + kPortCount> fds{};
-    std::array<size_t, 1 + kPortCount> owner{};
+    // Slot 0: the wake event; slot 1: the device table's folder; then the ports.
+    std::array<pollfd, 2 + kPortCount> fds{};
+    std::array<size_t, 2 + kPortCount> owner{};
     for (;;) {
-        size_t count = 1;
+        size_t count = 2;
         uint64_t polledGeneration;
         int timeout;
         fds[0].fd = wake.PollFd(fds[0].events);
         {
             std::lock_guard<std::mutex> guard(lock);
             if (stopping) return;
+            fds[1] = pollfd{tableWatch, POLLIN, 0};
             polledGeneration = generation;
             for (size_t i = 0; i < ports.size(); ++i) {
                 if (!ports[i].pty.IsOpen()) continue;
@@ -244,12 +251,15 @@ void SimCard::Impl::Loop()
         std::lock_guard<std::mutex> guard(lock);
         if (stopping) return;
         uint64_t now = RealNowMs();
-        for (size_t j = 1; rc > 0 && j < count && generation == polledGeneration; ++j)
+        if (rc > 0 && (fds[1].revents & POLLIN)) TableChangedLocked();
+        for (size_t j = 2; rc > 0 && j < count && generation == polledGeneration; ++j)
             if (fds[j].revents & POLLIN) ReadPortLocked(ports[owner[j]], now);
         RunTimersLocked(now);
+        RunDataLinkLocked(now);
         IdleJunkLocked(now);
         ReleaseDueLocked(now);
         FlushLocked();
+        stateChanged.notify_all();
     }
 }
 

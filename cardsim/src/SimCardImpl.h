@@ -21,11 +21,12 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cardsim {
 
-enum class ChunkKind { Echo, Answer, Raw, Junk };
+enum class ChunkKind { Echo, Answer, Raw, Junk, Data };
 
 // Bytes to write on a port, not before dueMs; written whole and in order.
 struct Chunk {
@@ -41,6 +42,18 @@ struct PortChannel {
     std::string outgoing;        // due bytes the pseudo-terminal has not taken yet
     uint64_t lastAnswerDueMs = 0;
     std::vector<std::string> received;
+};
+
+// The data phase of the modem port: the silence and "+" counting of the
+// escape, and the card's own sending.
+struct DataLink {
+    uint64_t callId = 0;       // the call these values belong to
+    uint64_t lastReadMs = 0;   // when the last byte arrived (or the call connected)
+    int pluses = 0;            // "+" read after a guard time of silence
+    uint64_t escapeDueMs = 0;  // "+++" is an escape if nothing follows until then
+    uint64_t lastSendMs = 0;   // when the card last queued data
+    double sendBudget = 0;     // bytes the rate allows and not sent yet
+    uint8_t nextByte = 0;      // the data is a counting pattern
 };
 
 // The link names of the ports, in Port order.
@@ -75,12 +88,20 @@ struct SimCard::Impl {
 
     mutable std::mutex lock; // guards every field below
     mutable std::condition_variable receivedChanged;
+    mutable std::condition_variable stateChanged; // data call and face changes
     CardState card;
     Fault fault = Fault::None;
     int slowMs = 0;
     std::array<PortChannel, kPortCount> ports;
     bool started = false;
-    bool inserted = false;
+    bool inserted = false; // plugged in, in either face
+    CardKind kind;
+    CardFace face;
+    CardFace plugFace; // the face shown when plugged in (Options::face; "face cdrom" makes it the CD-ROM)
+    bool cdromShown = false; // the table lists a face once the card has shown it
+    bool modemShown = false;
+    int tableWatch = -1; // inotify on the device table's folder, while started
+    DataLink dataLink;
     bool stopping = false;
     uint64_t generation = 0; // bumped whenever the ports open or close
     size_t answered = 0;
@@ -98,9 +119,22 @@ struct SimCard::Impl {
     const PortChannel &At(Port port) const { return ports[static_cast<size_t>(port)]; }
 
     // All of these expect the lock to be held.
+    // The ports of the card's kind (and only those) open or close.
     bool OpenPortsLocked();
     void ClosePortsLocked();
-    bool WriteTableLocked(bool present);
+    bool PortsUpLocked() const { return inserted && face == CardFace::Modem; }
+    bool HasPort(Port port) const;
+    // Writes the card's rows for its kind, face and presence.
+    bool WriteTableLocked();
+    // Plugging in (in the face of the options), pulling out, and the face changes.
+    bool PlugInLocked();
+    void PullOutLocked();
+    bool SwitchToModemLocked();
+    bool ShowCdromFaceLocked();
+    // The device table changed: a CD-ROM row made not present is the switch.
+    void TableChangedLocked();
+    void WatchTableLocked();
+    void UnwatchTableLocked();
     void ScheduleLocked(PortChannel &port, uint64_t dueMs, std::string bytes, ChunkKind kind);
     void HandleLineLocked(PortChannel &port, const SessionInput &input, uint64_t now);
     // Writes the unsolicited lines on both interface ports, not before
@@ -116,6 +150,12 @@ struct SimCard::Impl {
     void ReadPortLocked(PortChannel &port, uint64_t now);
     void IdleJunkLocked(uint64_t now);
     void ReleaseDueLocked(uint64_t now);
+    // The modem port's data phase (SimCardDialup.cpp).
+    void ReadDataLocked(PortChannel &port, std::string_view bytes, uint64_t now);
+    void AbortDialLocked(uint64_t now);
+    void RunDataLinkLocked(uint64_t now);
+    uint64_t NextDataDueLocked(uint64_t now) const;
+    bool DropDataCallLocked(uint64_t now);
     void FlushLocked();
     int NextTimeoutLocked(uint64_t now) const;
 

@@ -95,12 +95,13 @@ void FailDialled(TimerContext &context)
     context.output.Line("+ZCEND: " + context.timer.text);
 }
 
-// "ATD<number>;" is a voice call; without the ';' it would be a data call,
-// which the command ports do not make.
+// "ATD<number>;" is a voice call; without the ';' it is a data call, which
+// only the modem port makes.
 CommandResult Dial(CommandContext &context, const AtCommand &command)
 {
     std::string number = command.args;
-    if (number.empty() || number.back() != ';') return Error();
+    if (number.empty()) return Error();
+    if (number.back() != ';') return DataDial(context, command);
     number.pop_back();
     number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
     if (!OnlyOf(number, "0123456789*#+")) return Error();
@@ -133,6 +134,7 @@ CommandResult Answer(CommandContext &context, const AtCommand &command)
 CommandResult Hangup(CommandContext &context, const AtCommand &command)
 {
     if (command.args != "" && command.args != "0") return Error();
+    if (HangUpDataCall(context)) return Ok();
     if (context.card.voice.state != CallState::Idle) EndCall(context.card.voice, context.nowMs, context.output);
     return Ok();
 }

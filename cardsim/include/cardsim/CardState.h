@@ -1,10 +1,11 @@
 // The settings of the simulated card that its AT answers depend on: signal,
 // network time, firmware, model, R-UIM and port speed, and the contents of
-// the card: messages, phonebooks, R-UIM secrets and the voice call. One
-// CardState is shared by the three ports of a card; the command handlers read
-// and change it.
+// the card: messages, phonebooks, R-UIM secrets, the voice call and the
+// data call of the modem port. One CardState is shared by the three ports
+// of a card; the command handlers read and change it.
 #pragma once
 
+#include "cardsim/DataCall.h"
 #include "cardsim/Phonebook.h"
 #include "cardsim/RuimSecurity.h"
 #include "cardsim/SmsStore.h"
@@ -45,6 +46,7 @@ struct CardState {
     SmsState sms;
     PhonebookState phonebook;
     VoiceState voice;
+    DataCall dataCall; // the modem port's dial-up
 };
 
 // The model name shown by "ATI3": the firmware version up to its first '_'.

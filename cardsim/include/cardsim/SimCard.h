@@ -47,6 +47,9 @@ struct Options {
     // With garbage or noise on, junk is also sent every so many milliseconds
     // while the card is idle (0: only before answers).
     int idleJunkMs = 0;
+    CardKind kind = CardKind::Usb;
+    // The face the card shows when it starts and whenever it is put back.
+    CardFace face = CardFace::Modem;
 };
 
 class SimCard {
@@ -89,11 +92,13 @@ public:
     CardState State() const;
 
     // Pulls the card out: the pseudo-terminals close (open clients see
-    // hang-up), the links disappear, pending answers are dropped and the
-    // table entries become not present.
+    // hang-up), the links disappear, pending answers are dropped, a call is
+    // dropped and every table entry of the card (its CD-ROM too) becomes
+    // not present.
     void Remove();
-    // Puts the card back: new pseudo-terminals behind the same link names,
-    // powered on, echo on, table entries present again. False on failure.
+    // Puts the card back in the face of Options::face: in its modem face new
+    // pseudo-terminals behind the same link names, powered on, echo on,
+    // table entries present again. False on failure.
     bool Insert();
     bool IsInserted() const;
 
@@ -157,6 +162,36 @@ public:
     // Dialling number then ends with "+ZCEND: <reason>" instead of
     // connecting; a negative reason forgets the number again.
     bool SetBusyNumber(const std::string &number, int reason);
+
+    // Dial-up on the modem port. How the network answers the next data
+    // call, and with which delay; the rate of the data phase (0 to
+    // 10 000 000 bytes a second) and the "+++" guard time (1 to 10 000 ms).
+    bool SetDialAnswer(DialAnswer answer);
+    bool SetDialTiming(int answerDelayMs, int guardMs);
+    bool SetDataRate(int bytesPerSecond);
+    // Calls then connect only with this user name and password; both empty:
+    // any credentials are accepted.
+    void SetDialCredentials(const std::string &user, const std::string &password);
+    // The network drops the link: "NO CARRIER", and the modem port reads AT
+    // again. False when no data call is up.
+    bool DropDataCall();
+    // Waits until the data call is in the state.
+    bool WaitDataCall(DataCallState state, int timeoutMs) const;
+
+    // The card's devices. A change of kind while the card is in replaces
+    // its devices, as unplugging one card and plugging in another would.
+    void SetKind(CardKind kind);
+    CardKind Kind() const;
+    CardFace Face() const;
+    // What the storage switch does to a card in its CD-ROM face (the card
+    // also does it by itself once the device table shows its CD-ROM row not
+    // present): the CD-ROM goes, the modem and its ports come. False when
+    // the card is out. Before Start: the card starts in its modem face.
+    bool SwitchToModem();
+    // Back to the CD-ROM face: ports closed, the CD-ROM row present again;
+    // from then on the card also plugs in (Insert, Start) as a CD-ROM.
+    bool ShowCdromFace();
+    bool WaitFace(CardFace face, int timeoutMs) const;
 
     // The command lines received on a port (without their "\r"), in order,
     // including those left unanswered (silent, powered off). Payload bytes

@@ -1,0 +1,205 @@
+// The modem port's data calls, seen from a raw client: the dial and the
+// network's answers, the data phase in both directions (no AT answered,
+// interface 1 still serving), the "+++" escape with its guard times, "ATO",
+// "ATH", a link drop, an aborted dial, the credentials command, and the
+// control commands of all of it.
+#include "CardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <chrono>
+#include <thread>
+
+namespace cardsim::test {
+namespace {
+
+constexpr int kGuardMs = 50;
+
+class DialupTest : public CardTest {
+protected:
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        ASSERT_TRUE(Card().SetDialTiming(20, kGuardMs));
+        ASSERT_TRUE(Card().SetDataRate(20000));
+    }
+
+    // Waits until the card has counted this many received data bytes.
+    bool WaitDataReceived(uint64_t bytes)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (Card().State().dataCall.bytesReceived < bytes)
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+    }
+
+    // The guard time of silence, then "+++", then the card's "OK".
+    std::string Escape(RawClient &modem)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kGuardMs));
+        EXPECT_TRUE(modem.Write("+++"));
+        std::string got = modem.ReadUntil("\r\nOK\r\n");
+        EXPECT_TRUE(Card().WaitDataCall(DataCallState::Command, 2000));
+        return got;
+    }
+};
+
+TEST_F(DialupTest, DataCallCarriesBytesAndEscapesToCommandMode)
+{
+    auto modem = Open(Port::Modem);
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    const std::string connect = "ATD#777\r\r\nCONNECT 115200\r\n";
+    std::string got = modem->ReadUntil("\r\nCONNECT 115200\r\n");
+    EXPECT_EQ(got.substr(0, connect.size()), connect);
+    ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
+
+    // The card sends at its rate (its first bytes may have come with the
+    // CONNECT); the port no longer reads commands.
+    std::string data = got.substr(std::min(got.size(), connect.size()));
+    if (data.find('\xFF') == std::string::npos) data += modem->ReadUntil(std::string(1, '\xFF'), 3000);
+    EXPECT_GE(data.size(), 256u);
+    EXPECT_EQ(data.substr(0, 4), std::string("\0\1\2\3", 4));
+    ASSERT_TRUE(modem->Write("AT\r"));
+    ASSERT_TRUE(WaitDataReceived(3));
+    EXPECT_EQ(Card().ReceivedCount(Port::Modem), 1u);
+
+    // Interface 1 keeps answering during the call (the Relayer's port).
+    auto if1 = Open(Port::Interface1);
+    EXPECT_EQ(if1->Command("AT+CSQ?"), "AT+CSQ?\r\r\n+CSQ: 20,99\r\n\r\nOK\r\n");
+
+    // "+++" right after data is data; after a guard time it escapes.
+    ASSERT_TRUE(modem->Write("x+++"));
+    ASSERT_TRUE(WaitDataReceived(7));
+    EXPECT_EQ(Card().State().dataCall.state, DataCallState::Online);
+    std::string escaped = Escape(*modem);
+    EXPECT_EQ(escaped.substr(escaped.size() - 6), "\r\nOK\r\n");
+    EXPECT_EQ(Card().State().dataCall.bytesReceived, 7u); // the escape is not counted
+
+    EXPECT_EQ(modem->Command("AT"), "AT\r\r\nOK\r\n");
+    ASSERT_TRUE(modem->Write("ATO\r"));
+    EXPECT_EQ(modem->ReadUntil("CONNECT 115200\r\n").substr(0, 22), "ATO\r\r\nCONNECT 115200\r\n");
+    EXPECT_EQ(Card().State().dataCall.state, DataCallState::Online);
+    Escape(*modem);
+    EXPECT_EQ(modem->Command("ATH"), "ATH\r\r\nOK\r\n");
+    const DataCall call = Card().State().dataCall;
+    EXPECT_EQ(call.state, DataCallState::Idle);
+    EXPECT_GT(call.bytesSent, 0u);
+    EXPECT_EQ(call.dialled, std::vector<std::string>{"#777"});
+    EXPECT_EQ(modem->Command("AT+CEER"), "AT+CEER\r\r\n+CEER: Normal call clearing\r\n\r\nOK\r\n");
+}
+
+TEST_F(DialupTest, NetworkAnswersEndTheDial)
+{
+    struct Case {
+        DialAnswer answer;
+        const char *result;
+        const char *cause;
+    } cases[] = {
+        {DialAnswer::Busy, "BUSY", "User busy"},
+        {DialAnswer::NoDialtone, "NO DIALTONE", "No service"},
+        {DialAnswer::NoCarrier, "NO CARRIER", "No carrier"},
+        {DialAnswer::NoAnswer, "NO ANSWER", "No answer"},
+        {DialAnswer::AuthFailure, "NO CARRIER", "PPP authentication failure"},
+    };
+    auto modem = Open(Port::Modem);
+    ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
+    for (const Case &c : cases) {
+        Card().SetDialAnswer(c.answer);
+        ASSERT_TRUE(modem->Write("ATD#777\r"));
+        const std::string result = "\r\n" + std::string(c.result) + "\r\n";
+        EXPECT_EQ(modem->ReadUntil(result), result) << c.result;
+        EXPECT_EQ(Card().State().dataCall.state, DataCallState::Idle);
+        EXPECT_EQ(modem->Command("AT+CEER"), "\r\n+CEER: " + std::string(c.cause) + "\r\n\r\nOK\r\n");
+    }
+    // Only the modem port makes data calls.
+    auto if2 = Open(Port::Interface2);
+    EXPECT_EQ(if2->Command("ATD#777"), "ATD#777\r\r\nERROR\r\n");
+}
+
+TEST_F(DialupTest, CredentialsDecideWhetherTheCallConnects)
+{
+    Card().SetDialCredentials("card", "p\"w,");
+    auto modem = Open(Port::Modem);
+    ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
+    EXPECT_EQ(modem->Command("AT+ZPPPAUTH=\"card\",\"wrong\""), "\r\nOK\r\n");
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    EXPECT_EQ(modem->ReadUntil("\r\nNO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
+    EXPECT_EQ(Card().State().dataCall.failure, "PPP authentication failure");
+
+    // Quotes and commas arrive as \HH escapes.
+    EXPECT_EQ(modem->Command("AT+ZPPPAUTH=\"card\",\"p\\22w,\""), "\r\nOK\r\n");
+    EXPECT_EQ(modem->Command("AT+ZPPPAUTH=\"card\",\"bad\\2\""), "\r\nERROR\r\n");
+    EXPECT_EQ(modem->Command("AT+ZPPPAUTH?"), "\r\n+ZPPPAUTH: \"card\"\r\n\r\nOK\r\n");
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    // The data phase may follow in the same read: only the start counts here.
+    EXPECT_EQ(modem->ReadUntil("\r\nCONNECT 115200\r\n").substr(0, 18), "\r\nCONNECT 115200\r\n");
+    // The record of lines keeps no password.
+    for (const std::string &line : Card().Received(Port::Modem))
+        EXPECT_EQ(line.find("wrong"), std::string::npos) << line;
+    EXPECT_EQ(Card().Received(Port::Modem)[1], "AT+ZPPPAUTH=\"card\",<hidden>");
+}
+
+TEST_F(DialupTest, LinkDropAndAbortedDialGiveNoCarrier)
+{
+    auto modem = Open(Port::Modem);
+    ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    modem->ReadUntil("CONNECT 115200\r\n");
+    ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
+    EXPECT_EQ(Card().Control("dial drop"), "OK");
+    EXPECT_NE(modem->ReadUntil("\r\nNO CARRIER\r\n").find("\r\nNO CARRIER\r\n"), std::string::npos);
+    EXPECT_EQ(Card().Control("dial drop"), "ERROR no data call");
+    EXPECT_EQ(modem->Command("AT"), "\r\nOK\r\n");
+    EXPECT_EQ(Card().State().dataCall.drops, 1);
+    EXPECT_EQ(Card().State().dataCall.failure, "Link lost");
+
+    // Any character while the card dials aborts the dial.
+    ASSERT_TRUE(Card().SetDialTiming(10000, kGuardMs));
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    ASSERT_TRUE(Card().WaitDataCall(DataCallState::Dialling, 1000));
+    ASSERT_TRUE(modem->Write("\r"));
+    EXPECT_EQ(modem->ReadUntil("\r\nNO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
+    EXPECT_EQ(Card().State().dataCall.failure, "Call aborted");
+    EXPECT_EQ(modem->Command("ATO"), "\r\nERROR\r\n"); // no call to return to
+}
+
+TEST_F(DialupTest, RemovalDropsTheCallWithoutAWord)
+{
+    auto modem = Open(Port::Modem);
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    modem->ReadUntil("CONNECT 115200\r\n");
+    ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
+    Card().Remove();
+    EXPECT_TRUE(modem->WaitHangup());
+    EXPECT_EQ(Card().State().dataCall.state, DataCallState::Idle);
+    EXPECT_EQ(Card().State().dataCall.drops, 0);
+}
+
+TEST(DialupControl, CommandsAndStatus)
+{
+    Options options;
+    options.runDir = "/tmp/cardsim-dialup-control-test";
+    SimCard card(options);
+    EXPECT_EQ(card.Control("dial answer busy"), "OK");
+    EXPECT_EQ(card.State().dataCall.answer, DialAnswer::Busy);
+    EXPECT_EQ(card.Control("dial answer maybe"), "ERROR unknown answer");
+    EXPECT_EQ(card.Control("dial delay 500"), "OK");
+    EXPECT_EQ(card.Control("dial guard 0"), "ERROR out of range");
+    EXPECT_EQ(card.Control("dial guard 300"), "OK");
+    EXPECT_EQ(card.Control("dial rate 12000"), "OK");
+    EXPECT_EQ(card.Control("dial rate x"), "ERROR not a number");
+    EXPECT_EQ(card.Control("dial credentials user pass"), "OK");
+    EXPECT_TRUE(card.State().dataCall.checkCredentials);
+    EXPECT_EQ(card.Control("dial credentials any"), "OK");
+    EXPECT_FALSE(card.State().dataCall.checkCredentials);
+    EXPECT_EQ(card.Control("dial status"), "OK state=idle number=- sent=0 received=0 answer=busy rate=12000 "
+                                           "delay=500 guard=300 calls=0 drops=0 user=- "
+                                           "cause=No cause information available");
+    EXPECT_EQ(card.Control("dial").rfind("ERROR usage: dial ", 0), 0u);
+}
+
+} // namespace
+} // namespace cardsim::test

@@ -1,0 +1,84 @@
+// The pppd back end as pure functions: the files an entry becomes (peer
+// file, chat script, secrets file), the argument vector of a dial, the
+// reading of pppd's output into RAS states and errors, and the statistics
+// of the ppp interface from sysfs.
+#pragma once
+
+#include "platform/Ras.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::ras {
+
+// Where the files of an entry live: <folder>/<entry> (the peer file),
+// <folder>/<entry>.chat and <folder>/<entry>.secrets.
+struct PppdFiles {
+    std::string peer;
+    std::string chat;
+    std::string secrets;
+};
+PppdFiles PppdFilesFor(const std::string &folder, const std::string &entryName);
+// $XDG_CONFIG_HOME/velmarit/ppp
+std::string DefaultPppdFolder();
+
+// A word of a pppd options file in double quotes: '\\' and '"' escaped,
+// control characters as octal escapes.
+std::string PppdQuote(const std::string &text);
+// A word for /bin/sh in single quotes (pppd runs its connect script so).
+std::string ShellQuote(const std::string &text);
+
+struct PeerFileInput {
+    std::string entryName;
+    RasEntry entry;
+    std::string devicePath;
+    uint32_t baud = 230400;
+    std::string userName;
+    bool hasPassword = false; // the peer file then includes the secrets file
+    std::string chatProgram = "/usr/sbin/chat";
+    PppdFiles files;
+};
+std::string PeerFileText(const PeerFileInput &input);
+// The chat script that dials number; empty when the number has no dial
+// character (see DialCommand).
+std::string ChatScriptText(const std::string &number);
+// The secrets file: the "password" option.
+std::string SecretsText(const std::string &password);
+// "pppd call <entry> nodetach", program first.
+std::vector<std::string> PppdArguments(const std::string &pppdProgram, const std::string &entryName);
+
+// Follows pppd's output (with chat's log lines) line by line.
+class PppdOutputParser {
+public:
+    // The RAS states this line reaches, in order (often none).
+    std::vector<uint32_t> Line(const std::string &line);
+    // The first error the output names; 0 when none.
+    uint32_t Error() const { return m_error; }
+    const std::string &Interface() const { return m_interface; }
+    bool Connected() const { return m_connected; }
+    // The error of a dial that ended with this wait status without being
+    // connected: what the output said, else what the exit code means.
+    uint32_t ExitError(int waitStatus) const;
+
+private:
+    void SetError(uint32_t error)
+    {
+        if (m_error == 0) m_error = error;
+    }
+
+    bool m_portOpened = false;
+    bool m_connected = false;
+    uint32_t m_error = 0;
+    std::string m_interface;
+};
+
+// pppd's exit code as a RAS error.
+uint32_t PppdExitCodeError(int exitCode);
+
+// Byte and packet counts of a network interface from
+// <sysfsRoot>/class/net/<interface>/statistics; false when they cannot be
+// read or the interface name is not a plain name.
+bool ReadInterfaceStatistics(const std::string &sysfsRoot, const std::string &interface, RasStatistics &statistics);
+
+} // namespace platform::ras

@@ -1,0 +1,364 @@
+// The pppd dial-up back end on what it generates and reads: the peer file,
+// chat script and 0600 secrets file of an entry, the argument vector of a
+// dial, pppd's output and exit codes turned into states and errors, and the
+// statistics of the ppp interface from a fake sysfs tree. A script stands in
+// for pppd (this kernel has no PPP): it records its arguments and prints
+// what pppd prints.
+#include "PppdFiles.h"
+#include "RasTestSupport.h"
+
+#include "platform/FileUtil.h"
+#include "platform/Ras.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using namespace platform;
+using platform_testing::TempEnvironment;
+using ras_test::DialRecorder;
+
+namespace {
+
+std::string Read(const std::string &path)
+{
+    std::string content;
+    EXPECT_TRUE(ReadWholeFile(path, content)) << path;
+    return content;
+}
+
+unsigned ModeOf(const std::string &path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+RasEntry ModemEntry(uint32_t options = 0x05200010)
+{
+    RasEntry entry;
+    entry.options = options;
+    entry.localPhoneNumber = "#777";
+    entry.deviceName = "/dev/ttyUSB0";
+    return entry;
+}
+
+// Prints pppd's output for the mode in $FAKE_PPPD_MODE and records its arguments.
+constexpr const char *kFakePppd = R"SH(#!/bin/sh
+printf '%s\n' "$@" > "$FAKE_PPPD_ARGS"
+trap 'echo "Terminating on signal 15"; exit 5' TERM
+chat() {
+  echo "abort on (BUSY)"
+  echo "send (AT^M)"
+  echo "expect (OK)"
+  echo "OK"
+  echo " -- got it"
+  echo "send (ATD#777^M)"
+  echo "expect (CONNECT)"
+}
+link() {
+  echo "CONNECT 230400"
+  echo "Script /usr/sbin/chat -v -s -S -f x finished (pid 12), status = 0x0"
+  echo "Serial connection established."
+  echo "Using interface ppp7"
+  echo "Connect: ppp7 <--> /dev/ttyUSB0"
+}
+case "$FAKE_PPPD_MODE" in
+connect|drop)
+  chat; link
+  echo "PAP authentication succeeded"
+  echo "local  IP address 10.1.2.3"
+  echo "remote IP address 10.64.64.64"
+  echo "primary   DNS address 10.11.12.13"
+  while [ ! -e "$FAKE_PPPD_ARGS.drop" ]; do sleep 0.02; done
+  echo "Modem hangup"
+  echo "Connection terminated."
+  exit 16 ;;
+busy) chat; echo "BUSY"; echo "Failed (BUSY)"; echo "Connect script failed"; exit 8 ;;
+nodialtone) chat; echo "NO DIALTONE"; echo "Failed (NO DIALTONE)"; echo "Connect script failed"; exit 8 ;;
+auth) chat; link; echo "PAP authentication failed"; echo "Connection terminated."; exit 19 ;;
+noport) echo "Failed to open /dev/ttyUSB0: No such file or directory"; exit 7 ;;
+*) exit 1 ;;
+esac
+)SH";
+
+struct PppdFixture : ::testing::Test {
+    TempEnvironment env;
+    std::string folder = env.root + "/home/.config/velmarit/ppp";
+    std::string argsFile = env.root + "/pppd-args";
+    std::string pppd = env.root + "/bin/pppd";
+    std::string sysfs = env.root + "/sys";
+    std::unique_ptr<IRas> ras;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteFileAtomically(pppd, kFakePppd, 0755));
+        env.Set("FAKE_PPPD_ARGS", argsFile);
+        // Modem names are looked up in an empty device table.
+        env.Set("CARDDASH_DEVICE_TABLE", env.root + "/devices.txt");
+        PppdRasOptions options;
+        options.pppdPath = pppd;
+        options.sysfsRoot = sysfs;
+        options.terminateGraceMs = 2000;
+        ras = CreatePppdRas(options);
+    }
+
+    void WriteEntry(const RasEntry &entry, const std::string &user = "ctnet@mycdma.cn",
+                    const std::string &password = "vnet.mobi")
+    {
+        ASSERT_EQ(ras->SetEntryProperties("High Speed Data", entry), kRasOk);
+        RasDialParams params{"High Speed Data", "", "", user, password, ""};
+        ASSERT_EQ(ras->SetEntryDialParams(params, false), kRasOk);
+    }
+
+    void WriteStatistics(const std::string &interface, uint64_t tx, uint64_t rx)
+    {
+        const std::string dir = sysfs + "/class/net/" + interface + "/statistics";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/tx_bytes") << tx << "\n";
+        std::ofstream(dir + "/rx_bytes") << rx << "\n";
+        std::ofstream(dir + "/tx_packets") << 10 << "\n";
+        std::ofstream(dir + "/rx_packets") << 20 << "\n";
+        std::ofstream(dir + "/rx_crc_errors") << 1 << "\n";
+    }
+
+    RasHandle Dial(const std::string &mode, DialRecorder &recorder)
+    {
+        env.Set("FAKE_PPPD_MODE", mode);
+        RasHandle handle = 0;
+        EXPECT_EQ(ras->Dial({"High Speed Data", "", "", "", "", ""}, recorder.Callback(), handle), kRasOk);
+        EXPECT_NE(handle, 0u);
+        return handle;
+    }
+};
+
+} // namespace
+
+TEST_F(PppdFixture, EntryBecomesPeerFileChatScriptAndSecrets)
+{
+    WriteEntry(ModemEntry());
+    const auto files = ras::PppdFilesFor(folder, "High Speed Data");
+    EXPECT_EQ(Read(files.peer), "# pppd peer file of the dial-up entry \"High Speed Data\".\n"
+                                "# Written from the entry before every dial; the password is in the secrets file.\n"
+                                "/dev/ttyUSB0\n"
+                                "230400\n"
+                                "modem\ncrtscts\nlock\n"
+                                "connect \"/usr/sbin/chat -v -s -S -f '" +
+                                    files.chat +
+                                    "'\"\n"
+                                    "noauth\n"
+                                    "defaultroute\n"
+                                    "noipdefault\n"
+                                    "usepeerdns\n"
+                                    "novj\nnoccp\n"
+                                    "user \"ctnet@mycdma.cn\"\n"
+                                    "file \"" +
+                                    files.secrets +
+                                    "\"\n"
+                                    "hide-password\nmaxfail 1\nlcp-echo-interval 30\nlcp-echo-failure 4\n"
+                                    "ipparam \"High Speed Data\"\n");
+    EXPECT_EQ(Read(files.chat), "ABORT \"BUSY\"\nABORT \"NO CARRIER\"\nABORT \"NO DIALTONE\"\nABORT \"NO ANSWER\"\n"
+                                "ABORT \"ERROR\"\nTIMEOUT 10\n\"\" \"AT\"\nTIMEOUT 60\nOK \"ATD#777\"\nCONNECT \"\"\n");
+    EXPECT_NE(Read(files.secrets).find("password \"vnet.mobi\"\n"), std::string::npos);
+    // The password is in the owner-only secrets file and nowhere else.
+    EXPECT_EQ(ModeOf(files.secrets), 0600u);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(Read(files.peer).find("vnet.mobi"), std::string::npos);
+    EXPECT_EQ(Read(files.chat).find("vnet.mobi"), std::string::npos);
+
+    // Without a password there is no secrets file to include.
+    WriteEntry(ModemEntry(), "user", "");
+    EXPECT_FALSE(std::filesystem::exists(files.secrets));
+    EXPECT_EQ(Read(files.peer).find("file \""), std::string::npos);
+
+    EXPECT_EQ(ras->DeleteEntry("High Speed Data"), kRasOk);
+    EXPECT_FALSE(std::filesystem::exists(files.peer));
+    EXPECT_FALSE(std::filesystem::exists(files.chat));
+    EXPECT_EQ(ras->DeleteEntry("High Speed Data"), kRasErrorCannotFindEntry);
+}
+
+TEST_F(PppdFixture, EntryOptionsChooseThePppdOptions)
+{
+    struct Case {
+        const char *name;
+        uint32_t options;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"plain", 0x05200010, {"usepeerdns\n", "noipdefault\n"}, {"refuse-"}},
+        {"CHAP only", 0x05200010 | kRasEoRequireChap, {"refuse-pap\n", "refuse-eap\n"}, {"refuse-chap\n"}},
+        {"PAP only", 0x05200010 | kRasEoRequirePap, {"refuse-chap\n", "refuse-mschap\n"}, {"refuse-pap\n"}},
+        {"CHAP and PAP", 0x05200010 | kRasEoRequireChap | kRasEoRequirePap, {"refuse-mschap-v2\n"},
+         {"refuse-pap\n", "refuse-chap\n"}},
+        {"own address and name servers", 0x05200010 | kRasEoSpecificIpAddr | kRasEoSpecificNameServers,
+         {"10.0.0.5:\n", "# name servers 61.139.2.69 218.6.200.139\n"}, {"usepeerdns", "noipdefault"}},
+        {"no default route", 0, {"novj\n"}, {"defaultroute"}},
+    };
+    for (const Case &c : cases) {
+        RasEntry entry = ModemEntry(c.options);
+        const uint8_t ip[4] = {10, 0, 0, 5}, dns[4] = {61, 139, 2, 69}, alt[4] = {218, 6, 200, 139};
+        std::copy(ip, ip + 4, entry.ipAddress);
+        std::copy(dns, dns + 4, entry.dnsAddress);
+        std::copy(alt, alt + 4, entry.dnsAddressAlt);
+        WriteEntry(entry);
+        const std::string peer = Read(ras::PppdFilesFor(folder, "High Speed Data").peer);
+        for (const std::string &line : c.present)
+            EXPECT_NE(peer.find(line), std::string::npos) << c.name << ": " << line;
+        for (const std::string &line : c.absent)
+            EXPECT_EQ(peer.find(line), std::string::npos) << c.name << ": " << line;
+    }
+}
+
+TEST_F(PppdFixture, BadNamesNumbersAndDevicesAreRefused)
+{
+    EXPECT_EQ(ras->ValidateEntryName("High Speed Data"), kRasOk);
+    for (const char *name : {"", "../peers", ".hidden", "a/b", "line\nbreak"})
+        EXPECT_EQ(ras->ValidateEntryName(name), kRasErrorInvalidName) << name;
+    EXPECT_EQ(ras->SetEntryProperties("a/b", ModemEntry()), kRasErrorInvalidName);
+
+    RasEntry entry = ModemEntry();
+    entry.localPhoneNumber = "\"; rm -rf /";
+    EXPECT_EQ(ras->SetEntryProperties("High Speed Data", entry), kRasErrorWrongInfo);
+    entry = ModemEntry();
+    entry.deviceName = "No Such Modem";
+    EXPECT_EQ(ras->SetEntryProperties("High Speed Data", entry), kRasErrorDeviceDoesNotExist);
+    EXPECT_EQ(ras->ValidateEntryName("High Speed Data"), kRasOk); // nothing was stored
+
+    WriteEntry(ModemEntry());
+    EXPECT_EQ(ras->ValidateEntryName("High Speed Data"), kRasErrorAlreadyExists);
+    // Quotes and line breaks in the texts cannot add options.
+    WriteEntry(ModemEntry(), "a\"b\nnoauth", "p\"w\\x");
+    const auto files = ras::PppdFilesFor(folder, "High Speed Data");
+    EXPECT_NE(Read(files.peer).find("user \"a\\\"b\\012noauth\"\n"), std::string::npos);
+    EXPECT_NE(Read(files.secrets).find("password \"p\\\"w\\\\x\"\n"), std::string::npos);
+}
+
+TEST(PppdFiles, QuotingAndArguments)
+{
+    EXPECT_EQ(ras::PppdQuote("plain"), "\"plain\"");
+    EXPECT_EQ(ras::PppdQuote("a\"b\\c\td"), "\"a\\\"b\\\\c\\011d\"");
+    EXPECT_EQ(ras::ShellQuote("/home/o'brien/x y"), "'/home/o'\\''brien/x y'");
+    EXPECT_EQ(ras::PppdArguments("/usr/sbin/pppd", "High Speed Data"),
+              (std::vector<std::string>{"/usr/sbin/pppd", "call", "High Speed Data", "nodetach"}));
+}
+
+TEST_F(PppdFixture, DialRunsPppdWithoutShellAndFollowsItsOutput)
+{
+    WriteEntry(ModemEntry());
+    WriteStatistics("ppp7", 1234, 56789);
+    DialRecorder recorder;
+    RasHandle handle = Dial("connect", recorder);
+    ASSERT_TRUE(recorder.WaitState(kRasConnected));
+    EXPECT_EQ(recorder.States(),
+              (std::vector<uint32_t>{kRasOpenPort, kRasPortOpened, kRasConnectDevice, kRasDeviceConnected,
+                                     kRasAllDevicesConnected, kRasAuthenticate, kRasAuthNotify, kRasAuthProject,
+                                     kRasAuthAck, kRasConnected}));
+    for (uint32_t message : recorder.Messages())
+        EXPECT_EQ(message, kRasDialEventMessage);
+    // One argument each, exactly "pppd call <entry> nodetach"; no password.
+    EXPECT_EQ(Read(argsFile), "call\nHigh Speed Data\nnodetach\n");
+
+    RasStatistics statistics;
+    ASSERT_EQ(ras->GetConnectionStatistics(handle, statistics), kRasOk);
+    EXPECT_EQ(statistics.bytesXmited, 1234u);
+    EXPECT_EQ(statistics.bytesRcved, 56789u);
+    EXPECT_EQ(statistics.framesXmited, 10u);
+    EXPECT_EQ(statistics.framesRcved, 20u);
+    EXPECT_EQ(statistics.crcErr, 1u);
+    RasConnStatus status;
+    ASSERT_EQ(ras->GetConnectStatus(handle, status), kRasOk);
+    EXPECT_EQ(status.state, kRasConnected);
+    EXPECT_EQ(status.error, 0u);
+
+    // Hang-up ends pppd; then the handle is gone.
+    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+    EXPECT_EQ(ras->GetConnectionStatistics(handle, statistics), kRasErrorInvalidHandle);
+    EXPECT_EQ(ras->HangUp(handle), kRasErrorInvalidHandle);
+}
+
+TEST_F(PppdFixture, DialFailuresBecomeRasErrors)
+{
+    WriteEntry(ModemEntry());
+    struct Case {
+        const char *mode;
+        uint32_t error;
+        uint32_t state;
+    } cases[] = {
+        {"busy", kRasErrorLineBusy, kRasConnectDevice},
+        {"nodialtone", kRasErrorNoDialtone, kRasConnectDevice},
+        {"auth", kRasErrorAuthenticationFailure, kRasAuthenticate},
+        {"noport", kRasErrorPortNotAvailable, kRasOpenPort},
+    };
+    for (const Case &c : cases) {
+        DialRecorder recorder;
+        RasHandle handle = Dial(c.mode, recorder);
+        ASSERT_TRUE(recorder.WaitError()) << c.mode;
+        EXPECT_EQ(recorder.Last().error, c.error) << c.mode;
+        EXPECT_EQ(recorder.Last().state, c.state) << c.mode;
+        // The error stays in the status until the hang-up.
+        RasConnStatus status;
+        ASSERT_EQ(ras->GetConnectStatus(handle, status), kRasOk);
+        EXPECT_EQ(status.error, c.error) << c.mode;
+        EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle)) << c.mode;
+    }
+}
+
+TEST_F(PppdFixture, DropAfterConnectingEndsTheConnectionWithoutError)
+{
+    WriteEntry(ModemEntry());
+    DialRecorder recorder;
+    RasHandle handle = Dial("drop", recorder);
+    ASSERT_TRUE(recorder.WaitState(kRasConnected));
+    std::ofstream(argsFile + ".drop") << "";
+    ASSERT_TRUE(ras_test::WaitStatus(*ras, handle, kRasDisconnected));
+    RasConnStatus status;
+    ASSERT_EQ(ras->GetConnectStatus(handle, status), kRasOk);
+    EXPECT_EQ(status.error, 0u);
+    EXPECT_EQ(recorder.Last().state, kRasConnected); // no callback after the dial
+    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+}
+
+TEST(PppdOutput, ExitCodesAndStatusesMapToRasErrors)
+{
+    struct Case {
+        int code;
+        uint32_t error;
+    } cases[] = {
+        {2, kRasErrorCannotFindEntry}, {4, kRasErrorPortNotAvailable}, {5, kRasErrorUserDisconnection},
+        {7, kRasErrorPortNotAvailable}, {8, kRasErrorFromDevice},    {10, kRasErrorPppLcpTerminated},
+        {15, kRasErrorPppTimeout},      {16, kRasErrorNoCarrier},    {19, kRasErrorAuthenticationFailure},
+        {1, kRasErrorUnknown},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ras::PppdExitCodeError(c.code), c.error) << c.code;
+
+    ras::PppdOutputParser parser;
+    EXPECT_EQ(parser.ExitError(8 << 8), kRasErrorFromDevice); // exit status 8
+    EXPECT_EQ(parser.ExitError(SIGKILL), kRasErrorUserDisconnection);
+    parser.Line("send (ATD#777^M)");
+    parser.Line("alarm");
+    parser.Line("Failed (NO CARRIER)");
+    EXPECT_EQ(parser.ExitError(8 << 8), kRasErrorNoAnswer); // the first error named wins
+    ras::PppdOutputParser lcp;
+    lcp.Line("LCP: timeout sending Config-Requests");
+    EXPECT_EQ(lcp.ExitError(10 << 8), kRasErrorPppTimeout);
+}
+
+TEST(PppdStatistics, ReadFromSysfsAndOnlyForPlainInterfaceNames)
+{
+    TempEnvironment env;
+    const std::string dir = env.root + "/sys/class/net/ppp0/statistics";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/tx_bytes") << "5000000000\n"; // beyond 32 bits
+    std::ofstream(dir + "/rx_bytes") << "42\n";
+    RasStatistics statistics;
+    ASSERT_TRUE(ras::ReadInterfaceStatistics(env.root + "/sys", "ppp0", statistics));
+    EXPECT_EQ(statistics.bytesXmited, 5000000000u);
+    EXPECT_EQ(statistics.bytesRcved, 42u);
+    EXPECT_FALSE(ras::ReadInterfaceStatistics(env.root + "/sys", "ppp1", statistics));
+    EXPECT_FALSE(ras::ReadInterfaceStatistics(env.root + "/sys", "../net/ppp0", statistics));
+}
