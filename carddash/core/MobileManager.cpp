@@ -8,6 +8,8 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
+#include <ctime>
+
 namespace carddash {
 namespace {
 
@@ -47,6 +49,7 @@ CMobileManager::CMobileManager(IMobileManagerOwner &owner, platform::IDeviceEnum
                                std::unique_ptr<IServiceLibrary> library, std::unique_ptr<ISoundLibrary> sound)
     : m_owner(owner), m_devices(devices), m_library(std::move(library)), m_sound(std::move(sound))
 {
+    m_connection.SetListener(this);
     platform::RegistryKey key;
     if (key.Create(platform::RegHive::LocalMachine, kConfigKey)) {
         std::string name;
@@ -57,6 +60,8 @@ CMobileManager::CMobileManager(IMobileManagerOwner &owner, platform::IDeviceEnum
 
 CMobileManager::~CMobileManager()
 {
+    m_dialThread.Shutdown();
+    m_connection.SetListener(nullptr);
     platform::RegistryKey key;
     if (key.Create(platform::RegHive::LocalMachine, kConfigKey)) key.SetString(kValueNetworkName, m_networkName);
     ReleaseService();
@@ -203,6 +208,38 @@ bool CMobileManager::ProbeAudioPath()
         if (set[0] == set[1] && pc[0] == pc[1]) break;
     }
     return lastIsPc;
+}
+
+void CMobileManager::OnRasEvent(uint32_t, uint32_t state, uint32_t error, uint32_t)
+{
+    // The session's state first, so that the window finds it updated when
+    // it handles the message.
+    if (state == platform::kRasConnected) m_connection.Meter().Start(static_cast<int64_t>(std::time(nullptr)));
+    m_dialThread.OnRasEvent(state, error);
+    m_owner.PostMessage(kMsgRasEvent, 0, static_cast<intptr_t>(state));
+}
+
+bool CMobileManager::FindModemName()
+{
+    return carddash::FindModemName(m_devices, m_settings, m_errorText);
+}
+
+void CMobileManager::ReleaseServiceForDialing()
+{
+    // The card answers at 230400 on the modem port during the connection;
+    // the port itself must be free for it.
+    if (m_service) {
+        int res = 1;
+        m_service->GetCommonService()->SetBaud(230400, &res);
+    }
+    ReleaseService();
+}
+
+void CMobileManager::ReopenDevice()
+{
+    // The message store that reloads the card messages afterwards comes
+    // with the messaging part of the dashboard.
+    OpenDevice();
 }
 
 void CMobileManager::PollNetwork()

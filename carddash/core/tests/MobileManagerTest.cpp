@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <thread>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -21,10 +24,41 @@ using namespace carddash;
 
 namespace {
 
+// Records what the session tells the main window; messages may come from
+// the dial-up threads.
 struct RecordingOwner : IMobileManagerOwner {
+    std::mutex mutex;
+    std::condition_variable changed;
     std::vector<std::tuple<uint32_t, uintptr_t, intptr_t>> messages;
-    void PostMessage(uint32_t m, uintptr_t w, intptr_t l) override { messages.emplace_back(m, w, l); }
+    std::vector<std::string> shown;
+
+    void PostMessage(uint32_t m, uintptr_t w, intptr_t l) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        messages.emplace_back(m, w, l);
+        changed.notify_all();
+    }
     void *WindowHandle() override { return this; }
+    void ShowErrorMessage(int text) override { Show("error " + std::to_string(text)); }
+    void ShowHangUpDisplay() override { Show("hang-up"); }
+    void ShowReconnectingDisplay() override { Show("reconnecting"); }
+    void ShowDialError(const std::string &text) override { Show("dial error " + text); }
+    void Show(const std::string &what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        shown.push_back(what);
+        changed.notify_all();
+    }
+    // Waits for a message (and for the RAS event message, its state).
+    bool WaitFor(uint32_t message, intptr_t lParam = -1, int seconds = 10)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(seconds), [&] {
+            for (const auto &m : messages)
+                if (std::get<0>(m) == message && (lParam < 0 || std::get<2>(m) == lParam)) return true;
+            return false;
+        });
+    }
 };
 
 // A library that never gives a service; every attempt costs 1500 ms on the
@@ -77,6 +111,17 @@ struct RecordingDevices : platform::IDeviceEnumerator {
     }
     std::unique_ptr<platform::IDeviceMonitor> CreateMonitor() override { return real->CreateMonitor(); }
 };
+
+// Waits for a condition that another thread brings about.
+template <class Predicate> bool WaitUntil(Predicate done, int seconds = 10)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 std::vector<platform::DeviceTableEntry> Table(bool withInterface1, bool withPcmcia)
 {
@@ -236,6 +281,40 @@ TEST_F(CardSession, WithoutSoundHardwareTheSessionRunsWithoutAPcAudioChannel)
     // The interface-2 port was not kept by the sound object.
     platform::SerialDevice port;
     EXPECT_EQ(port.Open(card->PortPath(cardsim::Port::Interface2)), 0);
+}
+
+TEST_F(CardSession, DialsThroughTheModemPortAndStoresTheRecordOnHangUp)
+{
+    env.Set("CARDDASH_RAS", "direct");
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+    ASSERT_TRUE(session.StartDialThread());
+    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected)) << "the connected state reached the window";
+    EXPECT_EQ(session.DialState(), kDialConnected);
+    EXPECT_TRUE(session.WasConnected());
+    EXPECT_NE(session.Service(), nullptr) << "with Relayer the service stays open during the connection";
+    // A record needs at least a second of connection.
+    ASSERT_TRUE(WaitUntil([&] { return session.Connection().Meter().Update().elapsed >= 1; }));
+
+    session.Disconnect();
+    ASSERT_TRUE(owner.WaitFor(kMessageDialEnded));
+    EXPECT_TRUE(WaitUntil([&] { return session.DialState() == kDialIdle; }));
+    EXPECT_EQ(session.Records().Count(), 1u) << "the connection's record was stored";
+}
+
+TEST_F(CardSession, ShutdownEndsAConnectedDialThread)
+{
+    env.Set("CARDDASH_RAS", "direct");
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+    ASSERT_TRUE(session.StartDialThread());
+    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected));
+    session.Shutdown();
+    EXPECT_EQ(session.DialState(), kDialIdle);
+    std::lock_guard<std::mutex> lock(owner.mutex);
+    for (const auto &m : owner.messages) EXPECT_NE(std::get<0>(m), kMessageDialEnded) << "no report after Shutdown";
 }
 
 TEST_F(CardSession, ACardReportingAnRuimIsRefused)

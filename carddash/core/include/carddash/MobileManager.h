@@ -6,7 +6,10 @@
 // session's numbered messages.
 #pragma once
 
+#include "carddash/ConnectionRecords.h"
 #include "carddash/ConnectionSettings.h"
+#include "carddash/DialThread.h"
+#include "carddash/RasConnection.h"
 #include "carddash/ServiceLibrary.h"
 #include "platform/DeviceEnumerator.h"
 
@@ -41,12 +44,20 @@ constexpr int kTextRemoveRuim = 560;  // remove the UIM card and try again
 constexpr const char *kDevServiceLibrary = "DevService.dll";
 constexpr const char *kRelayerLibrary = "Relayer.dll";
 
-// The main window as the session sees it.
+// The main window as the session sees it. PostMessage may be called from
+// any thread; the Show calls come from the dial thread, and the window
+// marshals them to its own thread.
 class IMobileManagerOwner {
 public:
     virtual void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
     // The window handle the audio channel is opened for.
     virtual void *WindowHandle() = 0;
+    // A message box with a text of the text table.
+    virtual void ShowErrorMessage(int textNumber) = 0;
+    // The connect panel's hang-up and reconnecting states, and a dial error text.
+    virtual void ShowHangUpDisplay() = 0;
+    virtual void ShowReconnectingDisplay() = 0;
+    virtual void ShowDialError(const std::string &text) = 0;
 
 protected:
     ~IMobileManagerOwner() = default;
@@ -72,7 +83,7 @@ private:
     std::deque<int> m_levels;
 };
 
-class CMobileManager {
+class CMobileManager : public IRasListener, private IDialHost {
 public:
     CMobileManager(IMobileManagerOwner &owner, platform::IDeviceEnumerator &devices,
                    std::unique_ptr<IServiceLibrary> library, std::unique_ptr<ISoundLibrary> sound);
@@ -82,6 +93,18 @@ public:
 
     bool OpenDevice();
     void PollNetwork();
+    // The dial-up connection: its thread, and ending it at program exit.
+    bool StartDialThread() { return m_dialThread.StartDialThread(); }
+    void Disconnect() { m_dialThread.Stop(); }
+    void Shutdown() { m_dialThread.Shutdown(); }
+    int DialState() const { return m_dialThread.DialState(); }
+    bool WasConnected() const { return m_dialThread.WasConnected(); }
+    uint32_t LastDialError() const { return m_dialThread.LastDialError(); }
+    CRasConnection &Connection() { return m_connection; }
+    CConnectionRecordList &Records() { return m_records; }
+
+    // Dial-up events, on the dial-up callback thread.
+    void OnRasEvent(uint32_t message, uint32_t state, uint32_t error, uint32_t extendedError) override;
     bool UsesRelayer() const { return !m_settings.interface1Port.empty(); }
 
     IDMService *Service() const { return m_service; }
@@ -102,6 +125,17 @@ public:
     bool RestartPcmciaCard();
 
 private:
+    // What the dial thread asks of the session.
+    bool FindModemName() override;
+    void ShowErrorMessage(int textNumber) override { m_owner.ShowErrorMessage(textNumber); }
+    bool UsesDevService() override { return !UsesRelayer(); }
+    void ReleaseServiceForDialing() override;
+    void ShowHangUpDisplay() override { m_owner.ShowHangUpDisplay(); }
+    void ShowReconnectingDisplay() override { m_owner.ShowReconnectingDisplay(); }
+    void ShowDialError(const std::string &text) override { m_owner.ShowDialError(text); }
+    void ReopenDevice() override;
+    void PostToMainWindow(uint32_t message) override { m_owner.PostMessage(message, 0, 0); }
+
     bool LoadLibraryOnce();
     void ReleaseService();
     bool ProbeAudioPath();
@@ -121,6 +155,9 @@ private:
     bool m_audioPath = false;
     CSignalHistory m_signalHistory;
     int m_signalLevel = 0;
+    CConnectionRecordList m_records;
+    CRasConnection m_connection;
+    CDialThread m_dialThread{*this, m_settings, m_connection, m_records};
 };
 
 } // namespace carddash
