@@ -1,6 +1,7 @@
 // The device session: signal smoothing, the service windows on the test
 // clock with a library that answers at once, and the whole start against
 // the simulated card through the real enumeration path and libraries.
+#include "carddash/DeviceDetection.h"
 #include "carddash/MobileManager.h"
 #include "carddash/SoundKitLibrary.h"
 #include "carddash/TextTable.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
 #include <mutex>
@@ -336,4 +338,129 @@ TEST_F(CardSession, StoredNetworkNameSurvivesTheSession)
     auto devices = platform::CreateDeviceEnumerator();
     CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
     EXPECT_EQ(session.NetworkName(), "China Telecom");
+}
+
+namespace {
+class CardKinds : public Session {
+protected:
+    std::unique_ptr<cardsim::SimCard> Start(cardsim::CardKind kind, cardsim::CardFace face)
+    {
+        cardsim::Options options;
+        options.runDir = env.root + "/ports";
+        options.deviceTablePath = tablePath;
+        options.kind = kind;
+        options.face = face;
+        options.state.ruim = cardsim::RuimState::Absent;
+        auto card = std::make_unique<cardsim::SimCard>(options);
+        EXPECT_TRUE(card->Start()) << card->LastError();
+        return card;
+    }
+};
+} // namespace
+
+TEST_F(CardKinds, EachCardKindIsDetectedAfterTheSwitchFromItsCdromFace)
+{
+    platform::ManualClock clock;
+    platform::ScopedClock scope(clock);
+    // A PC card's identifiers carry no interface number, so its ports are
+    // never taken for the card's interfaces: the session cannot use it.
+    struct Case {
+        cardsim::CardKind kind;
+        bool usable, interface1;
+    } cases[] = {{cardsim::CardKind::Usb, true, true},
+                 {cardsim::CardKind::UsbInterface2, true, false},
+                 {cardsim::CardKind::Pcmcia, false, false}};
+    for (const auto &c : cases) {
+        auto card = Start(c.kind, cardsim::CardFace::Cdrom);
+        auto devices = platform::CreateDeviceEnumerator();
+        CConnectionSettings settings;
+        std::string error;
+        EXPECT_FALSE(DetectDevice(*devices, settings, error)) << "only the CD-ROM shows before the switch";
+
+        SwitchCardToModem(*devices);
+        ASSERT_TRUE(card->WaitFace(cardsim::CardFace::Modem, 5000)) << cardsim::CardKindName(c.kind);
+        if (!c.usable) {
+            EXPECT_FALSE(DetectDevice(*devices, settings, error)) << cardsim::CardKindName(c.kind);
+            continue;
+        }
+        ASSERT_TRUE(DetectDevice(*devices, settings, error)) << cardsim::CardKindName(c.kind) << ": " << error;
+        EXPECT_EQ(settings.modemPort, card->PortPath(cardsim::Port::Modem)) << cardsim::CardKindName(c.kind);
+        EXPECT_EQ(settings.interface1Port.empty(), !c.interface1) << cardsim::CardKindName(c.kind);
+        EXPECT_FALSE(settings.interface2Port.empty()) << cardsim::CardKindName(c.kind);
+        card.reset();
+    }
+}
+
+TEST_F(CardKinds, WithoutInterfaceOneTheSessionUsesDevServiceOnTheModemPort)
+{
+    platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
+    auto card = Start(cardsim::CardKind::UsbInterface2, cardsim::CardFace::Modem);
+    {
+        auto devices = platform::CreateDeviceEnumerator();
+        CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+        ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+        EXPECT_FALSE(session.UsesRelayer());
+        ASSERT_NE(session.Service(), nullptr);
+        auto received = card->Received(cardsim::Port::Modem);
+        EXPECT_FALSE(received.empty()) << "the service talks on the modem port";
+    }
+    platform::Paths::OverrideProgramPath("");
+}
+
+TEST_F(CardKinds, WithDevServiceTheServiceMakesWayForTheConnectionAndComesBack)
+{
+    env.Set("CARDDASH_RAS", "direct");
+    platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
+    auto card = Start(cardsim::CardKind::UsbInterface2, cardsim::CardFace::Modem);
+    {
+        auto devices = platform::CreateDeviceEnumerator();
+        CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+        ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+        ASSERT_TRUE(session.StartDialThread());
+        ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected));
+        EXPECT_EQ(session.Service(), nullptr) << "released: the modem port belongs to the connection";
+        EXPECT_EQ(card->State().baud, 230400) << "the card was set to 230400 first";
+
+        session.Disconnect();
+        ASSERT_TRUE(owner.WaitFor(kMessageDialEnded));
+        EXPECT_NE(session.Service(), nullptr) << "reopened after the hang-up";
+    }
+    platform::Paths::OverrideProgramPath("");
+}
+
+TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
+{
+    env.Set("CARDDASH_RAS", "direct");
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
+    ASSERT_TRUE(session.Settings().reconnectAutomatically);
+    ASSERT_TRUE(session.StartDialThread());
+    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected));
+    ASSERT_TRUE(WaitUntil([&] { return session.Connection().Meter().Update().elapsed >= 1; }));
+    {
+        std::lock_guard<std::mutex> lock(owner.mutex);
+        owner.messages.clear();
+    }
+    const auto dropped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(card->DropDataCall());
+    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected, 20)) << "connected again";
+    EXPECT_GE(std::chrono::steady_clock::now() - dropped, std::chrono::milliseconds(kReconnectDelayMs));
+    {
+        std::lock_guard<std::mutex> lock(owner.mutex);
+        EXPECT_NE(std::find(owner.shown.begin(), owner.shown.end(), "reconnecting"), owner.shown.end());
+    }
+    EXPECT_EQ(session.Records().Count(), 1u) << "the dropped connection's record";
+    session.Shutdown();
+}
+
+TEST_F(Session, AMissingServiceLibraryGivesTheSilentCardText)
+{
+    platform::Paths::OverrideProgramPath(env.root + "/nowhere/CardDash");
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
+    session.Settings().modemPort = "/tmp/none/modem";
+    EXPECT_FALSE(session.LoadService());
+    EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
+    platform::Paths::OverrideProgramPath("");
 }
