@@ -464,3 +464,79 @@ TEST_F(Session, AMissingServiceLibraryGivesTheSilentCardText)
     EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
     platform::Paths::OverrideProgramPath("");
 }
+
+namespace {
+// A root service whose R-UIM query never succeeds; each query costs 1000 ms
+// on the test clock, as a silent card's does.
+struct FailingCommon : IDMCommon, IDMService {
+    platform::ManualClock &clock;
+    int ruimQueries = 0;
+    explicit FailingCommon(platform::ManualClock &c) : clock(c) {}
+    bool IsRUIMPresent(int *res) override
+    {
+        ++ruimQueries;
+        clock.Advance(1000);
+        *res = 2;
+        return false;
+    }
+    bool IsRUIMSupported(int *res) override { return *res = 0, true; }
+    bool IsRUIMLocked(int *res) override { return *res = 0, false; }
+    int InputPin(const std::string &, int *res) override { return *res = 1, 0; }
+    int QueryPinCount(int *res) override { return *res = 1, 0; }
+    int QueryPukCount(int *res) override { return *res = 1, 0; }
+    int UnlockPuk(const std::string &, const std::string &, int *res) override { return *res = 1, 0; }
+    int ModifyPin(const std::string &, const std::string &, int *res) override { return *res = 1, 0; }
+    int EnablePin(const std::string &, int, int *res) override { return *res = 1, 0; }
+    bool Reserved9(int *res) override { return *res = 3, false; }
+    TCDMATime QueryCDMATime(int *res) override { return *res = 1, TCDMATime{}; }
+    int QuerySignalLevel(int *res) override { return *res = 1, 0; }
+    int QuerySystemMode(int *res) override { return *res = 1, 0; }
+    const char *QueryVersion(int *res) override { return *res = 1, ""; }
+    bool Reserved14(int *res) override { return *res = 3, false; }
+    void Reserved15(int, int *res) override { *res = 3; }
+    int QueryBaud(int *res) override { return *res = 0, 115200; }
+    int SetBaud(int, int *res) override { return *res = 0, 0; }
+    bool IsCallLocked(int, int *res) override { return *res = 0, false; }
+    int SetCallLock(int, bool, int *res) override { return *res = 0, 0; }
+    void PowerOff(bool, int *res) override { *res = 0; }
+    void QueryAudioPath(int32_t *value, int *res) override { *value = 0, *res = 0; }
+    int QueryNetworkMode(int *res) override { return *res = 3, 0; }
+    void SetNetworkMode(int, int *res) override { *res = 3; }
+    void Reserved24(int32_t *, int *res) override { *res = 3; }
+    uint16_t Reserved25(int) override { return 0; }
+    int Reserved26(int, void *, int) override { return 0; }
+    void SetEventHandler(void *) override {}
+    IDMCommon *GetCommonService() override { return this; }
+    IVoiceService *GetVoiceService() override { return nullptr; }
+    ISMS *GetSMSService() override { return nullptr; }
+    IPhonebookService *GetPhonebookService() override { return nullptr; }
+    void EnableLog(bool) override {}
+};
+
+struct OneServiceLibrary : IServiceLibrary {
+    IDMService *service;
+    explicit OneServiceLibrary(IDMService *s) : service(s) {}
+    bool Load(const std::string &) override { return true; }
+    bool IsLoaded() const override { return true; }
+    IDMService *Create(const std::string &, int) override { return service; }
+    void Release(IDMService *) override {}
+    void Free() override {}
+};
+} // namespace
+
+TEST_F(Session, AnRuimQueryThatKeepsFailingGivesUpAfterThirtySeconds)
+{
+    platform::ManualClock clock;
+    platform::ScopedClock scope(clock);
+    FailingCommon service(clock);
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<OneServiceLibrary>(&service), nullptr);
+    session.Settings().modemPort = "/tmp/none/modem";
+    ASSERT_TRUE(session.LoadService());
+    const uint64_t start = clock.NowMs();
+    EXPECT_FALSE(session.WaitForCard());
+    EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
+    EXPECT_GE(clock.NowMs() - start, kCardWaitMs);
+    EXPECT_LT(clock.NowMs() - start, kCardWaitMs + 2000);
+    EXPECT_GT(service.ruimQueries, 10) << "asked again and again";
+}
