@@ -24,7 +24,7 @@ namespace carddash {
 
 // Messages the session posts to the main window.
 constexpr uint32_t kMsgUnreadCardMessages = 1038;
-constexpr uint32_t kMsgRasEvent = 1041;
+constexpr uint32_t kMsgRasEvent = kMessageDialEvent; // 1041
 constexpr uint32_t kMsgSignalLevel = 1042;
 constexpr uint32_t kMsgSystemMode = 1061;
 
