@@ -4,6 +4,7 @@
 #include "carddash/ConnectionRecords.h"
 #include "carddash/DateTimeText.h"
 #include "platform/FileUtil.h"
+#include "carddash_testing/UtcTime.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,7 @@ using platform_testing::TempEnvironment;
 
 namespace {
 
-int64_t Utc(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<int64_t>(timegm(&t));
-}
+using carddash_testing::Utc;
 
 // Local time is UTC and the locale Chinese, so that the texts are fixed.
 struct RecordsFixture : ::testing::Test {

@@ -1,6 +1,7 @@
 // Dates and times: the five styles in both locales, and parsing both date
 // forms with two-digit years and clamped fields.
 #include "carddash/DateTimeText.h"
+#include "carddash_testing/UtcTime.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,7 @@ using platform_testing::TempEnvironment;
 
 namespace {
 
-int64_t Utc(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<int64_t>(timegm(&t));
-}
+using carddash_testing::Utc;
 
 // Local time is UTC for these tests, so that the expected values are fixed.
 class DateTimeText : public ::testing::Test {
