@@ -25,7 +25,7 @@ void Usage(FILE *out)
                "               [--model PID] [--ruim STATE] [--baud N] [--fault MODE] [--seed N]\n"
                "               [--idle-junk MS] [--kind usb|usb-if2|pcmcia] [--face cdrom|modem]\n"
                "               [--set 'CONTROL LINE']...\n"
-               "Prints \"modem PATH\", \"if1 PATH\", \"if2 PATH\" and \"ready\", then reads control\n"
+               "Prints \"modem PATH\", \"if1 PATH\" (when the card kind has it), \"if2 PATH\" and \"ready\", then reads control\n"
                "lines (see cardsim/README.md). The device table defaults to $CARDDASH_DEVICE_TABLE.\n",
                out);
 }
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
         return 1;
     }
     for (cardsim::Port port : {cardsim::Port::Modem, cardsim::Port::Interface1, cardsim::Port::Interface2})
-        std::printf("%s %s\n", cardsim::PortName(port), card.PortPath(port).c_str());
+        if (card.HasPort(port)) std::printf("%s %s\n", cardsim::PortName(port), card.PortPath(port).c_str());
     std::printf("ready\n");
     std::fflush(stdout);
 

@@ -75,6 +75,12 @@ bool SimCard::Impl::HasPort(Port port) const
     return !(kind == CardKind::UsbInterface2 && port == Port::Interface1);
 }
 
+bool SimCard::HasPort(Port port) const
+{
+    std::lock_guard<std::mutex> guard(m->lock);
+    return m->HasPort(port);
+}
+
 bool SimCard::Impl::WriteTableLocked()
 {
     if (options.deviceTablePath.empty()) return true;

@@ -69,6 +69,9 @@ public:
 
     // The link path clients open, e.g. "<runDir>/if1".
     std::string PortPath(Port port) const;
+    // Whether the card's kind has this port (a USB card with only interface 2
+    // has no interface-1 port).
+    bool HasPort(Port port) const;
 
     // State setters; false (nothing changed) for a value out of range.
     bool SetSignal(int signal, int ber = 99);
