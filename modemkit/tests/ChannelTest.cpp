@@ -107,7 +107,7 @@ TEST_F(Channel, SignalPollIsDroppedWhileOtherCommandsWait)
 
 TEST_F(Channel, OneCommandOnTheWireAtATime)
 {
-    card->SetFault(Fault::Slow, 100);
+    card->SetFault(Fault::Slow, 300);
     auto first = Make<CATCmdQueryBaud>();
     auto second = Make<CATCmdRaw>("AT\r");
     channel.Submit(first.Get());
