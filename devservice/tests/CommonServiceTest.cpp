@@ -59,6 +59,11 @@ TEST_F(ServiceTest, MissingOrBusyPortGivesNullAndLeavesNothingBehind)
     const size_t files = CountEntries("/proc/self/fd");
     for (const std::string &port : {dir + "/no-such-port", Port()}) {
         EXPECT_EQ(lib.create(port, 115200), nullptr) << port;
+        // A joined thread can stay listed for a moment while the kernel
+        // finishes its exit: allow it that moment, not more.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (CountEntries("/proc/self/task") > threads && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         EXPECT_EQ(CountEntries("/proc/self/task"), threads) << port;
         EXPECT_EQ(CountEntries("/proc/self/fd"), files) << port;
     }
