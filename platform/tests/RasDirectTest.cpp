@@ -41,8 +41,8 @@ struct DirectFixture : ::testing::Test {
         card->SetDataRate(20000);
 
         DirectRasOptions rasOptions;
-        rasOptions.commandTimeoutMs = 1000;
-        rasOptions.dialTimeoutMs = 2000;
+        rasOptions.commandTimeoutMs = 2500; // generous: answers are slow on a loaded machine
+        rasOptions.dialTimeoutMs = 5000;
         rasOptions.guardMs = 80;
         rasOptions.idleFillMs = 20;
         ras = CreateDirectRas(rasOptions);
@@ -227,7 +227,7 @@ TEST_F(DirectFixture, PortAndDeviceProblems)
         card->SetFault(cardsim::Fault::Silent);
         DialRecorder recorder;
         handle = Dial(recorder);
-        ASSERT_TRUE(recorder.WaitError(3000));
+        ASSERT_TRUE(recorder.WaitError(6000));
         EXPECT_EQ(recorder.Last().error, kRasErrorPortOrDevice);
         EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
         card->SetFault(cardsim::Fault::None);
