@@ -2,7 +2,7 @@
 // injectable clock (the engine's long waits, the network time) and on the
 // process-wide state, and services whose engine instance could not be made.
 #include "DMService.h"
-#include "cardsim/SimCard.h"
+#include "cardsim_testing/SimCardFixture.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -15,34 +15,20 @@ using namespace devservice;
 
 namespace {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public SimCardTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dsengXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        cardsim::Options options;
-        options.runDir = dir + "/ports";
-        options.state.networkTime = "07/05/14,10:20:30";
-        card = std::make_unique<cardsim::SimCard>(options);
-        ASSERT_TRUE(card->Start()) << card->LastError();
-    }
     void TearDown() override
     {
         service.reset();
-        card.reset();
-        std::filesystem::remove_all(dir);
+        SimCardTest::TearDown();
     }
     CDevService &Service()
     {
         service = std::make_unique<CDevService>();
-        EXPECT_TRUE(service->Start(card->PortPath(cardsim::Port::Interface1), 115200));
+        EXPECT_TRUE(service->Start(port, 115200));
         return *service;
     }
 
-    std::string dir;
-    std::unique_ptr<cardsim::SimCard> card;
     std::unique_ptr<CDevService> service;
 };
 

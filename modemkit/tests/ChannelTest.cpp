@@ -5,7 +5,7 @@
 #include "DeviceCommands.h"
 #include "ModemKit.h"
 #include "ModuleCore.h"
-#include "SimCardFixture.h"
+#include "cardsim_testing/SimCardFixture.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The message, phonebook, PIN and voice exports against the simulated card.
 #include "ModemKit.h"
-#include "SimCardFixture.h"
+#include "cardsim_testing/SimCardFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // order of delivery, and callbacks that call back into the engine while
 // other threads issue commands.
 #include "ModemKit.h"
-#include "SimCardFixture.h"
+#include "cardsim_testing/SimCardFixture.h"
 
 #include <gtest/gtest.h>
 

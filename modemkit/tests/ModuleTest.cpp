@@ -1,7 +1,7 @@
 // The exported C interface of libModemKit.so against the simulated card
 // over real pseudo-terminals.
 #include "ModemKit.h"
-#include "SimCardFixture.h"
+#include "cardsim_testing/SimCardFixture.h"
 
 #include <gtest/gtest.h>
 

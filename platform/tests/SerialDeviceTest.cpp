@@ -1,6 +1,7 @@
 // The termios port over a pseudo-terminal: exclusive open, settings, and
 // overlapped transfers that complete on readiness, hang-up or cancellation.
 #include "platform/SerialDevice.h"
+#include "platform_testing/Pty.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,7 @@
 
 using namespace platform;
 
-namespace {
-
-struct Pty {
-    int master = -1;
-    std::string slave;
-    Pty()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        grantpt(master);
-        unlockpt(master);
-        slave = ptsname(master);
-    }
-    ~Pty()
-    {
-        if (master >= 0) close(master);
-    }
-};
-
-} // namespace
+using platform_testing::Pty;
 
 TEST(SerialPath, NamesMapToDevicePaths)
 {

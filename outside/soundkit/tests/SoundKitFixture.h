@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include "platform_testing/Pty.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -16,21 +18,7 @@
 
 namespace soundtest {
 
-struct Pty {
-    int master = -1;
-    std::string slave;
-    Pty()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        grantpt(master);
-        unlockpt(master);
-        slave = ptsname(master);
-    }
-    ~Pty()
-    {
-        if (master >= 0) close(master);
-    }
-};
+using platform_testing::Pty;
 
 // True when nobody holds the port (an exclusive open succeeds).
 inline bool PortIsFree(const std::string &port)
