@@ -1,33 +1,29 @@
-// A simulated card in a fresh temporary folder, started for each test.
+// A simulated card in a fresh temporary folder, started for each test; the
+// engine under test talks to it on interface 1.
 #pragma once
 
-#include "cardsim/SimCard.h"
+#include "cardsim_testing/StartedCard.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SimCardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mkcardXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        cardsim::Options options;
-        options.runDir = dir + "/ports";
-        options.state.networkTime = "07/05/14,10:20:30";
-        card = std::make_unique<cardsim::SimCard>(options);
-        ASSERT_TRUE(card->Start()) << card->LastError();
+        started = std::make_unique<cardsim_testing::StartedCard>();
+        ASSERT_STARTED(*started);
+        card = &started->Card();
+        dir = started->Folder();
         port = card->PortPath(cardsim::Port::Interface1);
     }
     void TearDown() override
     {
-        card.reset();
-        std::filesystem::remove_all(dir);
+        card = nullptr;
+        started.reset();
     }
     // Command lines the card received on the engine's port.
     std::vector<std::string> Received() const { return card->Received(cardsim::Port::Interface1); }
@@ -38,7 +34,8 @@ protected:
         return n;
     }
 
+    std::unique_ptr<cardsim_testing::StartedCard> started;
     std::string dir;
     std::string port;
-    std::unique_ptr<cardsim::SimCard> card;
+    cardsim::SimCard *card = nullptr;
 };
