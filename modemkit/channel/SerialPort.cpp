@@ -15,6 +15,16 @@ void ApplyFlowControl(TDeviceControlBlock &dcb, int flowControl)
 {
     dcb.dsrSensitivity = false;
     dcb.outX = dcb.inX = false;
+    // termios knows hardware handshake only as CRTSCTS, which a handshake
+    // mode of RTS or DTR turns on. A port the system left with CRTSCTS reads
+    // back with RTS handshake, so the codes without hardware flow control
+    // must switch the handshake modes off too, or the port stays stalled
+    // waiting for a CTS that the card never raises.
+    auto noHandshake = [&dcb] {
+        dcb.outCtsFlow = dcb.outDsrFlow = false;
+        if (dcb.rtsControl == 2) dcb.rtsControl = 1;
+        if (dcb.dtrControl == 2) dcb.dtrControl = 1;
+    };
     switch (flowControl) {
     case CSerialPort::CtsRtsFlowControl:
         dcb.outCtsFlow = true;
@@ -37,7 +47,7 @@ void ApplyFlowControl(TDeviceControlBlock &dcb, int flowControl)
         dcb.dtrControl = 2;
         break;
     case CSerialPort::XonXoffFlowControl:
-        dcb.outCtsFlow = dcb.outDsrFlow = false;
+        noHandshake();
         dcb.outX = dcb.inX = true;
         dcb.xonChar = 17;
         dcb.xoffChar = 19;
@@ -45,7 +55,7 @@ void ApplyFlowControl(TDeviceControlBlock &dcb, int flowControl)
         dcb.xoffLim = 100;
         break;
     default:
-        dcb.outCtsFlow = dcb.outDsrFlow = false;
+        noHandshake();
         break;
     }
 }
