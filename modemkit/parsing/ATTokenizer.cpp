@@ -40,7 +40,10 @@ void CATTokenizer::Split(const char *text, size_t length)
             const char *q = p + 1;
             while (q < end && *q != close) ++q;
             if (q == end) return; // unterminated: splitting ends
-            if (q > p + 1) m_fields.emplace_back(p + 1, q);
+            // An empty quoted text is a value the card sent on purpose (a
+            // withheld caller number, a message without a number): it keeps
+            // its place so that the fields behind it stay where they belong.
+            if (q > p + 1 || close == '"') m_fields.emplace_back(p + 1, q);
             next = q + 1;
         } else {
             const char *q = p;

@@ -1,7 +1,8 @@
 // CATTokenizer: splits one answer line into fields. Field 0 is the prefix
 // before the colon; then comma-separated values, with double quotes and
 // parentheses grouping text that may contain commas. Empty fields are not
-// counted, and a line without a colon has no fields at all.
+// counted, except an empty quoted text (""), which is a field of its own;
+// a line without a colon has no fields at all.
 #pragma once
 
 #include <cstddef>

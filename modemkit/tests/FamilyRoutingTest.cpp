@@ -123,6 +123,38 @@ TEST_F(FamilyRouting, DirectDeliveryDuringAReadFailsTheRead)
     EXPECT_EQ(cmd->Result(), 3);
 }
 
+TEST_F(FamilyRouting, ReadMessageWithoutANumberKeepsItsFieldsInPlace)
+{
+    // A message saved without a recipient: the card sends its number as "".
+    struct Case {
+        std::string header, text;
+        const char *expectedText, *status;
+        int priority, year, minute;
+    } cases[] = {
+        {"+CMGR: \"STO UNSENT\",\"\",,\"07/05/14,10:20:30\",129,0,3,5", "Draft", "Draft", "STO UNSENT", 3, 2007, 20},
+        {"+CMGR: \"REC READ\",\"\",,\"08/01/02,03:04:05\",129,4,1,4", Ucs2(u"Hi"), "Hi", "REC READ", 1, 2008, 4},
+    };
+    for (const auto &c : cases) {
+        auto cmd = Attached(new CATCmdReadSMS(2));
+        Feed("\r\n" + c.header + "\r\n" + c.text + "\r\n\r\nOK\r\n");
+        EXPECT_EQ(cmd->Result(), 1) << c.header;
+        EXPECT_EQ(cmd->number, "") << c.header;
+        EXPECT_EQ(cmd->status, c.status) << c.header;
+        EXPECT_EQ(cmd->priority, c.priority) << c.header;
+        EXPECT_EQ(cmd->year, c.year) << c.header;
+        EXPECT_EQ(cmd->minute, c.minute) << c.header;
+        EXPECT_EQ(cmd->text, c.expectedText) << "the encoding field is read from its own place: " << c.header;
+    }
+}
+
+TEST_F(FamilyRouting, StatusReportForANumberlessMessage)
+{
+    auto send = Attached(new CATCmdSendSMS("hi", "", 0, -1, 2, 0));
+    Feed("\r\n+CDS: 6,1,\"\",129,\"07/05/14,10:20:30\",\"07/05/14,10:20:35\",0\r\n");
+    EXPECT_TRUE(send->ReportEvent().IsSet());
+    EXPECT_EQ(send->reportStatus, 0);
+}
+
 TEST_F(FamilyRouting, StorageSelectionNeedsThreeFields)
 {
     auto cmd = Attached(new CATCmdSelectSMSStorage("MT"));
@@ -281,6 +313,15 @@ TEST_F(FamilyRouting, UnsolicitedLinesArriveInOrderOnTheNotificationThread)
                                          "end 3",          "end 0",     "ring",
                                          "full",           "originating 10086", "connect 1",
                                          "flash",          "waiting 10010",     "new 0"};
+    EXPECT_EQ(listener.WaitFor(expected.size()), expected);
+}
+
+TEST_F(FamilyRouting, WithheldCallerIdentityIsAnEmptyNumber)
+{
+    RecordingListener listener;
+    table.SetListener(&listener);
+    Feed("\r\nRING\r\n\r\n+CLIP: \"\",128\r\n\r\n+CCWA: \"\",128\r\n\r\n+CLIP: \"+8613800138000\",145\r\n");
+    std::vector<std::string> expected = {"ring", "incoming ", "waiting ", "incoming +8613800138000"};
     EXPECT_EQ(listener.WaitFor(expected.size()), expected);
 }
 

@@ -122,6 +122,18 @@ TEST_F(Listener, EventsArriveInOrderWithTheirValues)
     EXPECT_FALSE(recorder.wrongModule) << "message callbacks get the module handle";
 }
 
+TEST_F(Listener, WithheldCallerIdentityIsAnEmptyNumber)
+{
+    TModuleCallListener call = CallRecord(recorder);
+    Module_ConfigCallListener(h, &call);
+    ASSERT_TRUE(card->IncomingCall(""));
+    std::vector<std::string> events = recorder.WaitFor(2);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "ring");
+    EXPECT_EQ(events[1], "incoming ") << "+CLIP: \"\",128 carries no number; 128 is its type";
+    card->CancelIncomingCall();
+}
+
 TEST_F(Listener, WithoutRecordsEventsAreConsumedAndCommandsStillComplete)
 {
     Send("RING");
