@@ -52,7 +52,11 @@ public:
     CATParserSMSNew(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+CMTI", b, t) {}
 
 protected:
-    void Parse(const CATTokenizer &f) override { m_prototype.index = DecimalValue(f.Field(2)); }
+    void Parse(const CATTokenizer &f) override
+    {
+        m_prototype.storage = f.Field(1);
+        m_prototype.index = DecimalValue(f.Field(2));
+    }
 };
 
 class CATParserSMSFull : public CActiveParserWith<CNotifyCmd_SMSFull> {

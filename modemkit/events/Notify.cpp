@@ -8,7 +8,7 @@ IModuleListener *CNotifyCmdBase::Listener() const { return m_parser ? m_parser->
 
 void CNotifyCmd_SMSNew::Execute()
 {
-    if (IModuleListener *l = Listener()) l->OnSMSNew(index);
+    if (IModuleListener *l = Listener()) l->OnSMSNew(index, storage.c_str());
 }
 void CNotifyCmd_SMSFull::Execute()
 {
@@ -43,10 +43,12 @@ void CNotifyCmd_CallWaiting::Execute()
     if (IModuleListener *l = Listener()) l->OnCallWaiting(number.c_str());
 }
 
-void CModuleListener::OnSMSNew(int index)
+void CModuleListener::OnSMSNew(int index, const char *storage)
 {
     TModuleSMSListener *r = m_sms.load(std::memory_order_acquire);
     if (r && r->onNewMessage) r->onNewMessage(m_module, index, r->userData);
+    TModuleSMSStorageListener *s = m_smsStorage.load(std::memory_order_acquire);
+    if (s && s->onNewMessage) s->onNewMessage(m_module, storage, index, s->userData);
 }
 void CModuleListener::OnSMSFull()
 {

@@ -18,7 +18,8 @@ class CActiveATParser;
 
 class IModuleListener {
 public:
-    virtual void OnSMSNew(int index) = 0;
+    // storage: the storage name as the card sent it ("MT", "VM", ...).
+    virtual void OnSMSNew(int index, const char *storage) = 0;
     virtual void OnSMSFull() = 0;
     virtual void OnCallOriginating(const char *text) = 0;
     virtual void OnCallConnect(int value) = 0;
@@ -39,9 +40,14 @@ class CModuleListener : public IModuleListener {
 public:
     explicit CModuleListener(MODULE_HANDLE module) : m_module(module) {}
     void SetSMSRecord(TModuleSMSListener *record) { m_sms.store(record, std::memory_order_release); }
+    void SetSMSStorageRecord(TModuleSMSStorageListener *record)
+    {
+        m_smsStorage.store(record, std::memory_order_release);
+    }
     void SetCallRecord(TModuleCallListener *record) { m_call.store(record, std::memory_order_release); }
 
-    void OnSMSNew(int index) override;
+    // Calls the message record, then the storage-aware record.
+    void OnSMSNew(int index, const char *storage) override;
     void OnSMSFull() override;
     void OnCallOriginating(const char *text) override;
     void OnCallConnect(int value) override;
@@ -57,6 +63,7 @@ private:
 
     MODULE_HANDLE m_module;
     std::atomic<TModuleSMSListener *> m_sms{nullptr};
+    std::atomic<TModuleSMSStorageListener *> m_smsStorage{nullptr};
     std::atomic<TModuleCallListener *> m_call{nullptr};
 };
 
@@ -89,6 +96,7 @@ public:
     using CNotifyCmdCloneable::CNotifyCmdCloneable;
     void Execute() override;
     int32_t index = 0;
+    std::string storage; // field 1 of the indication, as sent
 };
 
 class CNotifyCmd_SMSFull : public CNotifyCmdCloneable<CNotifyCmd_SMSFull> {

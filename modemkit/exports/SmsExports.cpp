@@ -18,6 +18,14 @@ int Module_ConfigSMSListener(MODULE_HANDLE h, TModuleSMSListener *listener)
     });
 }
 
+int Module_ConfigSMSStorageListener(MODULE_HANDLE h, TModuleSMSStorageListener *listener)
+{
+    return WithModule(h, [&](CModuleInstance &m) {
+        m.listener.SetSMSStorageRecord(listener);
+        return static_cast<int>(kResultOk);
+    });
+}
+
 int Module_ConfigCallListener(MODULE_HANDLE h, TModuleCallListener *listener)
 {
     return WithModule(h, [&](CModuleInstance &m) {

@@ -17,7 +17,7 @@ namespace {
 
 class NullListener : public IModuleListener {
 public:
-    void OnSMSNew(int) override {}
+    void OnSMSNew(int, const char *) override {}
     void OnSMSFull() override {}
     void OnCallOriginating(const char *) override {}
     void OnCallConnect(int) override {}

@@ -44,6 +44,13 @@ typedef struct TModuleSMSListener {
     void (*onStorageFull)(MODULE_HANDLE module, uintptr_t userData);
 } TModuleSMSListener;
 
+/* New-message indications with the storage the card names in them
+ * ("MT" the inbox, "VM" voice mail, "SM", ...), exactly as it sent the name. */
+typedef struct TModuleSMSStorageListener {
+    uintptr_t userData;
+    void (*onNewMessage)(MODULE_HANDLE module, const char *storage, int index, uintptr_t userData);
+} TModuleSMSStorageListener;
+
 typedef struct TModuleCallListener {
     uintptr_t userData;
     void (*onOriginating)(const char *text, uintptr_t userData);
@@ -79,6 +86,11 @@ MODEMKIT_API int Module_PoweroffRegedit(MODULE_HANDLE h, int unused);
  * must stay valid while configured. */
 MODEMKIT_API int Module_ConfigSMSListener(MODULE_HANDLE h, TModuleSMSListener *listener);
 MODEMKIT_API int Module_ConfigCallListener(MODULE_HANDLE h, TModuleCallListener *listener);
+/* A second record for new messages, called for every new-message indication
+ * after the TModuleSMSListener record (both may be configured). The storage
+ * text is valid only during the call. Null switches it off. Result 1, or 4
+ * for a bad handle. */
+MODEMKIT_API int Module_ConfigSMSStorageListener(MODULE_HANDLE h, TModuleSMSStorageListener *listener);
 
 /* Short messages */
 MODEMKIT_API int Module_ReadSMS(MODULE_HANDLE h, const char *storage, int index, TModuleSMSItem *item);

@@ -25,7 +25,10 @@ namespace {
 // Records every event as a line of text, in the order delivered.
 class RecordingListener : public IModuleListener {
 public:
-    void OnSMSNew(int index) override { Add("new " + std::to_string(index)); }
+    void OnSMSNew(int index, const char *storage) override
+    {
+        Add("new " + std::string(storage) + " " + std::to_string(index));
+    }
     void OnSMSFull() override { Add("full"); }
     void OnCallOriginating(const char *text) override { Add(std::string("originating ") + text); }
     void OnCallConnect(int value) override { Add("connect " + std::to_string(value)); }
@@ -309,10 +312,10 @@ TEST_F(FamilyRouting, UnsolicitedLinesArriveInOrderOnTheNotificationThread)
     Feed("\r\n+CMTI: \"SM\",7\r\n\r\nRING\r\n\r\n+CLIP: \"13800138000\",129\r\n\r\n+ZCEND: 3\r\n"
          "\r\n+ZCEND\r\n\r\n+RING\r\n\r\n+ZMGF\r\n\r\n+ZCORG: 10086\r\n\r\n+ZCCNT: 1\r\n\r\n+ZFLSH\r\n"
          "\r\n+CCWA: \"10010\",129\r\n\r\n+CMTI: \"MT\"\r\n");
-    std::vector<std::string> expected = {"new 7",          "ring",      "incoming 13800138000",
+    std::vector<std::string> expected = {"new SM 7",       "ring",      "incoming 13800138000",
                                          "end 3",          "end 0",     "ring",
                                          "full",           "originating 10086", "connect 1",
-                                         "flash",          "waiting 10010",     "new 0"};
+                                         "flash",          "waiting 10010",     "new MT 0"};
     EXPECT_EQ(listener.WaitFor(expected.size()), expected);
 }
 

@@ -51,6 +51,17 @@ TModuleSMSListener SmsRecord(Recorder &r)
     return record;
 }
 
+TModuleSMSStorageListener StorageRecord(Recorder &r)
+{
+    TModuleSMSStorageListener record{};
+    record.userData = reinterpret_cast<uintptr_t>(&r);
+    record.onNewMessage = [](MODULE_HANDLE m, const char *storage, int index, uintptr_t d) {
+        if (m != From(d)->expectedModule) From(d)->wrongModule = true;
+        From(d)->Add("new " + std::string(storage) + " " + std::to_string(index));
+    };
+    return record;
+}
+
 TModuleCallListener CallRecord(Recorder &r)
 {
     TModuleCallListener record{};
@@ -120,6 +131,29 @@ TEST_F(Listener, EventsArriveInOrderWithTheirValues)
                                          "flash",   "waiting 10010"};
     EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
     EXPECT_FALSE(recorder.wrongModule) << "message callbacks get the module handle";
+}
+
+TEST_F(Listener, NewMessagesNameTheirStorageToTheStorageRecord)
+{
+    TModuleSMSListener sms = SmsRecord(recorder);
+    TModuleSMSStorageListener storage = StorageRecord(recorder);
+    EXPECT_EQ(Module_ConfigSMSStorageListener(nullptr, &storage), 4);
+    ASSERT_EQ(Module_ConfigSMSStorageListener(h, &storage), 1);
+    ASSERT_EQ(Module_ConfigSMSListener(h, &sms), 1);
+    ASSERT_EQ(card->Control("sms inject VM 13800000000 call me back"), "OK 0");
+    ASSERT_EQ(card->Control("sms inject MT 13800000001 hello"), "OK 0");
+    ASSERT_EQ(card->Control("sms inject MT 13800000002 again"), "OK 1");
+    std::vector<std::string> expected = {"new 0", "new VM 0", "new 0", "new MT 0", "new 1", "new MT 1"};
+    EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
+
+    // Switched off, only the message record hears of new messages; the
+    // storage-full event that follows shows that nothing else came first.
+    ASSERT_EQ(Module_ConfigSMSStorageListener(h, nullptr), 1);
+    Send("+CMTI: \"VM\",4");
+    Send("+ZMGF");
+    expected.insert(expected.end(), {"new 4", "full"});
+    EXPECT_EQ(recorder.WaitFor(expected.size()), expected);
+    EXPECT_FALSE(recorder.wrongModule) << "the storage record gets the module handle";
 }
 
 TEST_F(Listener, WithheldCallerIdentityIsAnEmptyNumber)
