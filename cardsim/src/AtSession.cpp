@@ -106,6 +106,14 @@ AtSession::Reply AtSession::Execute(const SessionInput &input, CardState &card, 
     return reply;
 }
 
+AtSession::Reply AtSession::Refuse(const SessionInput &input) const
+{
+    Reply reply;
+    if (m_settings.echo) reply.echo = input.line + "\r";
+    reply.answer = FrameFinal(Error());
+    return reply;
+}
+
 void AtSession::Reset()
 {
     m_settings = SessionSettings();

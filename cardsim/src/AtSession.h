@@ -50,6 +50,10 @@ public:
         return Execute(input, card, now);
     }
 
+    // Answers a line with ERROR without running it (a busy card), echoed
+    // as usual.
+    Reply Refuse(const SessionInput &input) const;
+
     // Back to power-up: echo on, nothing pending, no payload being read.
     void Reset();
     // Marks the modem port's session: its commands may make data calls.

@@ -24,6 +24,20 @@ constexpr std::array<RuimName, 6> kRuimNames = {{
     {RuimState::Unusable, "unusable"},
 }};
 
+struct RegistrationInfo {
+    Registration registration;
+    const char *name;
+    int status; // "+CREG" status
+};
+
+constexpr std::array<RegistrationInfo, 5> kRegistrations = {{
+    {Registration::None, "none", 0},
+    {Registration::Home, "home", 1},
+    {Registration::Searching, "searching", 2},
+    {Registration::Denied, "denied", 3},
+    {Registration::Roaming, "roaming", 5},
+}};
+
 constexpr std::array<int, 6> kBauds = {9600, 19200, 38400, 57600, 115200, 230400};
 
 } // namespace
@@ -140,6 +154,40 @@ bool ParseRuimState(const std::string &name, RuimState &state)
     for (const auto &entry : kRuimNames)
         if (name == entry.name) {
             state = entry.state;
+            return true;
+        }
+    return false;
+}
+
+int RegistrationStatus(const CardState &state)
+{
+    // A card with a slot takes its identity from the R-UIM; one without a
+    // slot keeps it in its own memory.
+    if (state.ruim != RuimState::Ready && state.ruim != RuimState::Unsupported) return 0;
+    if (state.signal == 99) return 2;
+    for (const auto &entry : kRegistrations)
+        if (entry.registration == state.registration) return entry.status;
+    return 0;
+}
+
+bool IsRegistered(const CardState &state)
+{
+    int status = RegistrationStatus(state);
+    return status == 1 || status == 5;
+}
+
+const char *RegistrationName(Registration registration)
+{
+    for (const auto &entry : kRegistrations)
+        if (entry.registration == registration) return entry.name;
+    return "?";
+}
+
+bool ParseRegistration(const std::string &name, Registration &registration)
+{
+    for (const auto &entry : kRegistrations)
+        if (name == entry.name) {
+            registration = entry.registration;
             return true;
         }
     return false;

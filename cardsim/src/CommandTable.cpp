@@ -15,6 +15,8 @@ const CommandTable &DefaultCommands()
         AddVoiceCommands(t);
         AddRelayerCommands(t);
         AddDialupCommands(t);
+        AddIdentityCommands(t);
+        AddNetworkCommands(t);
         return t;
     }();
     return table;

@@ -1,7 +1,8 @@
 // The card's command set: one handler per command name, registered by the
 // command families (BasicCommands.cpp, DeviceCommands.cpp, RuimCommands.cpp,
 // SmsCommands.cpp, PhonebookCommands.cpp, VoiceCommands.cpp,
-// RelayerCommands.cpp, DialupCommands.cpp). A handler
+// RelayerCommands.cpp, DialupCommands.cpp, IdentityCommands.cpp,
+// NetworkCommands.cpp). A handler
 // appends its information lines, may announce unsolicited lines and arm
 // timers, and returns the final result; the session frames the answer.
 // Commands that carry bytes after their line ("AT+CMGS", "AT+CPBW") also
@@ -11,6 +12,7 @@
 #include "AtCommand.h"
 #include "cardsim/CardState.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -19,10 +21,29 @@
 
 namespace cardsim {
 
+// The V.250 S-registers a port keeps (S12, the escape guard time, is the
+// card's: DataCall::guardMs).
+constexpr std::array<int, 9> kSRegisters = {0, 2, 3, 4, 5, 6, 7, 8, 10};
+constexpr std::array<int, 9> kSRegisterDefaults = {0, 43, 13, 10, 8, 2, 50, 2, 14};
+
 // Per-port settings of the command interpreter.
 struct SessionSettings {
-    bool echo = true;                                     // on at power-up, like a real modem
-    std::string smsStorage = "MT";                        // "AT+CPMS": the storage "AT+CMGR" and "AT+CMGD" act on
+    bool echo = true; // on at power-up, like a real modem
+    // The dialer's settings ("ATZ" and "AT&F" bring them back): result code
+    // choice (X), DCD (&C), DTR (&D) and flow control (&K) handling, speaker
+    // (L, M), service class (+FCLASS), S-registers in kSRegisters order, and
+    // the "+CREG" report mode. A pseudo-terminal has no modem lines, so they
+    // are kept and reported but change nothing else.
+    int resultCodes = 4;
+    int dcdMode = 1;
+    int dtrMode = 2;
+    int flowControl = 3;
+    int speakerLevel = 1;
+    int speakerMode = 1;
+    int serviceClass = 0;
+    std::array<int, kSRegisters.size()> sRegisters = kSRegisterDefaults;
+    int registrationReports = 0;   // "+CREG=1": "+CREG: <status>" on this port when the status changes
+    std::string smsStorage = "MT"; // "AT+CPMS": the storage "AT+CMGR" and "AT+CMGD" act on
     SmsSendEncoding smsEncoding = SmsSendEncoding::Ascii; // "AT+ZMSGL"
     std::string phonebook = "SM";                         // "AT+CPBS"
 };
@@ -181,8 +202,10 @@ void AddRuimCommands(CommandTable &table);
 void AddSmsCommands(CommandTable &table);
 void AddPhonebookCommands(CommandTable &table);
 void AddVoiceCommands(CommandTable &table);
-void AddRelayerCommands(CommandTable &table); // network mode and audio path (RelayerCommands.cpp)
-void AddDialupCommands(CommandTable &table);  // data calls of the modem port (DialupCommands.cpp)
+void AddRelayerCommands(CommandTable &table);  // network mode and audio path (RelayerCommands.cpp)
+void AddDialupCommands(CommandTable &table);   // data calls of the modem port (DialupCommands.cpp)
+void AddIdentityCommands(CommandTable &table); // identification and capabilities (IdentityCommands.cpp)
+void AddNetworkCommands(CommandTable &table);  // registration and serving system (NetworkCommands.cpp)
 
 // The full command set of the card, built once.
 const CommandTable &DefaultCommands();

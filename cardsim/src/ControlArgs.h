@@ -41,6 +41,7 @@ void AddPhonebookControl(ControlTable &table); // "pb"
 void AddRuimControl(ControlTable &table);      // "ruim"
 void AddVoiceControl(ControlTable &table);     // "call"
 void AddDialupControl(ControlTable &table);    // "dial", "kind", "face"
+void AddNetworkControl(ControlTable &table);   // "network"
 
 // Control-side texts: C escapes decoded (see DecodeEscapes) and, for the
 // listings, bytes below 0x20, '\\' and 0x7F written back as escapes.

@@ -43,10 +43,10 @@ std::string Model(SimCard &card, const ControlArgs &a)
 std::string FaultCommand(SimCard &card, const ControlArgs &a)
 {
     static const std::map<std::string, Fault> kFaults = {
-        {"none", Fault::None},       {"silent", Fault::Silent}, {"slow", Fault::Slow},
-        {"garbage", Fault::Garbage}, {"noise", Fault::Noise},   {"remove", Fault::RemoveOnCommand},
+        {"none", Fault::None},   {"silent", Fault::Silent},          {"slow", Fault::Slow}, {"garbage", Fault::Garbage},
+        {"noise", Fault::Noise}, {"remove", Fault::RemoveOnCommand}, {"busy", Fault::Busy},
     };
-    if (a.words.size() < 2) return ControlFail("usage: fault silent|slow <ms>|garbage|noise|remove|none");
+    if (a.words.size() < 2) return ControlFail("usage: fault silent|slow <ms>|busy|garbage|noise|remove|none");
     auto it = kFaults.find(a.words[1]);
     if (it == kFaults.end()) return ControlFail("unknown fault");
     int ms = 0;
@@ -263,6 +263,7 @@ std::string RunControlCommand(SimCard &card, const std::string &line)
         AddPhonebookControl(table);
         AddVoiceControl(table);
         AddDialupControl(table);
+        AddNetworkControl(table);
         return table;
     }();
     std::string trimmed = line;

@@ -169,6 +169,12 @@ CommandResult DataDial(CommandContext &context, const AtCommand &command)
     if (number.empty() || number.find_first_not_of("0123456789*#+,TPWtpw!@") != std::string::npos) return Error();
     DataCall &call = context.card.dataCall;
     if (call.state != DataCallState::Idle) return Error();
+    // Tone and pulse ("ATDT#777") choose how to dial, not what: the record
+    // keeps the number.
+    number.erase(std::remove_if(number.begin(), number.end(),
+                                [](char c) { return c == 'T' || c == 't' || c == 'P' || c == 'p'; }),
+                 number.end());
+    if (number.empty()) return Error();
     ++call.callId;
     call.state = DataCallState::Dialling;
     call.number = number;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +74,15 @@ int PtyPort::Open(const std::string &linkPath)
     return 0;
 }
 
+bool PtyPort::Hold(bool hold)
+{
+    if (hold == m_held) return true;
+    if (m_slave < 0) return false;
+    if (flock(m_slave, hold ? LOCK_EX | LOCK_NB : LOCK_UN) != 0) return false;
+    m_held = hold;
+    return true;
+}
+
 void PtyPort::Close()
 {
     if (m_master < 0) return;
@@ -83,6 +93,7 @@ void PtyPort::Close()
     close(m_master);
     m_master = -1;
     m_slave = -1;
+    m_held = false;
     m_slavePath.clear();
     m_linkPath.clear();
 }

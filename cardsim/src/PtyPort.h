@@ -22,6 +22,13 @@ public:
     // both sides: a client that has the slave open sees hang-up.
     void Close();
 
+    // Takes or gives back the exclusive lock (flock) that a program holding
+    // the port has, so that other programs that open it exclusively are
+    // refused as on a port in use. False when another open of the port
+    // holds the lock already.
+    bool Hold(bool hold);
+    bool Held() const { return m_held; }
+
     bool IsOpen() const { return m_master >= 0; }
     int MasterFd() const { return m_master; } // non-blocking
     const std::string &SlavePath() const { return m_slavePath; }
@@ -31,6 +38,7 @@ private:
     // Kept open so that the master never sees hang-up while clients close
     // and reopen the port.
     int m_slave = -1;
+    bool m_held = false;
     std::string m_slavePath;
     std::string m_linkPath;
 };

@@ -68,6 +68,8 @@ const char *FaultName(Fault fault)
         return "noise";
     case Fault::RemoveOnCommand:
         return "remove";
+    case Fault::Busy:
+        return "busy";
     }
     return "?";
 }
@@ -143,6 +145,7 @@ bool SimCard::SetSignal(int signal, int ber)
     std::lock_guard<std::mutex> guard(m->lock);
     m->card.signal = signal;
     m->card.ber = ber;
+    m->ReportRegistrationLocked(RealNowMs());
     return true;
 }
 
@@ -177,6 +180,7 @@ void SimCard::SetRuim(RuimState state)
 {
     std::lock_guard<std::mutex> guard(m->lock);
     ChangeRuimState(m->card, state);
+    m->ReportRegistrationLocked(RealNowMs());
 }
 
 bool SimCard::SetBaud(int baud)
@@ -203,6 +207,21 @@ bool SimCard::SetAudioPath(int path)
     return true;
 }
 
+void SimCard::SetRegistration(Registration registration)
+{
+    std::lock_guard<std::mutex> guard(m->lock);
+    m->card.registration = registration;
+    m->ReportRegistrationLocked(RealNowMs());
+}
+
+bool SimCard::SetSystemId(int systemId)
+{
+    if (systemId < 0 || systemId > 32767) return false;
+    std::lock_guard<std::mutex> guard(m->lock);
+    m->card.systemId = systemId;
+    return true;
+}
+
 void SimCard::SetPower(bool on)
 {
     std::lock_guard<std::mutex> guard(m->lock);
@@ -221,6 +240,7 @@ void SimCard::SetFault(Fault fault, int ms)
     m->fault = fault;
     m->slowMs = fault == Fault::Slow ? std::max(ms, 0) : 0;
     m->nextIdleJunkMs = RealNowMs() + static_cast<uint64_t>(std::max(m->options.idleJunkMs, 0));
+    m->HoldPortsLocked();
     m->wake.Set();
 }
 

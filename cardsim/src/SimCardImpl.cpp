@@ -20,6 +20,8 @@ namespace {
 
 // While nobody reads a port, junk beyond this much unwritten output is dropped.
 constexpr size_t kMaxBacklog = 64 * 1024;
+// How often a busy card tries again to take a port that a client holds.
+constexpr uint64_t kHoldRetryMs = 50;
 
 } // namespace
 
@@ -49,6 +51,7 @@ bool SimCard::Impl::OpenPortsLocked()
         }
     }
     PowerUpLocked();
+    HoldPortsLocked();
     ++generation;
     wake.Set();
     return true;
@@ -89,6 +92,7 @@ void SimCard::Impl::PowerUpLocked()
         port.session.Reset();
     card.poweredOn = true;
     PowerUpCard(card);
+    reportedRegistration = RegistrationStatus(card);
 }
 
 void SimCard::Impl::PowerDownLocked()
@@ -98,15 +102,48 @@ void SimCard::Impl::PowerDownLocked()
     card.dataCall.state = DataCallState::Idle;
 }
 
+bool SimCard::Impl::ModemInCommandsLocked() const
+{
+    return card.dataCall.state == DataCallState::Idle;
+}
+
 void SimCard::Impl::ApplyOutputLocked(CardOutput &output, uint64_t dueMs)
 {
     if (!PortsUpLocked() || !card.poweredOn) return;
     for (Port port : {Port::Interface1, Port::Interface2})
         if (HasPort(port)) ScheduleLocked(At(port), dueMs, output.unsolicited, ChunkKind::Raw);
     ScheduleLocked(At(Port::Modem), dueMs, output.modem, ChunkKind::Answer);
+    // During a data call, from the dial to the hang-up, the modem port
+    // carries the call alone.
+    if (ModemInCommandsLocked()) ScheduleLocked(At(Port::Modem), dueMs, output.unsolicited, ChunkKind::Event);
     for (TimerRequest &timer : output.timers)
         timers.emplace(dueMs + timer.delayMs, std::move(timer));
     if (!output.timers.empty()) wake.Set();
+}
+
+void SimCard::Impl::ReportRegistrationLocked(uint64_t now)
+{
+    if (!PortsUpLocked() || !card.poweredOn) return;
+    const int status = RegistrationStatus(card);
+    if (status == reportedRegistration) return;
+    reportedRegistration = status;
+    const std::string line = FrameLine("+CREG: " + std::to_string(status));
+    for (size_t i = 0; i < ports.size(); ++i) {
+        PortChannel &port = ports[i];
+        if (!port.pty.IsOpen() || port.session.Settings().registrationReports == 0) continue;
+        if (static_cast<Port>(i) != Port::Modem)
+            ScheduleLocked(port, now, line, ChunkKind::Raw);
+        else if (ModemInCommandsLocked())
+            ScheduleLocked(port, now, line, ChunkKind::Event);
+    }
+}
+
+bool SimCard::Impl::HoldPortsLocked()
+{
+    bool done = true;
+    for (auto &port : ports)
+        if (port.pty.IsOpen() && !port.pty.Hold(fault == Fault::Busy)) done = false;
+    return done;
 }
 
 void SimCard::Impl::RunTimersLocked(uint64_t now)
@@ -131,6 +168,12 @@ void SimCard::Impl::HandleLineLocked(PortChannel &port, const SessionInput &inpu
         return;
     }
     if (!card.poweredOn || fault == Fault::Silent) return;
+    if (fault == Fault::Busy) {
+        AtSession::Reply reply = port.session.Refuse(input);
+        ScheduleLocked(port, now, std::move(reply.echo), ChunkKind::Echo);
+        ScheduleLocked(port, now, std::move(reply.answer), ChunkKind::Answer);
+        return;
+    }
     AtSession::Reply reply = port.session.Execute(input, card, std::time(nullptr), now);
     ScheduleLocked(port, now, std::move(reply.echo), ChunkKind::Echo);
     std::string junk;
@@ -189,7 +232,8 @@ void SimCard::Impl::ReleaseDueLocked(uint64_t now)
     for (auto &port : ports) {
         while (!port.scheduled.empty() && port.scheduled.front().dueMs <= now) {
             Chunk &chunk = port.scheduled.front();
-            if (chunk.kind != ChunkKind::Junk || port.outgoing.size() < kMaxBacklog) port.outgoing += chunk.bytes;
+            const bool droppable = chunk.kind == ChunkKind::Junk || chunk.kind == ChunkKind::Event;
+            if (!droppable || port.outgoing.size() < kMaxBacklog) port.outgoing += chunk.bytes;
             if (chunk.kind == ChunkKind::Answer) ++answered;
             port.scheduled.pop_front();
         }
@@ -216,6 +260,11 @@ int SimCard::Impl::NextTimeoutLocked(uint64_t now) const
     if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && PortsUpLocked())
         next = std::min(next, nextIdleJunkMs);
     if (!timers.empty()) next = std::min(next, timers.begin()->first);
+    // A busy card takes a port that a client held as soon as it is free.
+    if (fault == Fault::Busy && std::any_of(ports.begin(), ports.end(), [](const PortChannel &port) {
+            return port.pty.IsOpen() && !port.pty.Held();
+        }))
+        next = std::min(next, now + kHoldRetryMs);
     next = std::min(next, NextDataDueLocked(now));
     if (next == UINT64_MAX) return -1;
     return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 60000));
@@ -255,6 +304,8 @@ void SimCard::Impl::Loop()
         for (size_t j = 2; rc > 0 && j < count && generation == polledGeneration; ++j)
             if (fds[j].revents & POLLIN) ReadPortLocked(ports[owner[j]], now);
         RunTimersLocked(now);
+        ReportRegistrationLocked(now);
+        if (fault == Fault::Busy) HoldPortsLocked();
         RunDataLinkLocked(now);
         IdleJunkLocked(now);
         ReleaseDueLocked(now);

@@ -26,7 +26,10 @@
 
 namespace cardsim {
 
-enum class ChunkKind { Echo, Answer, Raw, Junk, Data };
+// Event: unsolicited lines on the modem port, which nobody may be reading
+// (the service runs there only on a card without interface 1): dropped,
+// like junk, once too much waits unread.
+enum class ChunkKind { Echo, Answer, Raw, Junk, Data, Event };
 
 // Bytes to write on a port, not before dueMs; written whole and in order.
 struct Chunk {
@@ -107,6 +110,7 @@ struct SimCard::Impl {
     size_t answered = 0;
     std::mt19937 rng;
     uint64_t nextIdleJunkMs = 0;
+    int reportedRegistration = -1; // the "+CREG" status last reported (or found at power-up)
     std::string lastError;
     std::vector<std::string> tableIds;            // instance ids last written to the device table
     std::multimap<uint64_t, TimerRequest> timers; // by due time; equal times keep their order
@@ -137,10 +141,19 @@ struct SimCard::Impl {
     void UnwatchTableLocked();
     void ScheduleLocked(PortChannel &port, uint64_t dueMs, std::string bytes, ChunkKind kind);
     void HandleLineLocked(PortChannel &port, const SessionInput &input, uint64_t now);
-    // Writes the unsolicited lines on both interface ports, not before
-    // dueMs, and arms the timers from dueMs on. Dropped while the card is out
-    // or powered off.
+    // Writes the unsolicited lines on both interface ports and, while no
+    // data call runs there, on the modem port (where the service runs on a
+    // card without interface 1), not before dueMs, and arms the timers from
+    // dueMs on. Dropped while the card is out or powered off.
     void ApplyOutputLocked(CardOutput &output, uint64_t dueMs);
+    // Whether the modem port reads AT and takes unsolicited lines now.
+    bool ModemInCommandsLocked() const;
+    // "+CREG: <status>" on the ports that asked for it, when the status
+    // changed since it was last reported.
+    void ReportRegistrationLocked(uint64_t now);
+    // Busy: the ports are held (as far as no client holds them already);
+    // otherwise given back. True when every port is as it should be.
+    bool HoldPortsLocked();
     void RunTimersLocked(uint64_t now);
     // Power-up and power-down of the card: sessions back to their defaults,
     // calls dropped, pending timers forgotten, the R-UIM locked again when

@@ -60,7 +60,7 @@ TEST(Control, BadLinesAnswerErrorWithAReason)
         {"model FFFEE", "ERROR PID must be four hex digits"},
         {"model GGGG", "ERROR PID must be four hex digits"},
         {"ruim maybe", "ERROR unknown R-UIM state"},
-        {"fault", "ERROR usage: fault silent|slow <ms>|garbage|noise|remove|none"},
+        {"fault", "ERROR usage: fault silent|slow <ms>|busy|garbage|noise|remove|none"},
         {"fault loud", "ERROR unknown fault"},
         {"fault slow", "ERROR usage: fault slow <ms>"},
         {"fault slow soon", "ERROR usage: fault slow <ms>"},
@@ -121,6 +121,9 @@ TEST(Control, CommandsChangeTheCardsState)
     EXPECT_EQ(ms, 250);
     EXPECT_EQ(card.Control("fault remove"), "OK");
     EXPECT_EQ(card.CurrentFault(), Fault::RemoveOnCommand);
+    EXPECT_EQ(card.Control("fault busy"), "OK");
+    EXPECT_EQ(card.CurrentFault(), Fault::Busy);
+    EXPECT_EQ(card.Control("fault busy 5"), "ERROR unexpected argument");
     EXPECT_EQ(card.Control("fault none"), "OK");
     EXPECT_EQ(card.CurrentFault(), Fault::None);
 }

@@ -91,6 +91,34 @@ TEST_F(DialupTest, DataCallCarriesBytesAndEscapesToCommandMode)
     EXPECT_EQ(modem->Command("AT+CEER"), "AT+CEER\r\r\n+CEER: Normal call clearing\r\n\r\nOK\r\n");
 }
 
+TEST_F(DialupTest, UnsolicitedLinesReachTheModemPortOnlyOutsideADataCall)
+{
+    ASSERT_TRUE(Card().SetDataRate(0)); // so that the port stays quiet in the data phase
+    auto modem = Open(Port::Modem);
+    auto if2 = Open(Port::Interface2);
+    ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
+    ASSERT_TRUE(modem->Write("ATD#777\r"));
+    EXPECT_EQ(modem->ReadUntil("\r\nCONNECT 115200\r\n"), "\r\nCONNECT 115200\r\n");
+    ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
+
+    auto announce = [&](int index) {
+        int filed = -1;
+        EXPECT_TRUE(Card().InjectSms("MT", SmsMessage::FromUtf8("10086", "hi"), &filed));
+        EXPECT_EQ(filed, index);
+        const std::string line = "\r\n+CMTI: \"MT\"," + std::to_string(index) + "\r\n";
+        EXPECT_EQ(if2->ReadUntil(line), line);
+        return line;
+    };
+    announce(0);
+    EXPECT_EQ(BytesBeforeMarker(*modem, Port::Modem, 2), ""); // online: data only
+    EXPECT_EQ(Escape(*modem), "\r\nOK\r\n");
+    announce(1);
+    EXPECT_EQ(BytesBeforeMarker(*modem, Port::Modem, 2), ""); // escaped, but the call is still up
+    EXPECT_EQ(modem->Command("ATH"), "\r\nOK\r\n");
+    const std::string line = announce(2);
+    EXPECT_EQ(modem->ReadUntil(line), line);
+}
+
 TEST_F(DialupTest, NetworkAnswersEndTheDial)
 {
     struct Case {

@@ -1,12 +1,15 @@
-// Fault modes over the real pseudo-terminals (silent, slow, garbage, noise,
-// removal and re-insertion) and the device table that follows the card.
+// Fault modes over the real pseudo-terminals (silent, slow, busy, garbage,
+// noise, removal and re-insertion) and the device table that follows the card.
 #include "CardFixture.h"
 
 #include "platform/DeviceTable.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace cardsim;
 using namespace cardsim::test;
@@ -59,6 +62,51 @@ TEST_F(CardTest, SlowCardDelaysAnswersWithoutHoldingUpAnythingElse)
     Card().SetFault(Fault::None);
     ASSERT_TRUE(if1->Write("AT\r"));
     EXPECT_EQ(if1->ReadUntil("OK\r\n\r\nOK\r\n"), "AT+CPIN?\rAT\r\r\n+CPIN: READY\r\n\r\nOK\r\n\r\nOK\r\n");
+}
+
+// Whether a program could open the port exclusively, as the engine does.
+bool CanOpenExclusively(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return held;
+}
+
+TEST_F(CardTest, BusyCardHoldsItsPortsAndRefusesWhatStillReachesIt)
+{
+    const Port all[] = {Port::Modem, Port::Interface1, Port::Interface2};
+    auto if1 = Open(Port::Interface1); // opened before, and without a lock
+    for (Port port : all)
+        EXPECT_TRUE(CanOpenExclusively(Card().PortPath(port))) << PortName(port);
+    Card().SetFault(Fault::Busy);
+    for (Port port : all)
+        EXPECT_FALSE(CanOpenExclusively(Card().PortPath(port))) << PortName(port);
+
+    // Echoed as usual, nothing run: known commands, the speed query that
+    // otherwise ends without OK, and a message with its text.
+    EXPECT_EQ(if1->Command("AT"), "AT\r\r\nERROR\r\n");
+    EXPECT_EQ(if1->Command("ATE0"), "ATE0\r\r\nERROR\r\n");
+    EXPECT_EQ(if1->Command("AT+IPR?"), "AT+IPR?\r\r\nERROR\r\n");
+    ASSERT_TRUE(if1->Write("AT+CMGS=\"10086\"\rhi\x1A"));
+    EXPECT_EQ(if1->ReadUntilFinal(), "AT+CMGS=\"10086\"\r\r\nERROR\r\n");
+    EXPECT_TRUE(Card().SentMessages().empty());
+    // What happens to the card is still announced.
+    ASSERT_TRUE(Card().InjectSms("MT", SmsMessage::FromUtf8("10086", "hi")));
+    EXPECT_EQ(if1->ReadUntil("+CMTI: \"MT\",0\r\n"), "\r\n+CMTI: \"MT\",0\r\n");
+    EXPECT_NE(Card().Control("status").find(" fault=busy "), std::string::npos);
+
+    // Pulled out and put back busy: the new ports are held too.
+    Card().Remove();
+    ASSERT_TRUE(Card().Insert());
+    for (Port port : all)
+        EXPECT_FALSE(CanOpenExclusively(Card().PortPath(port))) << PortName(port);
+    Card().SetFault(Fault::None);
+    for (Port port : all)
+        EXPECT_TRUE(CanOpenExclusively(Card().PortPath(port))) << PortName(port);
+    auto again = Open(Port::Interface1);
+    EXPECT_EQ(again->Command("AT"), "AT\r\r\nOK\r\n");
 }
 
 // Junk may come before, between and after answers, never inside one.

@@ -58,7 +58,7 @@ TEST_F(CardTest, QueriesAnswerTheirExactBytes)
         {"AT+CPIN?", "\r\n+CPIN: READY\r\n\r\nOK\r\n"},
         {"AT+CSQ?;+CPIN?", "\r\n+CSQ: 20,99\r\n\r\n+CPIN: READY\r\n\r\nOK\r\n"},
         {"AT+XYZ?", "\r\nERROR\r\n"},
-        {"ATQ0", "\r\nERROR\r\n"},
+        {"ATQ1", "\r\nERROR\r\n"}, // no quiet mode
         {"hello", "\r\nERROR\r\n"},
         {"AT+CSQ?E0", "\r\nERROR\r\n"},
     };

@@ -102,24 +102,25 @@ TEST_F(SmsTest, ReadingGivesTheHeaderAndTheRawTextAndMarksItRead)
     EXPECT_EQ(Card().Control("sms list MT"), "OK 1 1:read:+8613912345678");
 }
 
-TEST_F(SmsTest, InjectionAnnouncesOnTheInterfacePortsAndFullStorages)
+TEST_F(SmsTest, InjectionAnnouncesOnEveryCommandPortAndFullStorages)
 {
     auto if2 = Open(Port::Interface2);
-    auto modem = Open(Port::Modem);
+    auto modem = Open(Port::Modem); // it carries commands while no data call runs
     ASSERT_TRUE(Card().SetSmsCapacity("MT", 2));
     EXPECT_EQ(Card().Control("sms inject MT 10086 time=07/05/14,10:20:30 priority=2 first"), "OK 0");
-    EXPECT_EQ(if1->ReadUntil("\r\n+CMTI: \"MT\",0\r\n"), "\r\n+CMTI: \"MT\",0\r\n");
-    EXPECT_EQ(if2->ReadUntil("\r\n+CMTI: \"MT\",0\r\n"), "\r\n+CMTI: \"MT\",0\r\n");
+    const std::string first = "\r\n+CMTI: \"MT\",0\r\n";
+    for (RawClient *client : {if1.get(), if2.get(), modem.get()})
+        EXPECT_EQ(client->ReadUntil(first), first);
     int index = -1;
     ASSERT_TRUE(Card().InjectSms("MT", Message("10010", "second", ""), &index));
     EXPECT_EQ(index, 1);
     const std::string full = "\r\n+CMTI: \"MT\",1\r\n\r\n+ZMGF: \"MT\"\r\n";
-    EXPECT_EQ(if1->ReadUntil("+ZMGF: \"MT\"\r\n"), full);
-    EXPECT_EQ(if2->ReadUntil("+ZMGF: \"MT\"\r\n"), full);
+    for (RawClient *client : {if1.get(), if2.get(), modem.get()})
+        EXPECT_EQ(client->ReadUntil("+ZMGF: \"MT\"\r\n"), full);
     EXPECT_FALSE(Card().InjectSms("MT", Message("10010", "third", "")));
     EXPECT_EQ(Card().Control("sms inject MT 10010 third"), "ERROR storage full or bad text");
     EXPECT_EQ(BytesBeforeMarker(*if1, Port::Interface1, 0), ""); // a refused message is not announced
-    EXPECT_EQ(BytesBeforeMarker(*modem, Port::Modem, 0), "");    // nor is anything on the modem port
+    EXPECT_EQ(BytesBeforeMarker(*modem, Port::Modem, 0), "");
 
     // A stored message (not received) is filed without an indication.
     EXPECT_EQ(Card().Control("sms inject VM 10086 status=sent enc=ucs2 hi"), "OK 0");

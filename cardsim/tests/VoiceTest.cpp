@@ -124,7 +124,18 @@ TEST_F(VoiceTest, IncomingCallRingsUntilAnswered)
     EXPECT_EQ(State(), CallState::Active);
     EXPECT_EQ(Card().State().voice.number, "13912345678");
     EXPECT_EQ(BytesBeforeMarker(*if1, Port::Interface1, 4), ""); // the ringing stopped
-    EXPECT_EQ(BytesBeforeMarker(*modem, Port::Modem, 0), "");    // the modem port heard nothing
+    // The modem port, which carries commands while no data call runs, heard
+    // the same: rings, then the connection, then nothing more.
+    const std::string connected = "\r\n+ZCCNT: 1\r\n";
+    std::string heard = modem->ReadUntil(connected);
+    ASSERT_GT(heard.size(), connected.size());
+    const std::string rings = heard.substr(0, heard.size() - connected.size());
+    EXPECT_EQ(heard.substr(rings.size()), connected);
+    ASSERT_FALSE(rings.empty());
+    EXPECT_EQ(rings.size() % kRing.size(), 0u) << rings;
+    for (size_t at = 0; at < rings.size(); at += kRing.size())
+        EXPECT_EQ(rings.substr(at, kRing.size()), kRing);
+    EXPECT_EQ(BytesBeforeMarker(*modem, Port::Modem, 0), "");
 
     EXPECT_EQ(Card().Control("call hangup"), "OK");
     EXPECT_EQ(if1->ReadUntil("+ZCEND: 0\r\n"), "\r\n+ZCEND: 0\r\n");

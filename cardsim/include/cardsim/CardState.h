@@ -27,6 +27,17 @@ enum class RuimState {
     Unusable,    // PUK attempts used up: every R-UIM command "+CME ERROR: 13"
 };
 
+// What the network grants the card when it can register at all: the
+// "network" control sets it. The card reports it through "+CREG", "+CAD"
+// and "+CSS" (see RegistrationStatus for when it cannot register).
+enum class Registration {
+    None,      // not registered and not searching
+    Home,      // registered on its home system
+    Searching, // looking for a system
+    Denied,    // registration refused
+    Roaming,   // registered on another system
+};
+
 struct CardState {
     int signal = 20; // 0..31, or 99 when not known
     int ber = 99;    // 0..7, or 99 when not known
@@ -41,6 +52,10 @@ struct CardState {
     int networkMode = 2;   // "+ZNETMODE": 0 HSD only, 1 1X only, 2 hybrid
     int audioPath = 2;     // "+ZAUDIO": 1 the card's headset jack, 2 the PC
     bool poweredOn = true; // false after "AT+ZPWROFF": nothing is answered
+    Registration registration = Registration::Home;
+    int systemId = 13824;                 // "+CSS" SID while registered, 0..32767
+    std::string esn = "80A1B2C3";         // electronic serial number, eight hex digits ("+GSN")
+    std::string imsi = "460030912345678"; // "+CIMI", from the R-UIM (or the card's own memory without a slot)
 
     RuimSecurity security;
     SmsState sms;
@@ -73,6 +88,17 @@ void PowerUpCard(CardState &state);
 
 // Drops the current call without any indication (power-off, removal).
 void DropCall(VoiceState &voice);
+
+// The "+CREG" status the card reports: 0 not registered, 1 home, 2
+// searching, 3 denied, 5 roaming. A card without a usable identity (slot
+// without a ready R-UIM) cannot register (0); without a signal (99) it
+// searches (2); otherwise the network's answer (CardState::registration).
+int RegistrationStatus(const CardState &state);
+// Registered with service (home or roaming).
+bool IsRegistered(const CardState &state);
+// "none", "home", "searching", "denied", "roaming".
+const char *RegistrationName(Registration registration);
+bool ParseRegistration(const std::string &name, Registration &registration);
 
 // Names used by the control channel ("ready", "locked", ...).
 const char *RuimStateName(RuimState state);

@@ -35,6 +35,10 @@ enum class Fault {
     Garbage,         // junk bytes and lines between answers
     Noise,           // well-formed unknown lines ("+XYZ: 1", "^BOOT:1") between answers
     RemoveOnCommand, // the next command line is recorded, then the card is pulled out
+    // Another program has the card: the card holds an exclusive lock on each
+    // of its ports (a program that opens one exclusively is refused, as on a
+    // port in use), and whatever still reaches it is echoed and answered ERROR.
+    Busy,
 };
 
 const char *FaultName(Fault fault);
@@ -87,9 +91,14 @@ public:
     // the card's headset jack, 2 the PC).
     bool SetNetworkMode(int mode);
     bool SetAudioPath(int path);
+    // What the network grants the card when it can register, and the SID
+    // of the serving system (0..32767); see RegistrationStatus.
+    void SetRegistration(Registration registration);
+    bool SetSystemId(int systemId);
     // Powering on again resets echo on every port, as a real power-up does.
     void SetPower(bool on);
-    // ms: the delay of Fault::Slow (ignored otherwise).
+    // ms: the delay of Fault::Slow (ignored otherwise). A port that a client
+    // holds exclusively when Fault::Busy starts is taken as soon as it is free.
     void SetFault(Fault fault, int ms = 0);
     Fault CurrentFault(int *ms = nullptr) const;
     CardState State() const;
