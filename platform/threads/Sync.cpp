@@ -66,6 +66,13 @@ bool Event::TryAcquire()
     return true;
 }
 
+bool FdWaitable::TryAcquire()
+{
+    if (m_fd < 0) return false;
+    pollfd p{m_fd, m_events, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (m_events | POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
 uint32_t WaitForObjects(std::initializer_list<Waitable *> objects, uint32_t timeoutMs)
 {
     return WaitForObjects(objects.begin(), objects.size(), timeoutMs);

@@ -53,6 +53,24 @@ private:
     std::atomic<bool> m_state{false};
 };
 
+// A file descriptor as a waitable object: signalled while poll() reports
+// one of the events (or an error or hang-up) on it. Testing it consumes
+// nothing; the owner reads or writes the descriptor itself.
+class FdWaitable : public Waitable {
+public:
+    FdWaitable(int fd, short events) : m_fd(fd), m_events(events) {}
+    int PollFd(short &events) const override
+    {
+        events = m_events;
+        return m_fd;
+    }
+    bool TryAcquire() override;
+
+private:
+    int m_fd;
+    short m_events;
+};
+
 // Waits until one of the objects is signalled or the time-out runs out.
 // Returns kWaitObject0 + index of the first signalled object (lowest index
 // wins), kWaitTimeout, or kWaitFailed.

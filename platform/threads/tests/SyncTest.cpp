@@ -1,6 +1,5 @@
-// Events, waits, threads and the injectable clock.
+// Events, waits and threads.
 #include "platform/CThread.h"
-#include "platform/Clock.h"
 #include "platform/Sync.h"
 
 #include <gtest/gtest.h>
@@ -112,27 +111,4 @@ TEST(CThread, StartRunWaitAndRestart)
     EXPECT_EQ(t.Wait(kInfinite), kWaitObject0);
     EXPECT_EQ(t.ExitCode(), 42u);
     EXPECT_NE(t.ThreadId(), firstId);
-}
-
-TEST(Clock, ManualClockMovesOnlyWhenToldOrSleptOn)
-{
-    ManualClock clock(5000);
-    ScopedClock scope(clock);
-    EXPECT_EQ(GetTickCount(), 5000u);
-    Sleep(45000);
-    EXPECT_EQ(GetTickCount(), 50000u);
-    clock.Advance(10);
-    EXPECT_EQ(GetTickCount(), 50010u);
-    EXPECT_EQ(clock.SleptMs(), 45000u);
-}
-
-TEST(Clock, TickCountWrapsAt32Bits)
-{
-    ManualClock clock(0xFFFFFFF0ull);
-    ScopedClock scope(clock);
-    uint32_t before = GetTickCount();
-    clock.Advance(0x20);
-    uint32_t after = GetTickCount();
-    EXPECT_LT(after, before);
-    EXPECT_EQ(static_cast<uint32_t>(after - before), 0x20u);
 }

@@ -35,9 +35,10 @@ public:
         m_now.fetch_add(milliseconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    uint32_t WaitMs(platform::Waitable &object, uint32_t milliseconds) override
+    uint32_t WaitAnyMs(platform::Waitable *const *objects, size_t count, uint32_t milliseconds) override
     {
-        if (platform::WaitForObject(object, 1) == platform::kWaitObject0) return platform::kWaitObject0;
+        uint32_t result = platform::WaitForObjects(objects, count, 1);
+        if (result != platform::kWaitTimeout) return result;
         m_slept.fetch_add(milliseconds);
         m_now.fetch_add(milliseconds);
         return platform::kWaitTimeout;
