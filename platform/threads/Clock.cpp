@@ -291,6 +291,24 @@ bool TestClock::WaitForWaiters(size_t count, uint32_t guardMs)
                                      [&] { return m_waiters.size() >= count; });
 }
 
+std::vector<uint64_t> TestClock::TimeOutWaits(size_t count, uint32_t guardMs)
+{
+    std::vector<uint64_t> steps;
+    for (size_t i = 0; i < count; ++i) {
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (!m_waitersChanged.wait_for(guard, std::chrono::milliseconds(guardMs),
+                                           [&] { return !m_waiters.empty(); }))
+                break;
+            const uint64_t now = m_now.load(std::memory_order_relaxed);
+            steps.push_back(m_waiters.front()->deadline - now);
+            AdvanceToLocked(m_waiters.front()->deadline);
+        }
+        m_waitersChanged.notify_all();
+    }
+    return steps;
+}
+
 void TestClock::Installed()
 {
     std::lock_guard<std::mutex> guard(m_lock);

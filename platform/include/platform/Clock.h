@@ -133,6 +133,11 @@ public:
     // Blocks until at least count threads wait on the clock; false when that
     // has not happened within guardMs of real time (a test failure).
     bool WaitForWaiters(size_t count, uint32_t guardMs = 10000);
+    // Lets count waits run out one after another, as a call that waits on
+    // the clock several times in a row needs: each time, waits for a waiter
+    // and advances to the earliest deadline. Returns the time each step
+    // advanced; shorter when no waiter came within the guard.
+    std::vector<uint64_t> TimeOutWaits(size_t count, uint32_t guardMs = 10000);
 
 protected:
     void Installed() override;

@@ -171,6 +171,21 @@ TEST_F(TestClockTest, AdvanceWakesEveryPassedDeadlineAndKeepsTheOthers)
     EXPECT_EQ(d.get(), kWaitTimeout);
 }
 
+TEST_F(TestClockTest, TimeOutWaitsFollowsACallThatWaitsAgainAndAgain)
+{
+    Event never;
+    auto call = Async([&] {
+        Sleep(100);
+        WaitLong(never, 2000);
+        Sleep(30000);
+        return clock.NowMs();
+    });
+    EXPECT_EQ(clock.TimeOutWaits(3), (std::vector<uint64_t>{100, 2000, 30000}));
+    ASSERT_TRUE(Finishes(call));
+    EXPECT_EQ(call.get(), kStart + 32100);
+    EXPECT_TRUE(clock.TimeOutWaits(1, 20).empty()) << "no waiter came";
+}
+
 TEST_F(TestClockTest, ElapsedTimeOnTheTickCountSurvivesItsWrap)
 {
     TestClock late(0xFFFFFFFFull - 49); // the 32-bit tick count wraps 50 ms in
