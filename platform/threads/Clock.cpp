@@ -309,6 +309,30 @@ std::vector<uint64_t> TestClock::TimeOutWaits(size_t count, uint32_t guardMs)
     return steps;
 }
 
+std::vector<uint64_t> TestClock::AdvanceThrough(const std::function<void()> &call)
+{
+    bool returned = false; // guarded by m_lock
+    std::thread worker([&] {
+        call();
+        std::lock_guard<std::mutex> guard(m_lock);
+        returned = true;
+        m_waitersChanged.notify_all();
+    });
+    std::vector<uint64_t> steps;
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;) {
+            m_waitersChanged.wait(guard, [&] { return returned || !m_waiters.empty(); });
+            if (returned) break;
+            const uint64_t deadline = m_waiters.front()->deadline;
+            steps.push_back(deadline - m_now.load(std::memory_order_relaxed));
+            AdvanceToLocked(deadline);
+        }
+    }
+    worker.join();
+    return steps;
+}
+
 void TestClock::Installed()
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -138,6 +139,10 @@ public:
     // and advances to the earliest deadline. Returns the time each step
     // advanced; shorter when no waiter came within the guard.
     std::vector<uint64_t> TimeOutWaits(size_t count, uint32_t guardMs = 10000);
+    // Runs the call on another thread and, until it returns, advances to the
+    // earliest deadline whenever a thread waits on the clock. Returns the
+    // time each step advanced: empty when the call never waited on the clock.
+    std::vector<uint64_t> AdvanceThrough(const std::function<void()> &call);
 
 protected:
     void Installed() override;

@@ -171,7 +171,7 @@ TEST_F(TestClockTest, AdvanceWakesEveryPassedDeadlineAndKeepsTheOthers)
     EXPECT_EQ(d.get(), kWaitTimeout);
 }
 
-TEST_F(TestClockTest, TimeOutWaitsFollowsACallThatWaitsAgainAndAgain)
+TEST_F(TestClockTest, ACallThatWaitsAgainAndAgainIsFollowedStepByStep)
 {
     Event never;
     auto call = Async([&] {
@@ -184,6 +184,17 @@ TEST_F(TestClockTest, TimeOutWaitsFollowsACallThatWaitsAgainAndAgain)
     ASSERT_TRUE(Finishes(call));
     EXPECT_EQ(call.get(), kStart + 32100);
     EXPECT_TRUE(clock.TimeOutWaits(1, 20).empty()) << "no waiter came";
+
+    uint64_t end = 0;
+    EXPECT_EQ(clock.AdvanceThrough([&] {
+        Sleep(500);
+        WaitLong(never, 1500);
+        end = clock.NowMs();
+    }),
+              (std::vector<uint64_t>{500, 1500}));
+    EXPECT_EQ(end, kStart + 34100);
+    Event set(true, true);
+    EXPECT_TRUE(clock.AdvanceThrough([&] { WaitLong(set, 60000); }).empty()) << "a call that never waits";
 }
 
 TEST_F(TestClockTest, ElapsedTimeOnTheTickCountSurvivesItsWrap)
