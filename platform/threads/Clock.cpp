@@ -291,6 +291,14 @@ bool TestClock::WaitForWaiters(size_t count, uint32_t guardMs)
                                      [&] { return m_waiters.size() >= count; });
 }
 
+bool TestClock::WaitForDeadline(uint64_t deadline, uint32_t guardMs)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_waitersChanged.wait_for(guard, std::chrono::milliseconds(guardMs), [&] {
+        return std::any_of(m_waiters.begin(), m_waiters.end(), [&](const Waiter *w) { return w->deadline == deadline; });
+    });
+}
+
 std::vector<uint64_t> TestClock::TimeOutWaits(size_t count, uint32_t guardMs)
 {
     std::vector<uint64_t> steps;

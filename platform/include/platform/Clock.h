@@ -134,6 +134,10 @@ public:
     // Blocks until at least count threads wait on the clock; false when that
     // has not happened within guardMs of real time (a test failure).
     bool WaitForWaiters(size_t count, uint32_t guardMs = 10000);
+    // Blocks until a thread waits on the clock with exactly this deadline
+    // (NowMs() + its time-out, when the time has not moved since it began);
+    // false when none did within guardMs of real time.
+    bool WaitForDeadline(uint64_t deadline, uint32_t guardMs = 10000);
     // Lets count waits run out one after another, as a call that waits on
     // the clock several times in a row needs: each time, waits for a waiter
     // and advances to the earliest deadline. Returns the time each step
@@ -142,6 +146,8 @@ public:
     // Runs the call on another thread and, until it returns, advances to the
     // earliest deadline whenever a thread waits on the clock. Returns the
     // time each step advanced: empty when the call never waited on the clock.
+    // Meant for waits that only time can end (a card that does not answer):
+    // a wait that something else would end soon is cut short.
     std::vector<uint64_t> AdvanceThrough(const std::function<void()> &call);
 
 protected:

@@ -162,8 +162,9 @@ TEST_F(TestClockTest, AdvanceWakesEveryPassedDeadlineAndKeepsTheOthers)
 
     // A wait started now counts from the present time.
     auto d = Async([&] { return WaitLong(never, 100); });
-    ASSERT_TRUE(clock.WaitForWaiters(2));
+    ASSERT_TRUE(clock.WaitForDeadline(kStart + 350));
     EXPECT_EQ(clock.NextDeadline(), kStart + 350);
+    EXPECT_FALSE(clock.WaitForDeadline(kStart + 351, 20));
     clock.Advance(5000);
     ASSERT_TRUE(Finishes(c));
     ASSERT_TRUE(Finishes(d));
