@@ -212,12 +212,12 @@ void CEmbedSMSBox::OnSMSNew(int index)
         int read = kDMResultFailed;
         m_api.SelectStorage(m_type, nullptr);
         m_api.ReadSMS(index, &item, 0, &read);
-        // A message that could not be read is not cached: a record of
-        // defaults would stand for a message the box does not know.
-        if (read == kDMResultOk) {
-            item.cardIndex = index;
-            position = Insert(item);
-        }
+        // A message that could not be read is cached all the same, as a
+        // record of defaults with its card index: the program sees that
+        // something arrived and can delete it, and the next state change
+        // reads it again.
+        item.cardIndex = index;
+        position = Insert(item);
     } else {
         int loaded = kDMResultFailed;
         Load(nullptr, &loaded);

@@ -190,15 +190,17 @@ TEST_F(SMSServiceTest, NewMessageEventsReachTheHandlersThenTheInbox)
     EXPECT_EQ(inbox->GetCount(), 2);
     EXPECT_EQ(observer.log.Events().size(), 1u);
 
-    // A message that cannot be read is not cached and not announced.
+    // A message that cannot be read is cached with the defaults (the oldest
+    // time stamp, so last) and announced.
     sms->OnSMSNew(30);
-    EXPECT_EQ(inbox->GetCount(), 2);
-    EXPECT_EQ(boxHandler.log.Events().size(), 2u);
-    EXPECT_EQ(events.log.Events().size(), 3u) << "the program's handlers still hear of it";
+    EXPECT_EQ(inbox->GetCount(), 3);
+    EXPECT_EQ(inbox->GetItem(2)->cardIndex, 30);
+    EXPECT_EQ(boxHandler.log.Events(), (std::vector<std::string>{"box:new:0", "box:new:1", "box:new:2"}));
+    EXPECT_EQ(events.log.Events().size(), 3u) << "the program's handlers hear of it too";
 
     // Storage full goes the same way.
     ASSERT_TRUE(SendLines("\r\n+ZMGF: \"MT\"\r\n"));
-    ASSERT_TRUE(boxHandler.log.WaitFor(3));
+    ASSERT_TRUE(boxHandler.log.WaitFor(4));
     EXPECT_EQ(events.log.Events().back(), "api:full");
     EXPECT_EQ(boxHandler.log.Events().back(), "box:full");
 
@@ -206,7 +208,7 @@ TEST_F(SMSServiceTest, NewMessageEventsReachTheHandlersThenTheInbox)
     inbox->SetEventHandler(nullptr);
     sms->OnSMSFull();
     EXPECT_EQ(events.log.Events().size(), 4u);
-    EXPECT_EQ(boxHandler.log.Events().size(), 3u);
+    EXPECT_EQ(boxHandler.log.Events().size(), 4u);
 }
 
 TEST_F(SMSServiceTest, NewMessageOnAnUnloadedInboxLoadsIt)
