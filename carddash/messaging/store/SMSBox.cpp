@@ -1,0 +1,256 @@
+// A message box: owned records behind one lock, observers told of inserts,
+// updates and re-orderings, and the optional file that every change of a
+// PC box is saved to.
+#include "carddash/SMSBox.h"
+
+#include "carddash/SMSFile.h"
+#include "carddash/SMSNames.h"
+#include "platform/FileUtil.h"
+
+#include <algorithm>
+
+namespace carddash {
+
+CSMSBox::CSMSBox() : m_capacity(kDefaultBoxCapacity) {}
+
+CSMSBox::~CSMSBox()
+{
+    platform::CSLock guard(m_lock);
+    m_records.clear();
+}
+
+int CSMSBox::Count() const
+{
+    platform::CSLock guard(m_lock);
+    return static_cast<int>(m_records.size());
+}
+
+TSMSRecord *CSMSBox::At(int index)
+{
+    platform::CSLock guard(m_lock);
+    return m_records.at(static_cast<size_t>(index)).get();
+}
+
+TSMSRecord CSMSBox::CopyAt(int index) const
+{
+    platform::CSLock guard(m_lock);
+    return *m_records.at(static_cast<size_t>(index));
+}
+
+std::vector<TSMSRecord> CSMSBox::Snapshot() const
+{
+    platform::CSLock guard(m_lock);
+    std::vector<TSMSRecord> copies;
+    copies.reserve(m_records.size());
+    for (const auto &r : m_records) copies.push_back(*r);
+    return copies;
+}
+
+bool CSMSBox::ContainsId(int32_t id) const
+{
+    return IndexOfId(id) >= 0;
+}
+
+int CSMSBox::IndexOfId(int32_t id) const
+{
+    platform::CSLock guard(m_lock);
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i]->id == id) return static_cast<int>(i);
+    return -1;
+}
+
+void CSMSBox::InsertFront(const TSMSRecord &record)
+{
+    platform::CSLock guard(m_lock);
+    m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>(record));
+    for (ISMSObserver *o : m_observers) o->OnInserted(0, *m_records.front());
+    ChangedLocked();
+}
+
+void CSMSBox::ReplaceFront(const TSMSRecord &record)
+{
+    platform::CSLock guard(m_lock);
+    auto same = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->id == record.id; });
+    if (same != m_records.end()) m_records.erase(same);
+    m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>(record));
+    for (ISMSObserver *o : m_observers) o->OnUpdated(0, *m_records.front());
+    ChangedLocked();
+}
+
+TSMSRecord *CSMSBox::NewFront()
+{
+    platform::CSLock guard(m_lock);
+    m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>());
+    return m_records.front().get();
+}
+
+void CSMSBox::Append(const TSMSRecord &record)
+{
+    platform::CSLock guard(m_lock);
+    m_records.push_back(std::make_unique<TSMSRecord>(record));
+    ChangedLocked();
+}
+
+TSMSRecord *CSMSBox::NewBack()
+{
+    platform::CSLock guard(m_lock);
+    m_records.push_back(std::make_unique<TSMSRecord>());
+    int last = static_cast<int>(m_records.size()) - 1;
+    for (ISMSObserver *o : m_observers) o->OnInserted(last, *m_records.back());
+    return m_records.back().get();
+}
+
+void CSMSBox::AppendAll(const CSMSBox &other)
+{
+    if (&other == this) return;
+    std::vector<TSMSRecord> copies = other.Snapshot();
+    platform::CSLock guard(m_lock);
+    for (const TSMSRecord &r : copies) m_records.push_back(std::make_unique<TSMSRecord>(r));
+    ChangedLocked();
+}
+
+bool CSMSBox::FindEqual(const TSMSRecord &record) const
+{
+    platform::CSLock guard(m_lock);
+    return std::any_of(m_records.begin(), m_records.end(), [&](const auto &r) { return SameMessage(*r, record); });
+}
+
+void CSMSBox::RemoveAt(int index)
+{
+    platform::CSLock guard(m_lock);
+    m_records.erase(m_records.begin() + index);
+    ChangedLocked();
+}
+
+void CSMSBox::RemoveId(int32_t id)
+{
+    platform::CSLock guard(m_lock);
+    auto same = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->id == id; });
+    if (same == m_records.end()) return;
+    m_records.erase(same);
+    ChangedLocked();
+}
+
+void CSMSBox::RemoveAll()
+{
+    platform::CSLock guard(m_lock);
+    m_records.clear();
+    ChangedLocked();
+}
+
+void CSMSBox::Sort(bool ascending)
+{
+    platform::CSLock guard(m_lock);
+    if (ascending)
+        std::stable_sort(m_records.begin(), m_records.end(), [](const auto &a, const auto &b) { return a->time < b->time; });
+    else
+        std::stable_sort(m_records.begin(), m_records.end(), [](const auto &a, const auto &b) { return a->time > b->time; });
+    for (ISMSObserver *o : m_observers) o->OnReset();
+    ChangedLocked();
+}
+
+void CSMSBox::SetState(int index, int32_t state)
+{
+    platform::CSLock guard(m_lock);
+    TSMSRecord &record = *m_records.at(static_cast<size_t>(index));
+    record.state = state;
+    for (ISMSObserver *o : m_observers) o->OnUpdated(index, record);
+    ChangedLocked();
+}
+
+void CSMSBox::Changed()
+{
+    platform::CSLock guard(m_lock);
+    ChangedLocked();
+}
+
+void CSMSBox::AddObserver(ISMSObserver *observer)
+{
+    platform::CSLock guard(m_lock);
+    m_observers.push_back(observer);
+}
+
+void CSMSBox::RemoveObserver(ISMSObserver *observer)
+{
+    platform::CSLock guard(m_lock);
+    auto it = std::find(m_observers.begin(), m_observers.end(), observer);
+    if (it != m_observers.end()) m_observers.erase(it);
+}
+
+void CSMSBox::SetCapacity(int capacity)
+{
+    platform::CSLock guard(m_lock);
+    m_capacity = capacity;
+}
+
+int CSMSBox::Capacity() const
+{
+    platform::CSLock guard(m_lock);
+    return m_capacity;
+}
+
+bool CSMSBox::SaveToFile(const std::string &path) const
+{
+    platform::CSLock guard(m_lock);
+    std::vector<TSMSRecord> records;
+    records.reserve(m_records.size());
+    for (const auto &r : m_records) records.push_back(*r);
+    return platform::WriteFileAtomically(path, FormatSMSFile(records));
+}
+
+bool CSMSBox::LoadFromFile(const std::string &path)
+{
+    platform::CSLock guard(m_lock);
+    m_records.clear();
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return false;
+    SMSFileContent content = ParseSMSFile(bytes);
+    for (TSMSRecord &record : content.records) {
+        m_records.push_back(std::make_unique<TSMSRecord>(std::move(record)));
+        int last = static_cast<int>(m_records.size()) - 1;
+        for (ISMSObserver *o : m_observers) o->OnInserted(last, *m_records.back());
+    }
+    std::stable_sort(m_records.begin(), m_records.end(), [](const auto &a, const auto &b) { return a->time > b->time; });
+    for (ISMSObserver *o : m_observers) o->OnReset();
+    return true;
+}
+
+void CSMSBox::SetBackingFile(const std::string &path)
+{
+    platform::CSLock guard(m_lock);
+    m_backingFile = path;
+    m_dirty = false;
+}
+
+void CSMSBox::ChangedLocked()
+{
+    if (m_backingFile.empty()) return;
+    if (m_batchDepth > 0) {
+        m_dirty = true;
+        return;
+    }
+    SaveLocked();
+}
+
+void CSMSBox::SaveLocked() const
+{
+    // A failed save leaves the last good file; the next change tries again.
+    SaveToFile(m_backingFile);
+}
+
+CSMSBox::Batch::Batch(CSMSBox &box) : m_box(box)
+{
+    platform::CSLock guard(m_box.m_lock);
+    ++m_box.m_batchDepth;
+}
+
+CSMSBox::Batch::~Batch()
+{
+    platform::CSLock guard(m_box.m_lock);
+    if (--m_box.m_batchDepth == 0 && m_box.m_dirty) {
+        m_box.m_dirty = false;
+        if (!m_box.m_backingFile.empty()) m_box.SaveLocked();
+    }
+}
+
+} // namespace carddash

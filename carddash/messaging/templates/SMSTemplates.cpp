@@ -1,0 +1,90 @@
+// The template file and the template list.
+#include "carddash/SMSTemplates.h"
+
+#include "carddash/SMSNames.h"
+#include "platform/FileUtil.h"
+
+#include <filesystem>
+
+namespace carddash {
+
+std::string FormatTemplates(const std::vector<std::string> &templates)
+{
+    std::string text;
+    for (const std::string &t : templates) text += kTemplateStartTag + t + kTemplateEndTag + "\n";
+    // Text mode: every LF reaches the file as CR LF.
+    std::string out;
+    out.reserve(text.size() + templates.size() * 2);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> ParseTemplates(std::string_view bytes)
+{
+    std::string content;
+    content.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        content += bytes[i];
+    }
+    const std::string_view start = kTemplateStartTag, end = kTemplateEndTag;
+    std::vector<std::string> templates;
+    size_t pos = 0;
+    for (;;) {
+        size_t open = content.find(start, pos);
+        if (open == std::string::npos) break;
+        size_t textStart = open + start.size();
+        size_t close = content.find(end, textStart);
+        if (close == std::string::npos) break;
+        templates.push_back(content.substr(textStart, close - textStart));
+        pos = close + end.size();
+    }
+    return templates;
+}
+
+CSMSTemplates::CSMSTemplates(const std::string &folder)
+{
+    m_path = folder;
+    if (!m_path.empty() && m_path.back() != '/') m_path += '/';
+    m_path += kTemplatesFileName;
+}
+
+bool CSMSTemplates::Load()
+{
+    m_templates.clear();
+    std::error_code error;
+    if (!std::filesystem::exists(m_path, error)) platform::WriteFileAtomically(m_path, "");
+    std::string bytes;
+    if (!platform::ReadWholeFile(m_path, bytes)) return false;
+    m_templates = ParseTemplates(bytes);
+    return true;
+}
+
+bool CSMSTemplates::Save() const
+{
+    return platform::WriteFileAtomically(m_path, FormatTemplates(m_templates));
+}
+
+bool CSMSTemplates::Add(const std::string &text)
+{
+    if (text.empty()) return false;
+    m_templates.push_back(text);
+    return Save();
+}
+
+bool CSMSTemplates::Replace(size_t position, const std::string &text)
+{
+    if (text.empty() || position >= m_templates.size()) return false;
+    m_templates[position] = text;
+    return Save();
+}
+
+void CSMSTemplates::Remove(size_t position)
+{
+    if (position < m_templates.size()) m_templates.erase(m_templates.begin() + static_cast<long>(position));
+}
+
+} // namespace carddash

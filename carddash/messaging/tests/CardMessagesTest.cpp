@@ -1,0 +1,319 @@
+// The card's message storages read into the card boxes through the real
+// service library and the simulated card: both loaders, progress, reloads,
+// busy answers, new messages announced as they arrive, and marking read.
+#include "MessagingFixture.h"
+
+#include "carddash/SMSNames.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace carddash;
+using namespace messagingtest;
+using cardsim::SmsStatus;
+
+namespace {
+
+class ThreeStorageCard : public MessagingTest {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        auto &s = o.state.sms.storages;
+        s["MT"].messages[0] = CardMessage(SmsStatus::RecUnread, "1001", "07/05/14,08:00:00", "oldest unread", 3);
+        s["MT"].messages[3] = CardMessage(SmsStatus::RecRead, "1003", "07/05/14,10:00:00", "newest");
+        s["MT"].messages[7] = CardMessage(SmsStatus::RecUnread, "1007", "07/05/14,09:00:00", "middle");
+        s["VM"].capacity = 10;
+        s["VM"].messages[1] = CardMessage(SmsStatus::RecUnread, "888", "07/05/14,07:00:00", "voice");
+        s["MO"].messages[2] = CardMessage(SmsStatus::StoSent, "2002", "07/05/13,07:00:00", "sent");
+        s["MO"].messages[4] = CardMessage(SmsStatus::StoUnsent, "2004", "07/05/13,08:00:00", "draft");
+    }
+};
+
+TEST_F(ThreeStorageCard, LoadFillsTheCardBoxesNewestFirstAndOnlyOnce)
+{
+    ASSERT_FALSE(messages.UsesTwoStorageLoader());
+    messages.LoadCardMessages(false);
+    EXPECT_TRUE(messages.Loaded());
+    EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"1003", "1007", "1001"}));
+    EXPECT_EQ(Numbers(store.VoiceMail()), (std::vector<std::string>{"888"}));
+    EXPECT_EQ(Numbers(store.CardOutbox()), (std::vector<std::string>{"2004", "2002"}));
+    TSMSRecord oldest = store.CardInbox().CopyAt(2);
+    EXPECT_EQ(oldest.state, kSMSUnread);
+    EXPECT_EQ(oldest.id, 0);
+    EXPECT_EQ(oldest.priority, 3);
+    EXPECT_EQ(oldest.text, "oldest unread");
+    EXPECT_EQ(store.CardOutbox().CopyAt(0).state, kSMSUnsent);
+    EXPECT_TRUE(messages.UnreadMessages());
+    EXPECT_TRUE(messages.UnreadVoiceMail());
+    EXPECT_EQ(messages.MessageCapacity(), 50);
+    EXPECT_EQ(messages.VoiceMailCapacity(), 10);
+    EXPECT_EQ(store.CardInbox().Capacity(), 50);
+    EXPECT_EQ(store.VoiceMail().Capacity(), 10);
+    // Indexes 0..7 of the inbox, 0..1 of voice mail, 0..4 of the outbox: it
+    // stops at the last message each storage reports.
+    // The outbox shares the index space: indexes the inbox holds are skipped.
+    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 3u);
+    EXPECT_GE(clock.SleptMs(), kBeforeThreeStorageLoadMs + 3 * kAfterSelectStorageMs);
+
+    const size_t reads = Commands("AT+CMGR").size();
+    messages.LoadCardMessages(false);
+    EXPECT_EQ(Commands("AT+CMGR").size(), reads);
+    EXPECT_TRUE(prompt.ShownBoxes().empty());
+    EXPECT_TRUE(session.PostedMessages().empty());
+}
+
+TEST_F(ThreeStorageCard, LoadWithProgressRunsBehindADialogWithoutParentOrCancel)
+{
+    messages.LoadCardMessages(true);
+    auto runs = progress.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(runs[0].cancellable);
+    EXPECT_FALSE(runs[0].withParent);
+    ASSERT_EQ(runs[0].steps.size(), 6u);
+    // Position index + 1 of the storage's capacity; the number and 4 characters of the text.
+    EXPECT_EQ(runs[0].steps[0].position, 1);
+    EXPECT_EQ(runs[0].steps[0].range, 50);
+    EXPECT_EQ(runs[0].steps[0].text, "[1001]olde");
+    EXPECT_EQ(runs[0].steps[3].position, 2);
+    EXPECT_EQ(runs[0].steps[3].range, 10);
+    EXPECT_EQ(runs[0].steps[3].text, "[888]voic");
+    EXPECT_TRUE(messages.Loaded());
+}
+
+TEST_F(ThreeStorageCard, ReloadReadsOnlyWhatIsNewAndAnnouncesTheUnreadCount)
+{
+    messages.LoadCardMessages(false);
+    const size_t reads = Commands("AT+CMGR").size();
+    messages.ReloadCardMessages();
+    EXPECT_TRUE(messages.Loaded());
+    EXPECT_EQ(Commands("AT+CMGR").size(), reads);
+    EXPECT_EQ(session.PostedMessages(), (std::vector<Posted>{{kMsgAnnounceMessages, 0, 2}}));
+}
+
+TEST_F(ThreeStorageCard, AStorageThatCannotBeSelectedFailsTheLoadWithText556)
+{
+    session.apiOverride = nullptr;
+    IDMService *service = session.service;
+    session.service = nullptr; // no service: no storage can be selected
+    messages.LoadCardMessages(false);
+    session.service = service;
+    EXPECT_FALSE(messages.Loaded());
+    ASSERT_EQ(prompt.ShownBoxes().size(), 1u);
+    EXPECT_EQ(prompt.ShownBoxes()[0].text, GetText(kTextLoadFailed));
+    EXPECT_EQ(prompt.ShownBoxes()[0].type, platform::MB_ICONWARNING);
+}
+
+TEST_F(ThreeStorageCard, NothingIsReadWhileOnline)
+{
+    session.online = true;
+    messages.LoadCardMessages(false);
+    EXPECT_FALSE(messages.Loaded());
+    EXPECT_TRUE(Commands("AT+CMGR").empty());
+    EXPECT_EQ(store.CardInbox().Count(), 0);
+}
+
+TEST_F(ThreeStorageCard, ABusyCardIsAskedFiveTimesPerIndex)
+{
+    BusyAPI busy(RealAPI());
+    busy.busyReads = -1;
+    session.apiOverride = &busy;
+    EXPECT_FALSE(messages.ReadCardMessage(3, "MT"));
+    EXPECT_EQ(busy.reads, kBusyAttempts);
+    EXPECT_EQ(clock.SleptMs(), (kBusyAttempts - 1) * kBusyRetryMs);
+    // Busy twice, then the card answers.
+    busy.busyReads = 2;
+    busy.reads = 0;
+    std::optional<TSMSRecord> record = messages.ReadCardMessage(3, "MT");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(busy.reads, 3);
+    EXPECT_EQ(record->number, "1003");
+    EXPECT_EQ(record->id, 3);
+    EXPECT_FALSE(messages.ReadCardMessage(5, "MT")); // an empty index
+}
+
+TEST_F(ThreeStorageCard, MarkingReadAsksTheCardForCardBoxesOnly)
+{
+    messages.LoadCardMessages(false);
+    const int row = store.CardInbox().IndexOfId(7);
+    ASSERT_GE(row, 0);
+    const size_t reads = Commands("AT+CMGR=7").size();
+    messages.MarkRead(SMSBoxId::CardInbox, row);
+    EXPECT_EQ(store.CardInbox().CopyAt(row).state, kSMSRead);
+    EXPECT_EQ(Commands("AT+CMGR=7").size(), reads + 1);
+    // A read message is not asked again.
+    messages.MarkRead(SMSBoxId::CardInbox, row);
+    EXPECT_EQ(Commands("AT+CMGR=7").size(), reads + 1);
+
+    // While online a card message stays unread, with text 227.
+    const int vmRow = 0;
+    session.online = true;
+    messages.MarkRead(SMSBoxId::VoiceMail, vmRow);
+    EXPECT_EQ(store.VoiceMail().CopyAt(vmRow).state, kSMSUnread);
+    EXPECT_TRUE(prompt.WasShown(kTextOnline));
+
+    // A PC message is only marked in its box.
+    TSMSRecord pc;
+    pc.number = "pc";
+    pc.state = kSMSUnread;
+    pc.id = 7;
+    store.PCInbox().InsertFront(pc);
+    const size_t all = Commands("AT+CMGR").size();
+    messages.MarkRead(SMSBoxId::PCInbox, 0);
+    EXPECT_EQ(store.PCInbox().CopyAt(0).state, kSMSRead);
+    EXPECT_EQ(Commands("AT+CMGR").size(), all);
+}
+
+TEST_F(ThreeStorageCard, AnnouncementTextsByPriority)
+{
+    struct Case {
+        uintptr_t priority;
+        intptr_t lParam;
+        int title;
+        int priorityText;
+    };
+    for (Case c : {Case{0, 1, kTextNewMessage, kTextPriorityNormal}, Case{1, 1, kTextNewMessage, kTextPriorityUrgent},
+                   Case{2, -1, kTextNewVoiceMail, kTextPriorityUrgent},
+                   Case{3, 1, kTextNewMessage, kTextPriorityEmergency},
+                   Case{7, 1, kTextNewMessage, kTextPriorityEmergency}}) {
+        Announcement a = NewMessageAnnouncement(c.priority, c.lParam);
+        EXPECT_EQ(a.title, GetText(c.title));
+        EXPECT_EQ(a.line, GetText(kTextPriority) + "  " + GetText(c.priorityText));
+    }
+}
+
+// A card whose messages arrive while the dashboard runs.
+class ArrivingMessages : public MessagingTest,
+                         public IMessageBoxObserver {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        auto &s = o.state.sms.storages;
+        s["MT"].capacity = 2;
+        s["MT"].messages[0] = CardMessage(SmsStatus::RecRead, "1000", "07/05/14,08:00:00", "held");
+        s["VM"].messages[0] = CardMessage(SmsStatus::RecRead, "800", "07/05/14,08:00:00", "held voice");
+        s["VM"].messages[1] = CardMessage(SmsStatus::RecRead, "801", "07/05/14,08:30:00", "held voice 2");
+    }
+    // The service's own inbox also reads each new message (on the engine's
+    // notification thread); the test waits for it so that the two do not
+    // mix their storage selections.
+    void OnItemAdded(IMessageBox *, int) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++serviceInboxAdds;
+        changed.notify_all();
+    }
+    void OnItemDeleted(IMessageBox *, int) override {}
+    void OnItemChanged(IMessageBox *, int) override {}
+    bool WaitForServiceInbox(int adds)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(5), [&] { return serviceInboxAdds >= adds; });
+    }
+    // Hands the posted 1040 messages to the arrival handler, as the main window does.
+    void HandleArrivals()
+    {
+        for (const Posted &p : session.PostedMessages())
+            if (p.message == kMsgMessageArrived && handled.insert({p.wParam, p.lParam}).second)
+                messages.OnMessageArrived(static_cast<int>(p.wParam), p.lParam);
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    int serviceInboxAdds = 0;
+    std::set<std::pair<uintptr_t, intptr_t>> handled;
+};
+
+TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
+{
+    ISMS *sms = session.service->GetSMSService();
+    int res = -1;
+    sms->GetInbox()->Load(nullptr, &res);
+    ASSERT_EQ(res, 0);
+    sms->GetInbox()->AddObserver(this);
+    CSMSEventHandler messageHandler(session);
+    CVMEventHandler voiceMailHandler(session);
+    RealAPI().AddEventHandler(&messageHandler);
+    RealAPI().AddEventHandler(&voiceMailHandler);
+    messages.LoadCardMessages(false);
+    ASSERT_EQ(store.CardInbox().Count(), 1);
+
+    // A received message fills the inbox: the new index and the storage full.
+    card->Control("sms inject MT 13912345678 time=07/05/14,11:00:00 priority=2 status=unread hello there");
+    ASSERT_TRUE(session.WaitForPosted(kMsgMessageArrived, 2));
+    ASSERT_TRUE(session.WaitForPosted(kMsgStorageFull, 1));
+    ASSERT_TRUE(WaitForServiceInbox(1));
+    HandleArrivals();
+    auto posted = session.PostedMessages();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgMessageArrived, 1, kArrivalInbox}), posted.end());
+    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgMessageArrived, 1, kArrivalVoiceMail}), posted.end());
+    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgAnnounceMessages, 2, kAnnounceCardMessage}),
+              posted.end());
+    ASSERT_EQ(store.CardInbox().Count(), 2);
+    TSMSRecord arrived = store.CardInbox().CopyAt(0);
+    EXPECT_EQ(arrived.number, "13912345678");
+    EXPECT_EQ(arrived.state, kSMSUnread); // the card marked it read when it was read
+    EXPECT_EQ(arrived.id, 1);
+    EXPECT_EQ(store.VoiceMail().Count(), 2); // voice mail index 1 is held: not read again
+    EXPECT_TRUE(messages.UnreadMessages());
+
+    // A voice-mail notice at index 2: the inbox has no message there, voice mail does.
+    card->Control("sms inject VM 800 time=07/05/14,12:00:00 status=unread call me");
+    ASSERT_TRUE(session.WaitForPosted(kMsgMessageArrived, 4));
+    ASSERT_TRUE(WaitForServiceInbox(2));
+    HandleArrivals();
+    ASSERT_EQ(store.VoiceMail().Count(), 3);
+    EXPECT_EQ(store.VoiceMail().CopyAt(0).text, "call me");
+    EXPECT_EQ(store.VoiceMail().CopyAt(0).id, 2);
+    EXPECT_EQ(store.CardInbox().Count(), 2);
+    posted = session.PostedMessages();
+    EXPECT_EQ(posted.back(), (Posted{kMsgAnnounceMessages, 0, kAnnounceVoiceMail}));
+    EXPECT_EQ(std::count_if(posted.begin(), posted.end(),
+                            [](const Posted &p) { return p.message == kMsgAnnounceMessages; }),
+              2);
+
+    RealAPI().RemoveEventHandler(&messageHandler);
+    RealAPI().RemoveEventHandler(&voiceMailHandler);
+    sms->GetInbox()->RemoveObserver(this);
+}
+
+class TwoStorageCard : public MessagingTest {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        o.state.firmwareVersion = "KV210_V2.1";
+        auto &mt = o.state.sms.storages["MT"];
+        mt.messages[0] = CardMessage(SmsStatus::RecUnread, "3000", "07/05/14,08:00:00", "first");
+        mt.messages[2] = CardMessage(SmsStatus::RecRead, "3002", "07/05/14,09:00:00", "second");
+    }
+};
+
+TEST_F(TwoStorageCard, OneSharedStorageIsReadWithPausesAndReportsEmptyIndexes)
+{
+    ASSERT_TRUE(messages.UsesTwoStorageLoader());
+    class Loader : public CPrgressThread {
+    public:
+        explicit Loader(CCardMessages &m) : m_messages(m) {}
+        void DoWork() override
+        {
+            m_messages.RunTwoStorageLoader(
+                [this](int position, int range, const std::string &text) { SetProgress(position, range, text); });
+        }
+        CCardMessages &m_messages;
+    } loader(messages);
+    progress.RunModal(loader, false, false);
+    EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"3002", "3000"}));
+    EXPECT_EQ(store.CardOutbox().Count(), 0);
+    auto steps = progress.Runs()[0].steps;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1].position, 2);
+    EXPECT_EQ(steps[1].text, GetText(kTextReadingMessage) + "...");
+    // Three reads with 100 ms after each, and two storage selections (the
+    // outbox is refused by these cards and skipped without a word).
+    EXPECT_EQ(Commands("AT+CMGR").size(), 3u);
+    EXPECT_EQ(clock.SleptMs(), 3 * kBetweenInboxReadsMs + 2 * kAfterSelectStorageMs);
+    EXPECT_TRUE(prompt.ShownBoxes().empty());
+    // This loader never marks the card loaded: the next showing reads again.
+    EXPECT_FALSE(messages.Loaded());
+}
+
+} // namespace
