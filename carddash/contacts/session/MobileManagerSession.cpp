@@ -1,0 +1,49 @@
+#include "carddash/contacts/MobileManagerSession.h"
+
+#include "DevService.h"
+#include "carddash/MobileManager.h"
+
+namespace carddash::contacts {
+
+IPhonebookAPI *CMobileManagerSession::PhonebookAPI()
+{
+    IDMService *service = m_manager.Service();
+    IPhonebookService *phonebooks = service ? service->GetPhonebookService() : nullptr;
+    return phonebooks ? phonebooks->GetPhonebookAPI() : nullptr;
+}
+
+bool CMobileManagerSession::IsOnlineLocked()
+{
+    // Dialling, connected or hanging up: the modem port is the connection's.
+    return !m_manager.UsesRelayer() && m_manager.DialState() != 0;
+}
+
+bool CMobileManagerSession::HasRuim()
+{
+    IDMService *service = m_manager.Service();
+    IDMCommon *common = service ? service->GetCommonService() : nullptr;
+    if (!common) return false;
+    int res = kDMResultFailed;
+    bool present = common->IsRUIMPresent(&res);
+    return res == kDMResultOk && present;
+}
+
+void CMobileManagerSession::PostToMainWindow(uint32_t message)
+{
+    m_owner.PostMessage(message, 0, 0);
+}
+
+void CMobileManagerSession::OnCardPhonebookLoaded(const std::string &storage, bool loaded)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_loaded[storage] = loaded;
+}
+
+bool CMobileManagerSession::IsCardPhonebookLoaded(const std::string &storage) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_loaded.find(storage);
+    return it != m_loaded.end() && it->second;
+}
+
+} // namespace carddash::contacts
