@@ -2,6 +2,7 @@
 
 #include "ATParserTable.h"
 #include "COMChannel.h"
+#include "platform/Clock.h"
 
 #include <cstring>
 
@@ -24,13 +25,16 @@ void CATCmdBase::Complete(int32_t result)
     m_completed.Set();
 }
 
+// The caller's wait: the operations' time-outs (1 s to 60 s) run on the
+// process's clock.
 int32_t CATCmdBase::WaitResult(uint32_t milliseconds)
 {
-    if (platform::WaitForObject(m_completed, milliseconds) == platform::kWaitObject0) return Result();
+    if (platform::WaitLong(m_completed, milliseconds) == platform::kWaitObject0) return Result();
     m_completed.Set();
     return kResultNoAnswer;
 }
 
+// The send thread's short look at the command on the wire: real time.
 bool CATCmdBase::IsComplete(uint32_t milliseconds)
 {
     return platform::WaitForObject(m_completed, milliseconds) == platform::kWaitObject0;

@@ -43,7 +43,8 @@ protected:
     CCOMChannel channel{table};
 };
 
-using Clock = std::chrono::steady_clock;
+// The waits that ran out on the test clock, in order.
+using Waits = std::vector<uint64_t>;
 
 } // namespace
 
@@ -72,9 +73,14 @@ TEST_F(Channel, CommandOf256BytesIsSentAndOf257IsNot)
 
     auto tooLong = Make<CATCmdRaw>(body257);
     EXPECT_EQ(tooLong->ByteCount(), 0u);
-    auto start = Clock::now();
-    EXPECT_EQ(RunCommand(channel, *tooLong, 200), 2);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200)) << "its caller waits out its own time";
+    {
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        int32_t result = 0;
+        EXPECT_EQ(clock.AdvanceThrough([&] { result = RunCommand(channel, *tooLong, 200); }), Waits{200})
+            << "its caller waits out its own time";
+        EXPECT_EQ(result, 2);
+    }
 
     auto next = Make<CATCmdQuerySignal>();
     EXPECT_EQ(RunCommand(channel, *next, 2000), 1) << "the following command still goes out";
@@ -146,7 +152,13 @@ TEST_F(Channel, RemovalEndsTheReceiveThreadAndWaitersGetTwo)
     ASSERT_EQ(RunCommand(channel, *before, 2000), 1);
     card->Remove();
     auto cmd = Make<CATCmdQueryBaud>();
-    EXPECT_EQ(RunCommand(channel, *cmd, 300), 2);
+    {
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        int32_t result = 0;
+        EXPECT_EQ(clock.AdvanceThrough([&] { result = RunCommand(channel, *cmd, 300); }), Waits{300});
+        EXPECT_EQ(result, 2);
+    }
     for (int i = 0; i < 100 && channel.IsReceiving(); ++i) platform::Sleep(10);
     EXPECT_FALSE(channel.IsReceiving());
     channel.Stop();

@@ -1,12 +1,14 @@
 // The message, phonebook, PIN and voice exports against the simulated card.
 #include "ModemKit.h"
 #include "cardsim_testing/SimCardFixture.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 
 using cardsim::Port;
@@ -166,7 +168,12 @@ TEST_F(Family, SendOnFamilyOneCarriesNoLengthAndAFailedReportGivesThree)
 {
     UseFirmware("KT650_V3");
     card->SetSmsStatusReport(0, 10);
-    EXPECT_EQ(Module_SendSMS(h, "x\x80y", "10086", 0, 1), 3) << "status 0: not delivered";
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    auto send = std::async(std::launch::async, [&] { return Module_SendSMS(h, "x\x80y", "10086", 0, 1); });
+    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + 500)) << "a failed report is followed by a pause";
+    clock.Advance(500);
+    EXPECT_EQ(send.get(), 3) << "status 0: not delivered";
     EXPECT_TRUE(WasSent("AT+ZMSGL=7,0")) << "8-bit text";
     auto sent = card->SentMessages();
     ASSERT_EQ(sent.size(), 1u);
@@ -284,7 +291,11 @@ TEST_F(Family, CallBarringWithTheFacilityPassword)
 
     card->SetFault(cardsim::Fault::Silent);
     locked = -1;
-    EXPECT_EQ(Module_IsAILocked(h, &locked), 2);
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    int result = 0;
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_IsAILocked(h, &locked); }), std::vector<uint64_t>{600});
+    EXPECT_EQ(result, 2);
     EXPECT_EQ(locked, 0) << "written even when the card did not answer";
     EXPECT_EQ(Module_IsAOLocked(h, nullptr), 7);
 }

@@ -2,6 +2,7 @@
 // over real pseudo-terminals.
 #include "ModemKit.h"
 #include "cardsim_testing/SimCardFixture.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ protected:
     }
     MODULE_HANDLE h = nullptr;
 };
+
+// The waits on the card that ran out on the test clock, in order.
+using Waits = std::vector<uint64_t>;
 
 using Clock = std::chrono::steady_clock;
 int64_t MsSince(Clock::time_point start)
@@ -92,9 +96,12 @@ TEST(ModuleStart, MissingPortGivesFiveAndTheInstanceStaysUsable)
     EXPECT_EQ(Module_Start(h, "/nonexistent/ttyNOPE", 115200), 5);
     EXPECT_EQ(Module_Start(h, nullptr, 115200), 5);
     int signal = -1;
-    auto start = Clock::now();
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 2);
-    EXPECT_LT(MsSince(start), 500) << "operations before a start complete at once";
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    int result = 0;
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &signal); }), Waits{})
+        << "operations before a start complete at once";
+    EXPECT_EQ(result, 2);
     EXPECT_EQ(signal, -1);
     EXPECT_EQ(Module_Destroy(h), 1);
 }
@@ -237,23 +244,32 @@ TEST_F(Module, BaudQueriesAndPcSideChange)
 TEST_F(Module, PowerOffSilencesTheCard)
 {
     EXPECT_EQ(Module_PoweroffRegedit(h, 0), 1);
-    int signal = -5;
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 2);
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    int signal = -5, result = 0;
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &signal); }), Waits{1000});
+    EXPECT_EQ(result, 2);
     EXPECT_EQ(signal, -5) << "the out value is written only on success";
 }
 
 TEST_F(Module, SilentCardGivesTwoAfterEachTimeoutAndCachesStayEmpty)
 {
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
     card->SetFault(Fault::Silent);
     int value = -1;
     char version[16] = "unchanged";
-    auto start = Clock::now();
-    EXPECT_EQ(Module_QuerySignal(h, &value), 2);
-    EXPECT_GE(MsSince(start), 1000);
-    EXPECT_EQ(Module_QueryVersion(h, version, sizeof version), 2);
+    int result = 0;
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &value); }), Waits{1000});
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QueryVersion(h, version, sizeof version); }), Waits{300});
+    EXPECT_EQ(result, 2);
     EXPECT_STREQ(version, "unchanged");
-    EXPECT_EQ(Module_RUIMPresent(h, &value), 2);
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_RUIMPresent(h, &value); }), Waits{1000});
+    EXPECT_EQ(result, 2);
     EXPECT_EQ(value, -1);
+    // The card has heard the three (and answers none of them) before it speaks again.
+    ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 4, 5000));
     card->SetFault(Fault::None);
     EXPECT_EQ(Module_QuerySignal(h, &value), 1) << "the engine recovers once the card answers again";
     EXPECT_EQ(value, 20);
@@ -278,8 +294,15 @@ TEST_F(Module, CardRemovedMidCommandGivesTwoAndEverythingStillReturns)
 {
     card->SetFault(Fault::RemoveOnCommand);
     int signal = -1;
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 2);
-    EXPECT_EQ(Module_QueryBaud(h, &signal), 2);
+    {
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        int result = 0;
+        EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &signal); }), Waits{1000});
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QueryBaud(h, &signal); }), Waits{1500});
+        EXPECT_EQ(result, 2);
+    }
     EXPECT_EQ(signal, -1);
     EXPECT_EQ(Module_Stop(h), 1);
     EXPECT_EQ(Module_Stop(h), 1);

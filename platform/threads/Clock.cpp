@@ -198,10 +198,15 @@ uint32_t TestClock::WaitAnyMs(Waitable *const *objects, size_t count, uint32_t m
         return kWaitTimeout;
     }
 
+    // An object that is signalled already ends the wait before it is one.
+    if (count != 0) {
+        const uint32_t now = WaitForObjects(objects, count, 0);
+        if (now != kWaitTimeout) return now;
+    }
     Waiter waiter;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (m_released) return count ? WaitForObjects(objects, count, 0) : kWaitTimeout;
+        if (m_released) return kWaitTimeout;
         waiter.deadline = m_now.load(std::memory_order_relaxed) + milliseconds;
         waiter.order = m_nextOrder++;
         auto at = std::upper_bound(m_waiters.begin(), m_waiters.end(), &waiter, [](Waiter *a, Waiter *b) {
