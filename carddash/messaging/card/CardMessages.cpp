@@ -18,24 +18,12 @@ std::string LoadStepText(const TSMSRecord &record)
     return "[" + record.number + "]" + LeftChars(record.text, 4);
 }
 
-// Reads the loader's worker: the loader behind the progress dialog.
-class CThreadLoadSMS : public CPrgressThread {
-public:
-    explicit CThreadLoadSMS(CCardMessages &messages) : m_messages(messages) {}
-
-protected:
-    void DoWork() override
-    {
-        m_messages.RunLoader([this](int position, int range, const std::string &text) {
-            SetProgress(position, range, text);
-        });
-    }
-
-private:
-    CCardMessages &m_messages;
-};
-
 } // namespace
+
+void CThreadLoadSMS::DoWork()
+{
+    m_messages.RunLoader([this](int position, int range, const std::string &text) { SetProgress(position, range, text); });
+}
 
 int StorageCode(const std::string &storage)
 {

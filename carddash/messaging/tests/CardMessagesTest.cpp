@@ -290,16 +290,7 @@ protected:
 TEST_F(TwoStorageCard, OneSharedStorageIsReadWithPausesAndReportsEmptyIndexes)
 {
     ASSERT_TRUE(messages.UsesTwoStorageLoader());
-    class Loader : public CPrgressThread {
-    public:
-        explicit Loader(CCardMessages &m) : m_messages(m) {}
-        void DoWork() override
-        {
-            m_messages.RunTwoStorageLoader(
-                [this](int position, int range, const std::string &text) { SetProgress(position, range, text); });
-        }
-        CCardMessages &m_messages;
-    } loader(messages);
+    CThreadLoadSMS loader(messages);
     progress.RunModal(loader, false, false);
     EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"3002", "3000"}));
     EXPECT_EQ(store.CardOutbox().Count(), 0);

@@ -92,6 +92,18 @@ private:
     int m_remaining = 0; // the loader's count of messages still to find; loader thread only
 };
 
+// The loader of the card's model behind the progress dialog.
+class CThreadLoadSMS : public CPrgressThread {
+public:
+    explicit CThreadLoadSMS(CCardMessages &messages) : m_messages(messages) {}
+
+protected:
+    void DoWork() override;
+
+private:
+    CCardMessages &m_messages;
+};
+
 // The text of a priority (185 normal, 186 for 1 and 2, 187 for 3 and above).
 std::string PriorityText(int priority);
 
