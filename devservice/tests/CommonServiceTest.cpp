@@ -1,6 +1,7 @@
 // libDevService.so as the dashboard uses it: the factory, the root service and
 // the common service, against the simulated card.
 #include "ServiceFixture.h"
+#include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
 #include <ctime>
@@ -87,12 +88,18 @@ TEST_F(ServiceTest, EngineResultsMapToServiceResults)
     EXPECT_EQ(res, kDMResultFailed);
     EXPECT_EQ(common->QueryPinCount(&res), 2) << "the wrong PIN used an attempt";
     EXPECT_EQ(common->InputPin("1234", &res), kDMResultOk);
-    // 2 (silence) -> 2, with the neutral answers
+    // 2 (silence) -> 2, with the neutral answers, once the time-outs ran out
     Control("fault silent");
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
     res = -1;
-    EXPECT_EQ(common->QuerySignalLevel(&res), 0);
+    int level = -1;
+    EXPECT_EQ(clock.AdvanceThrough([&] { level = common->QuerySignalLevel(&res); }), std::vector<uint64_t>{1000});
+    EXPECT_EQ(level, 0);
     EXPECT_EQ(res, kDMResultNoAnswer);
-    EXPECT_FALSE(common->IsCallLocked(0, &res));
+    bool locked = true;
+    EXPECT_EQ(clock.AdvanceThrough([&] { locked = common->IsCallLocked(0, &res); }), std::vector<uint64_t>{600});
+    EXPECT_FALSE(locked);
     EXPECT_EQ(res, kDMResultNoAnswer);
 }
 

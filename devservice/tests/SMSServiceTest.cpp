@@ -2,8 +2,10 @@
 // card boxes (loading, order, events, delete, state change, unsupported
 // write), the command interface and the event forwarding.
 #include "ServiceFixture.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
+#include <future>
 
 using servicetest::EventLog;
 using servicetest::ServiceTest;
@@ -366,10 +368,19 @@ TEST_F(SMSServiceTest, SendMapsTheValidityIndexToDays)
         EXPECT_EQ(sent.back().number, "13900000000");
         EXPECT_EQ(sent.back().text, "hello");
     }
-    // A failed status report is a failed send.
+    // A failed status report is a failed send, after a pause.
     Control("sms report 0 0");
     int res = -1;
-    EXPECT_EQ(sms->SendSMS(item, 0, &res), kDMResultFailed);
+    {
+        std::future<int> send; // before the clock: the clock's removal ends its waits
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        send = std::async(std::launch::async, [&] { return sms->SendSMS(item, 0, &res); });
+        EXPECT_TRUE(clock.WaitForDeadline(clock.NowMs() + 500)) << "the pause after a failed report";
+        clock.Advance(500);
+        ASSERT_EQ(send.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(send.get(), kDMResultFailed);
+    }
     EXPECT_EQ(res, kDMResultFailed);
     EXPECT_EQ(api->SendSMS(nullptr, 0, &res), kDMResultFailed);
     api->FreeSMSItem(item);

@@ -168,11 +168,13 @@ TEST_F(Family, SendOnFamilyOneCarriesNoLengthAndAFailedReportGivesThree)
 {
     UseFirmware("KT650_V3");
     card->SetSmsStatusReport(0, 10);
+    std::future<int> send; // before the clock: the clock's removal ends its waits
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
-    auto send = std::async(std::launch::async, [&] { return Module_SendSMS(h, "x\x80y", "10086", 0, 1); });
-    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + 500)) << "a failed report is followed by a pause";
+    send = std::async(std::launch::async, [&] { return Module_SendSMS(h, "x\x80y", "10086", 0, 1); });
+    EXPECT_TRUE(clock.WaitForDeadline(clock.NowMs() + 500)) << "a failed report is followed by a pause";
     clock.Advance(500);
+    ASSERT_EQ(send.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(send.get(), 3) << "status 0: not delivered";
     EXPECT_TRUE(WasSent("AT+ZMSGL=7,0")) << "8-bit text";
     auto sent = card->SentMessages();

@@ -4,6 +4,7 @@
 // carries a dial-up connection.
 #include "RawClient.h"
 #include "ServiceFixture.h"
+#include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
 using servicetest::EventLog;
@@ -13,6 +14,10 @@ using servicetest::ServiceTest;
 namespace {
 
 constexpr int kRelayerBaud = 230400;
+// How long the stand-in waits for the card's answer to its own two commands.
+constexpr uint64_t kRelayerWaitMs = 1000;
+// The waits that ran out on the test clock, in order.
+using Waits = std::vector<uint64_t>;
 
 class RelayerTest : public ServiceTest {
 protected:
@@ -84,13 +89,17 @@ TEST_F(RelayerTest, SilentCardLeavesTheValuesAndReportsNoAnswer)
     IDMCommon *common = OpenCommon();
     ASSERT_NE(common, nullptr);
     Control("fault silent");
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
     int32_t value = 0x77;
     int res = -1;
-    common->QueryAudioPath(&value, &res);
+    EXPECT_EQ(clock.AdvanceThrough([&] { common->QueryAudioPath(&value, &res); }), Waits{kRelayerWaitMs});
     EXPECT_EQ(res, kDMResultNoAnswer);
     EXPECT_EQ(value, 0x77);
     res = -1;
-    EXPECT_EQ(common->QueryNetworkMode(&res), 0);
+    int mode = -1;
+    EXPECT_EQ(clock.AdvanceThrough([&] { mode = common->QueryNetworkMode(&res); }), Waits{kRelayerWaitMs});
+    EXPECT_EQ(mode, 0);
     EXPECT_EQ(res, kDMResultNoAnswer);
 }
 

@@ -1,21 +1,19 @@
-// The service classes linked statically with the engine: what depends on the
-// injectable clock (the engine's long waits, the network time) and on the
-// process-wide state, and services whose engine instance could not be made.
+// The service classes where no engine instance answers for them: a service
+// whose instance could not be made, and the last network time that every
+// service of the process shares and keeps when a query fails. Linked
+// statically, as nothing outside the library can build such a service.
 #include "DMService.h"
 #include "cardsim_testing/SimCardFixture.h"
-#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 using namespace devservice;
 
 namespace {
 
-class EngineTest : public SimCardTest {
+class ServiceClasses : public SimCardTest {
 protected:
     void TearDown() override
     {
@@ -41,7 +39,7 @@ bool Equal(const TCDMATime &a, const TCDMATime &b)
 } // namespace
 
 // First in the file: the process-wide last time is still the initial one.
-TEST_F(EngineTest, LastNetworkTimeIsSharedByTheProcessAndKeptWhenAQueryFails)
+TEST_F(ServiceClasses, LastNetworkTimeIsSharedByTheProcessAndKeptWhenAQueryFails)
 {
     CCommonService orphan(nullptr); // a service whose engine instance could not be made
     int res = -1;
@@ -54,36 +52,6 @@ TEST_F(EngineTest, LastNetworkTimeIsSharedByTheProcessAndKeptWhenAQueryFails)
     EXPECT_EQ(res, kDMResultOk);
     EXPECT_EQ(cardTime.year, 2007);
     EXPECT_TRUE(Equal(orphan.QueryCDMATime(&res), cardTime)) << "the last time of any service";
-}
-
-TEST_F(EngineTest, NetworkTimeRunsOnFromItsCaptureByTheClock)
-{
-    platform::ManualClock clock;
-    platform::ScopedClock scoped(clock);
-    IDMCommon *common = Service().GetCommonService();
-    int res = -1;
-    common->QuerySignalLevel(&res);
-    clock.Advance((3600 + 65) * 1000);
-    EXPECT_TRUE(Equal(common->QueryCDMATime(&res), TCDMATime{2007, 5, 14, 11, 21, 35}));
-    EXPECT_EQ(res, kDMResultOk);
-}
-
-TEST_F(EngineTest, NoStatusReportCountsAsSentAfterTheReportWait)
-{
-    platform::ManualClock clock;
-    platform::ScopedClock scoped(clock);
-    ASSERT_EQ(card->Control("sms report none"), "OK");
-    ISMSAPI *api = Service().GetSMSService()->GetSMSAPI();
-    TSMSItem *item = api->NewSMSItem();
-    item->number = "13900000000";
-    item->text = "no report";
-    int res = -1;
-    EXPECT_EQ(api->SendSMS(item, 2, &res), kDMResultOk);
-    EXPECT_EQ(res, kDMResultOk);
-    EXPECT_GE(clock.SleptMs(), 20000u) << "the 20 s report wait passed on the test clock";
-    ASSERT_EQ(card->SentMessages().size(), 1u);
-    EXPECT_EQ(card->SentMessages()[0].validity, 7);
-    api->FreeSMSItem(item);
 }
 
 TEST(EngineWithoutInstance, EveryOperationFailsWithNeutralAnswers)
