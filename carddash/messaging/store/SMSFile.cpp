@@ -6,6 +6,7 @@
 
 #include "carddash/DateTimeText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -27,18 +28,21 @@ public:
     bool Next(std::string &line, size_t maxBytes = kLineBytes)
     {
         if (m_pos >= m_bytes.size()) return false;
-        line.clear();
-        while (m_pos < m_bytes.size() && line.size() < maxBytes) {
-            char c = m_bytes[m_pos];
-            // Text mode: CR LF reads as LF.
-            if (c == '\r' && m_pos + 1 < m_bytes.size() && m_bytes[m_pos + 1] == '\n') {
-                m_pos += 2;
-                return true;
-            }
-            ++m_pos;
-            if (c == '\n') return true;
-            line += c;
+        // At most maxBytes bytes up to the next LF, where CR LF counts as
+        // one LF (text mode) and a lone CR is an ordinary byte.
+        size_t end = m_bytes.find('\n', m_pos);
+        if (end == std::string_view::npos) end = m_bytes.size();
+        size_t stop = end; // the line's bytes are [m_pos, stop)
+        if (stop > m_pos && m_bytes[stop - 1] == '\r' && end < m_bytes.size()) --stop;
+        // A full buffer ends the read even when the line feed comes next (fgets).
+        const size_t length = stop - m_pos;
+        if (length > maxBytes || (length == maxBytes && end < m_bytes.size())) {
+            line.assign(m_bytes.data() + m_pos, maxBytes);
+            m_pos += maxBytes;
+            return true;
         }
+        line.assign(m_bytes.data() + m_pos, stop - m_pos);
+        m_pos = end + 1;
         return true;
     }
 
@@ -46,6 +50,62 @@ private:
     std::string_view m_bytes;
     size_t m_pos = 0;
 };
+
+// The local time's offset from UTC at a moment.
+bool GmtOffset(time_t moment, long &offset)
+{
+    std::tm local{};
+    if (!localtime_r(&moment, &local)) return false;
+    offset = local.tm_gmtoff;
+    return true;
+}
+
+int Digits(const std::string &text, size_t pos, size_t count)
+{
+    int value = 0;
+    for (size_t i = pos; i < pos + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The time of a "Time:" line. The writer's own "yyyy-mm-dd hh:mm:ss" is
+// converted from local time directly (mktime re-reads the time zone on
+// every call, which dominated reading a large file); anything else goes
+// the shared way, ParseDateTime.
+int64_t FileTime(const std::string &text)
+{
+    if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+        text[16] == ':') {
+        int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+        int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+        if (year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
+            minute >= 0 && minute <= 59 && second >= 0 && second <= 59) {
+            std::tm fields{};
+            fields.tm_year = year - 1900;
+            fields.tm_mon = month - 1;
+            fields.tm_mday = day;
+            fields.tm_hour = hour;
+            fields.tm_min = minute;
+            fields.tm_sec = second;
+            const time_t asUtc = timegm(&fields);
+            // The moments that show this local time: with the offset of a
+            // day before or of a day after (a change of daylight saving lies
+            // between). A time shown twice is the earlier; a time the clock
+            // skips is left to ParseDateTime.
+            long before = 0, after = 0, atFirst = 0, atSecond = 0;
+            if (!GmtOffset(asUtc - 86400, before) || !GmtOffset(asUtc + 86400, after)) return ParseDateTime(text);
+            const time_t withBefore = asUtc - before, withAfter = asUtc - after;
+            const bool beforeShows = GmtOffset(withBefore, atFirst) && atFirst == before;
+            const bool afterShows = GmtOffset(withAfter, atSecond) && atSecond == after;
+            if (beforeShows && afterShows) return static_cast<int64_t>(std::min(withBefore, withAfter));
+            if (beforeShows) return static_cast<int64_t>(withBefore);
+            if (afterShows) return static_cast<int64_t>(withAfter);
+        }
+    }
+    return ParseDateTime(text);
+}
 
 std::string TrimLeft(const std::string &text)
 {
@@ -102,7 +162,7 @@ ReadResult ReadRecord(TextModeLines &lines, TSMSRecord &record)
     if (line.find("Number:") != std::string::npos) record.number = After(line, 7);
 
     if (!lines.Next(line)) return ReadResult::Partial;
-    if (line.find("Time:") != std::string::npos) record.time = ParseDateTime(After(line, 5));
+    if (line.find("Time:") != std::string::npos) record.time = FileTime(After(line, 5));
 
     if (!lines.Next(line)) return ReadResult::Partial;
     if (line.find("Text:") != std::string::npos) record.text = WithoutTrailingCRs(After(line, 5));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,68 @@ TEST(SMSFile, OverLongLinesArriveInPiecesOf1023Bytes)
     ASSERT_EQ(back.records.size(), 1u);
     // "Text:" and the first 1018 bytes fill the first piece; the rest is the next line.
     EXPECT_EQ(back.records[0].text, std::string(1018, 'a') + "\r\n" + std::string(482, 'a'));
+}
+
+TEST(SMSFile, ALineFillingTheBufferLeavesAnEmptyLineBehind)
+{
+    // "Text:" and 1018 bytes fill the 1023 bytes of a read; the line end
+    // then reads as an empty line of its own, which continues the text.
+    SMSFileContent back = ParseSMSFile(FormatSMSFile({Record("1", 0, std::string(1018, 'a'))}));
+    ASSERT_EQ(back.records.size(), 1u);
+    EXPECT_EQ(back.records[0].text, std::string(1018, 'a') + "\r\n");
+    back = ParseSMSFile(FormatSMSFile({Record("1", 0, std::string(1017, 'a'))}));
+    EXPECT_EQ(back.records[0].text, std::string(1017, 'a'));
+}
+
+TEST(SMSFile, TimesOfTheWriterAndOfOtherFormsReadAsTheSharedParserReadsThem)
+{
+    for (const char *text : {"2008-05-06 09:05:03", "1999-12-31 23:59:59", "2038-01-19 03:14:08", "2007-3-5 1:2:3",
+                             "08-05-06 09:05:03", "2008-13-40 25:61:61", "3/15/07 10:20:30", "garbage"}) {
+        std::string file = "1\r\nNumber:1\r\nTime:" + std::string(text) + "\r\nText:t\r\nState:0\r\n";
+        SMSFileContent back = ParseSMSFile(file);
+        ASSERT_EQ(back.records.size(), 1u) << text;
+        EXPECT_EQ(back.records[0].time, ParseDateTime(text)) << text;
+    }
+}
+
+// Local time in a zone with daylight saving for the scope of a test.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone)
+    {
+        if (const char *old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(SMSFile, WrittenTimesComeBackAcrossDaylightSavingChanges)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    // Every half hour of a year reads back as written; a time the clock
+    // shows twice (the hour after the autumn change) as the earlier moment.
+    for (int64_t t = 1199145600; t < 1199145600 + 366 * 86400; t += 1799) {
+        SMSFileContent back = ParseSMSFile(FormatSMSFile({Record("1", t, "x")}));
+        const int64_t autumnRepeat = 1224982800; // 2008-10-26 01:00 UTC: 02:00 again
+        int64_t expected = t >= autumnRepeat && t < autumnRepeat + 3600 ? t - 3600 : t;
+        ASSERT_EQ(back.records[0].time, expected) << SMSFileTime(t);
+    }
+    // A time the clock skips reads as the shared parser reads it.
+    const char *skipped = "2008-03-30 02:30:00";
+    SMSFileContent back =
+        ParseSMSFile("1\r\nNumber:1\r\nTime:" + std::string(skipped) + "\r\nText:t\r\nState:0\r\n");
+    EXPECT_EQ(back.records[0].time, ParseDateTime(skipped));
 }
 
 TEST(SMSFile, BinaryAndHugeCountsDoNotHurt)
