@@ -35,7 +35,4 @@ fi
 if [ "$mode" = asan ]; then
   export ASAN_OPTIONS="verify_asan_link_order=0 detect_leaks=1"
 fi
-# A test that fails is run once more before it counts as failed: some
-# end-to-end tests run real dial-ups and time-outs and can miss on a machine
-# loaded by other work; a real fault fails both runs.
-ctest --test-dir "$build" --output-on-failure -j2 --repeat until-pass:2 "${ctest_args[@]}"
+ctest --test-dir "$build" --output-on-failure -j2 "${ctest_args[@]}"
