@@ -41,7 +41,8 @@ void CDialThread::Shutdown()
     m_stop.Set();
     // The run's own waits end on the stop event; only a hang-up still in
     // progress can take longer, and the thread must not outlive its owner.
-    if (m_worker.Wait(kShutdownWaitMs) != platform::kWaitObject0) m_worker.Wait(platform::kInfinite);
+    if (platform::WaitLong(m_worker.EndedHandle(), kShutdownWaitMs) != platform::kWaitObject0)
+        m_worker.Wait(platform::kInfinite);
 }
 
 void CDialThread::OnRasEvent(uint32_t state, uint32_t error)
