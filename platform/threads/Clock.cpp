@@ -103,6 +103,12 @@ uint32_t GetTickCount()
     return static_cast<uint32_t>(clock->NowMs());
 }
 
+uint64_t GetTickCount64()
+{
+    ClockCall clock;
+    return clock->NowMs();
+}
+
 void Sleep(uint32_t milliseconds)
 {
     ClockCall clock;

@@ -66,6 +66,8 @@ void SetClock(IClock *clock);
 
 // Milliseconds from the current clock, wrapping at 2^32 like GetTickCount.
 uint32_t GetTickCount();
+// The same without the wrap, for deadlines kept as 64-bit times.
+uint64_t GetTickCount64();
 void Sleep(uint32_t milliseconds);
 // Waits on one or several objects through the current clock. A time-out of
 // 0 only tests the objects and kInfinite is a plain wait: neither involves
@@ -108,9 +110,14 @@ private:
 //
 // Removing the clock (SetClock, ScopedClock, or its destruction) ends the
 // waits still pending on it as timed out.
+//
+// By default it starts at the system clock's present time, so that what the
+// threads of a test scheduled on the system clock before it was installed
+// stays due as soon as it was.
 class TestClock : public IClock {
 public:
-    explicit TestClock(uint64_t startMs = 1000) : m_now(startMs) {}
+    TestClock() : TestClock(SystemClock().NowMs()) {}
+    explicit TestClock(uint64_t startMs) : m_now(startMs) {}
     ~TestClock() override;
     TestClock(const TestClock &) = delete;
     TestClock &operator=(const TestClock &) = delete;

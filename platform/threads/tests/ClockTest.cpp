@@ -221,6 +221,7 @@ TEST_F(TestClockTest, ElapsedTimeOnTheTickCountSurvivesItsWrap)
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(elapsed, 120u);
     EXPECT_EQ(GetTickCount(), 70u) << "the tick count wrapped";
+    EXPECT_EQ(GetTickCount64(), 0x100000000ull + 70) << "the 64-bit count did not";
     EXPECT_EQ(late.NowMs(), 0xFFFFFFFFull - 49 + 120);
 }
 
@@ -255,6 +256,15 @@ TEST_F(TestClockTest, PollWaitsOnTheClockAndReportsTheReadyDescriptor)
     close(fds[0]);
 }
 
+TEST(TestClock, StartsAtTheSystemClocksTimeUnlessToldOtherwise)
+{
+    const uint64_t before = SystemClock().NowMs();
+    TestClock clock;
+    EXPECT_GE(clock.NowMs(), before);
+    EXPECT_LE(clock.NowMs(), SystemClock().NowMs());
+    EXPECT_EQ(TestClock(42).NowMs(), 42u);
+}
+
 TEST(TestClockRemoval, EndsThePendingWaitsAndGivesTheSystemClockBack)
 {
     Event never;
@@ -268,7 +278,9 @@ TEST(TestClockRemoval, EndsThePendingWaitsAndGivesTheSystemClockBack)
     } // the clock is removed, then destroyed, while the other thread waits
     ASSERT_EQ(wait.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(wait.get(), kWaitTimeout);
-    EXPECT_EQ(GetTickCount(), static_cast<uint32_t>(SystemClock().NowMs()));
+    const uint32_t before = static_cast<uint32_t>(SystemClock().NowMs());
+    const uint32_t tick = GetTickCount();
+    EXPECT_LE(tick - before, static_cast<uint32_t>(SystemClock().NowMs()) - before) << "the system clock's time";
     EXPECT_EQ(&CurrentClock(), &SystemClock());
 }
 
