@@ -42,21 +42,17 @@ bool CPhonebookSet::FindNameByNumber(const std::string &number, std::string &nam
     if (number.empty()) return false;
     std::lock_guard<std::mutex> indexGuard(m_indexLock);
     const CPBMatchRules &rules = m_rules ? *m_rules : MatchRules();
-    std::array<CPhonebook *, 4> stores = Stores();
-    for (size_t i = 0; i < stores.size(); ++i) {
-        CPhonebook &store = *stores[i];
-        std::lock_guard<std::mutex> storeGuard(store.RecordLock());
-        CNameIndex &index = m_indexes[i];
-        if (!index.IsBuilt() || index.Revision() != store.Revision() || index.Rules() != &rules)
-            index.Build(store, rules);
-        int position = index.Find(number);
-        if (position < 0) continue;
-        const TPhoneBookItem *record = store.GetAt(position);
-        if (!record) continue;
-        name = record->name;
-        return true;
-    }
-    return false;
+    const std::array<CPhonebook *, 4> stores = Stores();
+    // No store changes while the index is checked, built or read.
+    std::scoped_lock storeGuard(m_pc.RecordLock(), m_device.RecordLock(), m_emergency.RecordLock(),
+                                m_ruim.RecordLock());
+    if (!m_index.IsCurrent(stores, rules)) m_index.Build(stores, rules);
+    int store = 0, position = 0;
+    if (!m_index.Find(number, store, position)) return false;
+    const TPhoneBookItem *record = stores[store]->GetAt(position);
+    if (!record) return false;
+    name = record->name;
+    return true;
 }
 
 void CPhonebookSet::SetMatchRules(const CPBMatchRules *rules)

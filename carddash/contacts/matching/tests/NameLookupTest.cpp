@@ -151,7 +151,9 @@ TEST_F(LookupFixture, TheIndexAnswersAsTheWalkOverEveryContact)
                 bool walkFound = WalkLookup(set, *ruleSet, probe, expected);
                 bool indexFound = set.FindNameByNumber(probe, actual);
                 ASSERT_EQ(indexFound, walkFound) << "number " << probe << " round " << round;
-                if (walkFound) ASSERT_EQ(actual, expected) << "number " << probe << " round " << round;
+                if (walkFound) {
+                    ASSERT_EQ(actual, expected) << "number " << probe << " round " << round;
+                }
             }
         }
     }

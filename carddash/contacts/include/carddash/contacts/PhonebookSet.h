@@ -59,9 +59,9 @@ private:
     CPhonebookEmbed m_emergency;
     CPhonebookEmbed m_ruim;
 
-    std::mutex m_indexLock; // guards the indexes and the rules pointer; taken before a store's record lock
+    std::mutex m_indexLock; // guards the index and the rules pointer; taken before the stores' record locks
     const CPBMatchRules *m_rules = nullptr;
-    std::array<CNameIndex, 4> m_indexes;
+    CNameIndex m_index;
 };
 
 } // namespace carddash::contacts
