@@ -45,7 +45,8 @@ carddash::TSMSRecord Message(int i)
     r.number = "13" + std::to_string(900000000 + i * 7919 % 100000000);
     r.time = 1180000000 + static_cast<int64_t>(i) * 3571;
     if (i % 2 == 0) {
-        for (int c = 0; c < 70; ++c) r.text += "\xC4\xE3";
+        for (int c = 0; c < 70; ++c)
+            r.text += "\xC4\xE3";
     } else {
         r.text = std::string(80, 'a') + "\r\n" + std::string(78, 'b');
     }
@@ -66,7 +67,8 @@ int main(int argc, char **argv)
     const std::string path = pattern + "/SMSRecv.txt";
 
     carddash::CSMSBox box;
-    for (int i = 0; i < kMessages; ++i) box.Append(Message(i));
+    for (int i = 0; i < kMessages; ++i)
+        box.Append(Message(i));
     if (!box.SaveToFile(path)) return 1;
     std::string bytes;
     platform::ReadWholeFile(path, bytes);

@@ -22,7 +22,8 @@ std::string LoadStepText(const TSMSRecord &record)
 
 void CThreadLoadSMS::DoWork()
 {
-    m_messages.RunLoader([this](int position, int range, const std::string &text) { SetProgress(position, range, text); });
+    m_messages.RunLoader(
+        [this](int position, int range, const std::string &text) { SetProgress(position, range, text); });
 }
 
 int StorageCode(const std::string &storage)
@@ -52,8 +53,7 @@ TSMSRecord RecordFromItem(const TSMSItem &item, int index)
     return record;
 }
 
-CCardMessages::CCardMessages(ISMSSession &session, CSMSStore &store, IMessagePrompt &prompt,
-                             IProgressRunner &progress)
+CCardMessages::CCardMessages(ISMSSession &session, CSMSStore &store, IMessagePrompt &prompt, IProgressRunner &progress)
     : m_session(session), m_store(store), m_prompt(prompt), m_progress(progress)
 {
 }
@@ -126,9 +126,8 @@ void CCardMessages::RunLoader(const LoadProgress &progress)
 
 // Reads the indexes first..last of a storage that are not held yet, while
 // messages remain to be found (m_remaining), adding each to its box.
-bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int last, bool voiceMail,
-                                    bool waitBetween, bool reportFailures, std::atomic<bool> *unreadFlag,
-                                    const LoadProgress &progress)
+bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int last, bool voiceMail, bool waitBetween,
+                                    bool reportFailures, std::atomic<bool> *unreadFlag, const LoadProgress &progress)
 {
     const int range = Capacity();
     for (int index = first; index <= last && m_remaining > 0; ++index) {
@@ -220,7 +219,8 @@ void CCardMessages::ReloadCardMessages()
     RunLoader(nullptr);
     m_loaded = true;
     int unread = 0;
-    for (const TSMSRecord &r : m_store.CardInbox().Snapshot()) unread += r.state == kSMSUnread;
+    for (const TSMSRecord &r : m_store.CardInbox().Snapshot())
+        unread += r.state == kSMSUnread;
     if (unread > 0) m_session.PostToMainWindow(kMsgAnnounceMessages, 0, unread);
 }
 
@@ -263,7 +263,7 @@ void CCardMessages::MarkRead(SMSBoxId box, int index)
         }
         std::lock_guard<std::recursive_mutex> guard(m_cardLock);
         if (ISMSAPI *api = m_session.SMSAPI()) {
-            int code = box == SMSBoxId::VoiceMail  ? kStorageCodeVoiceMail
+            int code = box == SMSBoxId::VoiceMail   ? kStorageCodeVoiceMail
                        : box == SMSBoxId::CardInbox ? kStorageCodeInbox
                                                     : kStorageCodeOutbox;
             int res = kDMResultFailed;

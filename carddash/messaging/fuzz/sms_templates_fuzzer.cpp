@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string_view bytes(reinterpret_cast<const char *>(data), size);
     std::vector<std::string> templates = carddash::ParseTemplates(bytes);
     size_t total = 0;
-    for (const std::string &t : templates) total += t.size();
+    for (const std::string &t : templates)
+        total += t.size();
     if (total > size) std::abort();
     // A text holding a tag of its own cannot come back whole; the others must.
     bool plain = true;

@@ -42,7 +42,8 @@ std::vector<TSMSRecord> CSMSBox::Snapshot() const
     platform::CSLock guard(m_lock);
     std::vector<TSMSRecord> copies;
     copies.reserve(m_records.size());
-    for (const auto &r : m_records) copies.push_back(*r);
+    for (const auto &r : m_records)
+        copies.push_back(*r);
     return copies;
 }
 
@@ -63,7 +64,8 @@ void CSMSBox::InsertFront(const TSMSRecord &record)
 {
     platform::CSLock guard(m_lock);
     m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>(record));
-    for (ISMSObserver *o : m_observers) o->OnInserted(0, *m_records.front());
+    for (ISMSObserver *o : m_observers)
+        o->OnInserted(0, *m_records.front());
     ChangedLocked();
 }
 
@@ -73,7 +75,8 @@ void CSMSBox::ReplaceFront(const TSMSRecord &record)
     auto same = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->id == record.id; });
     if (same != m_records.end()) m_records.erase(same);
     m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>(record));
-    for (ISMSObserver *o : m_observers) o->OnUpdated(0, *m_records.front());
+    for (ISMSObserver *o : m_observers)
+        o->OnUpdated(0, *m_records.front());
     ChangedLocked();
 }
 
@@ -96,7 +99,8 @@ TSMSRecord *CSMSBox::NewBack()
     platform::CSLock guard(m_lock);
     m_records.push_back(std::make_unique<TSMSRecord>());
     int last = static_cast<int>(m_records.size()) - 1;
-    for (ISMSObserver *o : m_observers) o->OnInserted(last, *m_records.back());
+    for (ISMSObserver *o : m_observers)
+        o->OnInserted(last, *m_records.back());
     return m_records.back().get();
 }
 
@@ -105,7 +109,8 @@ void CSMSBox::AppendAll(const CSMSBox &other)
     if (&other == this) return;
     std::vector<TSMSRecord> copies = other.Snapshot();
     platform::CSLock guard(m_lock);
-    for (const TSMSRecord &r : copies) m_records.push_back(std::make_unique<TSMSRecord>(r));
+    for (const TSMSRecord &r : copies)
+        m_records.push_back(std::make_unique<TSMSRecord>(r));
     ChangedLocked();
 }
 
@@ -142,10 +147,13 @@ void CSMSBox::Sort(bool ascending)
 {
     platform::CSLock guard(m_lock);
     if (ascending)
-        std::stable_sort(m_records.begin(), m_records.end(), [](const auto &a, const auto &b) { return a->time < b->time; });
+        std::stable_sort(m_records.begin(), m_records.end(),
+                         [](const auto &a, const auto &b) { return a->time < b->time; });
     else
-        std::stable_sort(m_records.begin(), m_records.end(), [](const auto &a, const auto &b) { return a->time > b->time; });
-    for (ISMSObserver *o : m_observers) o->OnReset();
+        std::stable_sort(m_records.begin(), m_records.end(),
+                         [](const auto &a, const auto &b) { return a->time > b->time; });
+    for (ISMSObserver *o : m_observers)
+        o->OnReset();
     ChangedLocked();
 }
 
@@ -154,7 +162,8 @@ void CSMSBox::SetState(int index, int32_t state)
     platform::CSLock guard(m_lock);
     TSMSRecord &record = *m_records.at(static_cast<size_t>(index));
     record.state = state;
-    for (ISMSObserver *o : m_observers) o->OnUpdated(index, record);
+    for (ISMSObserver *o : m_observers)
+        o->OnUpdated(index, record);
     ChangedLocked();
 }
 
@@ -194,7 +203,8 @@ bool CSMSBox::SaveToFile(const std::string &path) const
     platform::CSLock guard(m_lock);
     std::vector<TSMSRecord> records;
     records.reserve(m_records.size());
-    for (const auto &r : m_records) records.push_back(*r);
+    for (const auto &r : m_records)
+        records.push_back(*r);
     return platform::WriteFileAtomically(path, FormatSMSFile(records));
 }
 
@@ -208,10 +218,13 @@ bool CSMSBox::LoadFromFile(const std::string &path)
     for (TSMSRecord &record : content.records) {
         m_records.push_back(std::make_unique<TSMSRecord>(std::move(record)));
         int last = static_cast<int>(m_records.size()) - 1;
-        for (ISMSObserver *o : m_observers) o->OnInserted(last, *m_records.back());
+        for (ISMSObserver *o : m_observers)
+            o->OnInserted(last, *m_records.back());
     }
-    std::stable_sort(m_records.begin(), m_records.end(), [](const auto &a, const auto &b) { return a->time > b->time; });
-    for (ISMSObserver *o : m_observers) o->OnReset();
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const auto &a, const auto &b) { return a->time > b->time; });
+    for (ISMSObserver *o : m_observers)
+        o->OnReset();
     return true;
 }
 

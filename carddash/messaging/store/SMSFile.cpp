@@ -110,13 +110,15 @@ int64_t FileTime(const std::string &text)
 std::string TrimLeft(const std::string &text)
 {
     size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
     return text.substr(first);
 }
 
 std::string WithoutTrailingCRs(std::string text)
 {
-    while (!text.empty() && text.back() == '\r') text.pop_back();
+    while (!text.empty() && text.back() == '\r')
+        text.pop_back();
     return text;
 }
 
@@ -142,12 +144,15 @@ bool IsStateLine(const std::string &line)
 {
     if (line.rfind("State:", 0) != 0) return false;
     size_t pos = 6;
-    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos])))
+        ++pos;
     if (pos < line.size() && (line[pos] == '-' || line[pos] == '+')) ++pos;
     size_t digits = pos;
-    while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos]))) ++pos;
+    while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos])))
+        ++pos;
     if (pos == digits) return false;
-    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos])))
+        ++pos;
     return pos == line.size();
 }
 

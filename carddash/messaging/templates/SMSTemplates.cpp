@@ -11,7 +11,8 @@ namespace carddash {
 std::string FormatTemplates(const std::vector<std::string> &templates)
 {
     std::string text;
-    for (const std::string &t : templates) text += kTemplateStartTag + t + kTemplateEndTag + "\n";
+    for (const std::string &t : templates)
+        text += kTemplateStartTag + t + kTemplateEndTag + "\n";
     // Text mode: every LF reaches the file as CR LF.
     std::string out;
     out.reserve(text.size() + templates.size() * 2);

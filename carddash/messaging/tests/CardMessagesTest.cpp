@@ -171,10 +171,10 @@ TEST_F(ThreeStorageCard, AnnouncementTextsByPriority)
         int title;
         int priorityText;
     };
-    for (Case c : {Case{0, 1, kTextNewMessage, kTextPriorityNormal}, Case{1, 1, kTextNewMessage, kTextPriorityUrgent},
-                   Case{2, -1, kTextNewVoiceMail, kTextPriorityUrgent},
-                   Case{3, 1, kTextNewMessage, kTextPriorityEmergency},
-                   Case{7, 1, kTextNewMessage, kTextPriorityEmergency}}) {
+    for (Case c :
+         {Case{0, 1, kTextNewMessage, kTextPriorityNormal}, Case{1, 1, kTextNewMessage, kTextPriorityUrgent},
+          Case{2, -1, kTextNewVoiceMail, kTextPriorityUrgent}, Case{3, 1, kTextNewMessage, kTextPriorityEmergency},
+          Case{7, 1, kTextNewMessage, kTextPriorityEmergency}}) {
         Announcement a = NewMessageAnnouncement(c.priority, c.lParam);
         EXPECT_EQ(a.title, GetText(c.title));
         EXPECT_EQ(a.line, GetText(kTextPriority) + "  " + GetText(c.priorityText));
@@ -182,8 +182,7 @@ TEST_F(ThreeStorageCard, AnnouncementTextsByPriority)
 }
 
 // A card whose messages arrive while the dashboard runs.
-class ArrivingMessages : public MessagingTest,
-                         public IMessageBoxObserver {
+class ArrivingMessages : public MessagingTest, public IMessageBoxObserver {
 protected:
     void ConfigureCard(cardsim::Options &o) override
     {
@@ -267,9 +266,9 @@ TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
     EXPECT_EQ(store.CardInbox().Count(), 2);
     posted = session.PostedMessages();
     EXPECT_EQ(posted.back(), (Posted{kMsgAnnounceMessages, 0, kAnnounceVoiceMail}));
-    EXPECT_EQ(std::count_if(posted.begin(), posted.end(),
-                            [](const Posted &p) { return p.message == kMsgAnnounceMessages; }),
-              2);
+    EXPECT_EQ(
+        std::count_if(posted.begin(), posted.end(), [](const Posted &p) { return p.message == kMsgAnnounceMessages; }),
+        2);
 
     RealAPI().RemoveEventHandler(&messageHandler);
     RealAPI().RemoveEventHandler(&voiceMailHandler);

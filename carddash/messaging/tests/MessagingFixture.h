@@ -6,13 +6,13 @@
 // of the workflows pass at once.
 #pragma once
 
+#include "DevService.h"
 #include "carddash/CardMessages.h"
 #include "carddash/SMSSession.h"
 #include "carddash/SMSStore.h"
 #include "carddash/TextTable.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "cardsim_testing/StartedCard.h"
-#include "DevService.h"
 #include "platform/Clock.h"
 #include "platform/LibraryLoader.h"
 #include "platform_testing/TempEnvironment.h"
@@ -77,7 +77,8 @@ public:
         std::unique_lock<std::mutex> guard(m_lock);
         return m_changed.wait_for(guard, std::chrono::seconds(5), [&] {
             size_t n = 0;
-            for (const Posted &p : m_posted) n += p.message == message;
+            for (const Posted &p : m_posted)
+                n += p.message == message;
             return n >= count;
         });
     }
@@ -217,7 +218,8 @@ protected:
     std::vector<std::string> Numbers(carddash::CSMSBox &box)
     {
         std::vector<std::string> numbers;
-        for (const carddash::TSMSRecord &r : box.Snapshot()) numbers.push_back(r.number);
+        for (const carddash::TSMSRecord &r : box.Snapshot())
+            numbers.push_back(r.number);
         return numbers;
     }
     bool CardHas(const std::string &storage, int index)

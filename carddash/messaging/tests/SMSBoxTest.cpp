@@ -46,7 +46,8 @@ struct Recorder : ISMSObserver {
 std::vector<std::string> Numbers(const CSMSBox &box)
 {
     std::vector<std::string> numbers;
-    for (const TSMSRecord &r : box.Snapshot()) numbers.push_back(r.number);
+    for (const TSMSRecord &r : box.Snapshot())
+        numbers.push_back(r.number);
     return numbers;
 }
 
@@ -63,16 +64,16 @@ TEST(SMSBox, ObserversHearInsertsUpdatesAndResetsOnly)
     Recorder rec;
     box.AddObserver(&rec);
     box.InsertFront(Msg("a", 10, 0, 1));
-    box.Append(Msg("b", 30, 0, 2));                  // no observer call
-    box.NewBack()->number = "late";                  // told before it is filled
-    box.ReplaceFront(Msg("b2", 20, 0, 2));           // removes ID 2, inserts at 0
-    box.NewFront()->number = "silent";               // no observer call
+    box.Append(Msg("b", 30, 0, 2));        // no observer call
+    box.NewBack()->number = "late";        // told before it is filled
+    box.ReplaceFront(Msg("b2", 20, 0, 2)); // removes ID 2, inserts at 0
+    box.NewFront()->number = "silent";     // no observer call
     box.Sort(false);
     box.SetState(0, kSMSUnread);
     box.RemoveObserver(&rec);
     box.InsertFront(Msg("unheard", 0));
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"inserted 0 a", "inserted 2 ", "updated 0 b2", "reset",
-                                                   "updated 0 b2"}));
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"inserted 0 a", "inserted 2 ", "updated 0 b2", "reset", "updated 0 b2"}));
     EXPECT_EQ(Numbers(box), (std::vector<std::string>{"unheard", "b2", "a", "silent", "late"}));
 }
 
@@ -153,7 +154,8 @@ TEST(SMSStore, PCBoxesLoadTheirFilesAndSaveEveryChangeAtOnce)
     // Inside a batch the file changes once, at its end.
     {
         CSMSBox::Batch batch(store.PCInbox());
-        for (int i = 0; i < 5; ++i) store.PCInbox().Append(Msg("batch" + std::to_string(i), 400 + i));
+        for (int i = 0; i < 5; ++i)
+            store.PCInbox().Append(Msg("batch" + std::to_string(i), 400 + i));
         EXPECT_EQ(ParseSMSFile(FileOf(folder + "SMSRecv.txt")).records.size(), 1u);
     }
     EXPECT_EQ(ParseSMSFile(FileOf(folder + "SMSRecv.txt")).records.size(), 6u);

@@ -16,8 +16,8 @@ using namespace carddash;
 
 namespace {
 
-TSMSRecord Record(std::string number, int64_t time, std::string text, int state = 0, int priority = 0,
-                  int validity = 0, int id = 0)
+TSMSRecord Record(std::string number, int64_t time, std::string text, int state = 0, int priority = 0, int validity = 0,
+                  int id = 0)
 {
     TSMSRecord r;
     r.number = std::move(number);
@@ -65,11 +65,12 @@ TEST(SMSFile, ManyRecordsComeBackInFileOrder)
 {
     std::vector<TSMSRecord> records;
     for (int i = 0; i < 300; ++i)
-        records.push_back(Record("1390000" + std::to_string(i), 1200000000 + i * 61, "text \xC4\xE3\xBA\xC3 " +
-                                 std::to_string(i), i % 4, i % 4, i % 4, i));
+        records.push_back(Record("1390000" + std::to_string(i), 1200000000 + i * 61,
+                                 "text \xC4\xE3\xBA\xC3 " + std::to_string(i), i % 4, i % 4, i % 4, i));
     SMSFileContent back = ParseSMSFile(FormatSMSFile(records));
     ASSERT_EQ(back.records.size(), records.size());
-    for (size_t i = 0; i < records.size(); ++i) ExpectSame(back.records[i], records[i], std::to_string(i));
+    for (size_t i = 0; i < records.size(); ++i)
+        ExpectSame(back.records[i], records[i], std::to_string(i));
 }
 
 struct ReadCase {
@@ -88,37 +89,47 @@ TEST(SMSFile, ReadsDamagedAndOddFilesAsTheyHaveAlwaysBeenRead)
         {"empty file", "", {}, false},
         {"count 0 ignores what follows", "0\r\n" + block, {}, true},
         {"non-numeric count", "x\r\n" + block, {}, true},
-        {"count larger than the records present stops at the last complete one", "3\r\n" + block + block,
-         {Record("1", march2007, "hi"), Record("1", march2007, "hi")}, false},
+        {"count larger than the records present stops at the last complete one",
+         "3\r\n" + block + block,
+         {Record("1", march2007, "hi"), Record("1", march2007, "hi")},
+         false},
         {"slashes, month first, two-digit year",
          "1\r\nNumber:5\r\nTime:3/15/07 10:20:30\r\nText:x\r\nState:1\r\nPriority:2\r\nDays:1\r\nID:4\r\n\r\n",
-         {Record("5", march2007, "x", 1, 2, 1, 4)}, true},
+         {Record("5", march2007, "x", 1, 2, 1, 4)},
+         true},
         {"leading white space of the fields is dropped, also of the text",
          "1\r\nNumber:  7\r\nTime: 2007-03-15 10:20:30\r\nText:   indented\r\nState: 3\r\nPriority:\t1\r\n"
          "Days: 2\r\nID: 9\r\n\r\n",
-         {Record("7", march2007, "indented", 3, 1, 2, 9)}, true},
+         {Record("7", march2007, "indented", 3, 1, 2, 9)},
+         true},
         {"values that are not numbers read as 0",
          "1\r\nNumber:8\r\nTime:2007-03-15 10:20:30\r\nText:t\r\nState:0\r\nPriority:high\r\nDays:?\r\nID:\r\n\r\n",
-         {Record("8", march2007, "t")}, true},
+         {Record("8", march2007, "t")},
+         true},
         {"a text line beginning with State: but no number stays text",
          "1\r\nNumber:9\r\nTime:2007-03-15 10:20:30\r\nText:first\r\r\nState: all good\r\nState:1\r\n"
          "Priority:0\r\nDays:0\r\nID:2\r\n\r\n",
-         {Record("9", march2007, "first\r\nState: all good", 1, 0, 0, 2)}, true},
+         {Record("9", march2007, "first\r\nState: all good", 1, 0, 0, 2)},
+         true},
         {"a record cut off in its text keeps what was read",
          "2\r\n" + block + "Number:2\r\nTime:2007-03-15 10:20:30\r\nText:cut",
-         {Record("1", march2007, "hi"), Record("2", march2007, "cut")}, false},
+         {Record("1", march2007, "hi"), Record("2", march2007, "cut")},
+         false},
         {"blank lines before a record are skipped; the last blank line may be missing",
          "1\n\n\nNumber:3\nTime:2007-03-15 10:20:30\nText:lf only\nState:0\nPriority:0\nDays:0\nID:1",
-         {Record("3", march2007, "lf only", 0, 0, 0, 1)}, true},
+         {Record("3", march2007, "lf only", 0, 0, 0, 1)},
+         true},
         {"a line without its label leaves the field empty",
          "1\r\nNumero:3\r\nTime:2007-03-15 10:20:30\r\nText:a\r\nState:0\r\nPriority:0\r\nDays:0\r\nID:1\r\n",
-         {Record("", march2007, "a", 0, 0, 0, 1)}, true},
+         {Record("", march2007, "a", 0, 0, 0, 1)},
+         true},
     };
     for (const ReadCase &c : cases) {
         SMSFileContent content = ParseSMSFile(c.bytes);
         ASSERT_EQ(content.records.size(), c.expected.size()) << c.name;
         EXPECT_EQ(content.complete, c.complete) << c.name;
-        for (size_t i = 0; i < c.expected.size(); ++i) ExpectSame(content.records[i], c.expected[i], c.name);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            ExpectSame(content.records[i], c.expected[i], c.name);
     }
 }
 
@@ -188,15 +199,15 @@ TEST(SMSFile, WrittenTimesComeBackAcrossDaylightSavingChanges)
     }
     // A time the clock skips reads as the shared parser reads it.
     const char *skipped = "2008-03-30 02:30:00";
-    SMSFileContent back =
-        ParseSMSFile("1\r\nNumber:1\r\nTime:" + std::string(skipped) + "\r\nText:t\r\nState:0\r\n");
+    SMSFileContent back = ParseSMSFile("1\r\nNumber:1\r\nTime:" + std::string(skipped) + "\r\nText:t\r\nState:0\r\n");
     EXPECT_EQ(back.records[0].time, ParseDateTime(skipped));
 }
 
 TEST(SMSFile, BinaryAndHugeCountsDoNotHurt)
 {
     std::string binary;
-    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919) & 0xFF);
     EXPECT_LE(ParseSMSFile(binary).records.size(), 4096u);
     SMSFileContent huge = ParseSMSFile("99999999999999999999\r\nNumber:1\r\n");
     ASSERT_EQ(huge.records.size(), 1u);

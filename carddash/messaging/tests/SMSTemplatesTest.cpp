@@ -29,7 +29,8 @@ TEST(SMSTemplates, FileBytesAndWhatTheyReadBackAs)
         {"</!Item><!Item>x<!Item>y</!Item>", {"x<!Item>y"}},
         {"no tags at all", {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(ParseTemplates(c.bytes), c.expected) << c.bytes;
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseTemplates(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(SMSTemplates, ListCreatesItsFileAndWritesOnAddAndReplaceOnly)

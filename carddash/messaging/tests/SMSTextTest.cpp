@@ -16,14 +16,16 @@ namespace {
 std::string Chinese(int n)
 {
     std::string text;
-    for (int i = 0; i < n; ++i) text += "\xC4\xE3";
+    for (int i = 0; i < n; ++i)
+        text += "\xC4\xE3";
     return text;
 }
 
 std::vector<int> SegmentLengths(const std::string &text)
 {
     std::vector<int> lengths;
-    for (const std::string &s : SplitMessage(text, MessageLimit(TextClass(text)))) lengths.push_back(CharCount(s));
+    for (const std::string &s : SplitMessage(text, MessageLimit(TextClass(text))))
+        lengths.push_back(CharCount(s));
     return lengths;
 }
 
@@ -42,7 +44,10 @@ TEST(SMSText, ClassesLimitsAndSegments)
         {"150 double-byte characters", Chinese(150), 70, {70, 70, 10}},
         {"exactly twice the limit", Chinese(140), 70, {70, 70}},
         {"one double-byte character among ASCII", "abc" + Chinese(1) + std::string(100, 'x'), 70, {70, 34}},
-        {"one byte above 127 that starts no double-byte character: 140", std::string(139, 'e') + "\x80" + "ee", 140, {140, 2}},
+        {"one byte above 127 that starts no double-byte character: 140",
+         std::string(139, 'e') + "\x80" + "ee",
+         140,
+         {140, 2}},
         {"7-bit: 160", std::string(161, 'a'), 160, {160, 1}},
         {"7-bit at the limit", std::string(160, 'a'), 160, {160}},
     };

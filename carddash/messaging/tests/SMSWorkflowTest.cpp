@@ -23,7 +23,8 @@ namespace {
 std::string Chinese(int n)
 {
     std::string text;
-    for (int i = 0; i < n; ++i) text += "\xC4\xE3";
+    for (int i = 0; i < n; ++i)
+        text += "\xC4\xE3";
     return text;
 }
 
@@ -192,8 +193,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             mt[i * 2] = CardMessage(SmsStatus::RecRead, "100" + std::to_string(i),
                                     "07/05/14,1" + std::to_string(i) + ":00:00", "m" + std::to_string(i));
-        o.state.sms.storages["MO"].messages[5] =
-            CardMessage(SmsStatus::StoSent, "200", "07/05/14,09:00:00", "out");
+        o.state.sms.storages["MO"].messages[5] = CardMessage(SmsStatus::StoSent, "200", "07/05/14,09:00:00", "out");
     }
     void SetUp() override
     {

@@ -10,8 +10,8 @@
 
 namespace carddash {
 
-CThreadDeleteSMS::CThreadDeleteSMS(CCardMessages &messages, DeleteSMS &strategy, CSMSBox &box,
-                                   std::vector<int> indexes, std::function<void(int)> rowRemoved)
+CThreadDeleteSMS::CThreadDeleteSMS(CCardMessages &messages, DeleteSMS &strategy, CSMSBox &box, std::vector<int> indexes,
+                                   std::function<void(int)> rowRemoved)
     : m_messages(messages), m_strategy(strategy), m_box(box), m_indexes(std::move(indexes)),
       m_rowRemoved(std::move(rowRemoved))
 {
@@ -61,10 +61,18 @@ bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<int> rows
     }
     std::unique_ptr<DeleteSMS> strategy;
     switch (box) {
-    case SMSBoxId::CardInbox: strategy = std::make_unique<DeleteSMS_MT>(messages, messageBox); break;
-    case SMSBoxId::VoiceMail: strategy = std::make_unique<DeleteSMS_VM>(messages, messageBox); break;
-    case SMSBoxId::CardOutbox: strategy = std::make_unique<DeleteSMS_MO>(messages, messageBox); break;
-    default: strategy = std::make_unique<DeleteSMS_PC>(messageBox); break;
+    case SMSBoxId::CardInbox:
+        strategy = std::make_unique<DeleteSMS_MT>(messages, messageBox);
+        break;
+    case SMSBoxId::VoiceMail:
+        strategy = std::make_unique<DeleteSMS_VM>(messages, messageBox);
+        break;
+    case SMSBoxId::CardOutbox:
+        strategy = std::make_unique<DeleteSMS_MO>(messages, messageBox);
+        break;
+    default:
+        strategy = std::make_unique<DeleteSMS_PC>(messageBox);
+        break;
     }
     const bool cancellable = indexes.size() > 1;
     CThreadDeleteSMS worker(messages, *strategy, messageBox, std::move(indexes), std::move(rowRemoved));

@@ -28,9 +28,12 @@ std::string LeftBytes(const std::string &text, size_t maxBytes)
 int MessageLimit(int textClass)
 {
     switch (textClass) {
-    case kTextDoubleByte: return kLimitDoubleByte;
-    case kTextEightBit: return kLimitEightBit;
-    default: return kLimitSevenBit;
+    case kTextDoubleByte:
+        return kLimitDoubleByte;
+    case kTextEightBit:
+        return kLimitEightBit;
+    default:
+        return kLimitSevenBit;
     }
 }
 
@@ -109,8 +112,8 @@ SendOutcome SendMessages(CCardMessages &messages, const SendRequest &request)
 
 CThreadSendSMS::CThreadSendSMS(CCardMessages &messages, std::vector<std::string> recipients,
                                std::vector<std::string> segments, int priority, int validity, int textClass)
-    : m_messages(messages), m_recipients(std::move(recipients)), m_segments(std::move(segments)),
-      m_priority(priority), m_validity(validity), m_textClass(textClass)
+    : m_messages(messages), m_recipients(std::move(recipients)), m_segments(std::move(segments)), m_priority(priority),
+      m_validity(validity), m_textClass(textClass)
 {
 }
 

@@ -100,7 +100,7 @@ public:
         bool cancellable = false;
         bool withParent = true;
         std::vector<ProgressStep> steps;
-        std::string text; // the text shown at the end
+        std::string text;       // the text shown at the end
         int pressesHandled = 0; // Cancel/Escape/Enter presses that did not end the dialog
         bool ended = false;
     };
@@ -128,8 +128,8 @@ private:
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<Event> m_events;                                  // guarded by m_lock
-    std::vector<Run> m_runs;                                     // guarded by m_lock
+    std::deque<Event> m_events;                                   // guarded by m_lock
+    std::vector<Run> m_runs;                                      // guarded by m_lock
     std::function<void(size_t, const ProgressStep &)> m_stepHook; // guarded by m_lock
 };
 

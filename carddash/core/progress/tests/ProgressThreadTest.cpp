@@ -1,8 +1,8 @@
 // The progress worker and its dialog without a window: a worker that ends by
 // itself, Cancel during a step, presses in a dialog without Cancel, texts
 // that stay; and the deletion confirmation with its "do not ask again" value.
-#include "carddash/CoreNames.h"
 #include "carddash/ProgressThread.h"
+#include "carddash/CoreNames.h"
 #include "carddash/UserPrompts.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "platform/Registry.h"

@@ -7,11 +7,11 @@
 // which announce arrivals to the main window.
 #pragma once
 
+#include "DevService.h"
 #include "carddash/ProgressThread.h"
 #include "carddash/SMSSession.h"
 #include "carddash/SMSStore.h"
 #include "carddash/UserPrompts.h"
-#include "DevService.h"
 
 #include <atomic>
 #include <functional>

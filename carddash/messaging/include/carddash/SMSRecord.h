@@ -8,9 +8,9 @@
 namespace carddash {
 
 struct TSMSRecord {
-    std::string number; // the other party (ANSI bytes)
-    int64_t time = 0;   // seconds since 1970 (UTC); shown in local time
-    std::string text;   // line breaks are CR LF
+    std::string number;   // the other party (ANSI bytes)
+    int64_t time = 0;     // seconds since 1970 (UTC); shown in local time
+    std::string text;     // line breaks are CR LF
     int32_t state = 0;    // 0 read, 1 unread, 2 sent, 3 unsent
     int32_t priority = 0; // 0 normal, 1 interactive, 2 urgent, 3 emergency
     int32_t validity = 0; // 0 one day, 1 two days, 2 one week, 3 one month ("Days:")

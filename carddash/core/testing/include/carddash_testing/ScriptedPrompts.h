@@ -48,7 +48,8 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         std::vector<std::string> texts;
-        for (const Shown &s : m_shown) texts.push_back(s.text);
+        for (const Shown &s : m_shown)
+            texts.push_back(s.text);
         return texts;
     }
     // Whether the text of a number was shown.
