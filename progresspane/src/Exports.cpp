@@ -4,6 +4,7 @@
 
 #include "PaneConstants.h"
 #include "PrgDlg.h"
+#include "QtPrgDlgWindow.h"
 
 #include "platform/Clock.h"
 
@@ -26,10 +27,16 @@ TPaneRecord *Checked(HPROGRESSDLG handle)
 }
 
 // The library brings its own window system context: a console program that
-// calls it has no application object of its own.
+// calls it has no application object of its own. Without a display it runs
+// the window offscreen and asks its questions on the console.
 void EnsureApplication()
 {
     if (QCoreApplication::instance() != nullptr) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        SetConsoleMessageBoxes(true);
+    }
     static int argc = 1;
     static char name[] = "ProgressPane";
     static char *argv[] = {name, nullptr};

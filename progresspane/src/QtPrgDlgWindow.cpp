@@ -4,6 +4,7 @@
 #include "MyProgressBar.h"
 #include "PaneConstants.h"
 
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 namespace progresspane {
@@ -23,6 +25,7 @@ namespace {
 std::mutex g_hookLock;
 MessageBoxHook g_messageBoxHook;   // guarded by g_hookLock
 WindowShownHook g_windowShownHook; // guarded by g_hookLock
+std::atomic<bool> g_consoleMessageBoxes{false};
 
 QString ToQString(const std::u16string &text)
 {
@@ -53,6 +56,8 @@ void SetMessageBoxHook(MessageBoxHook hook)
     std::lock_guard lock(g_hookLock);
     g_messageBoxHook = std::move(hook);
 }
+
+void SetConsoleMessageBoxes(bool console) { g_consoleMessageBoxes = console; }
 
 void SetWindowShownHook(WindowShownHook hook)
 {
@@ -146,6 +151,10 @@ void CQtPrgDlgWindow::SetFont(const PaneFont &description)
 
 int CQtPrgDlgWindow::MessageBox(const std::u16string &text, const std::u16string &caption, unsigned style)
 {
+    if (g_consoleMessageBoxes) {
+        platform::ConsoleMessageBoxHost console;
+        return console.ShowMessageBox(platform::WideToAnsi(text), platform::WideToAnsi(caption), style);
+    }
     int result = platform::IDOK;
     OnWindowThread([&] {
         QMessageBox box(this);

@@ -55,6 +55,11 @@ private:
 using MessageBoxHook = std::function<int(QMessageBox &box)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
+// Without a display (a console session, a package's maintainer script) the
+// window runs on the offscreen platform, where nobody could press a button:
+// message boxes then go to the console and answer their default button.
+void SetConsoleMessageBoxes(bool console);
+
 // For tests: called on the window's thread once the window is shown.
 using WindowShownHook = std::function<void(QDialog &window)>;
 void SetWindowShownHook(WindowShownHook hook);

@@ -9,6 +9,7 @@
 #include "PaneModel.h"
 #include "QtPrgDlgWindow.h"
 
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"
 
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
 
@@ -221,6 +223,44 @@ TEST(PaneWindowTest, AFontTheCallerFreesLeavesTheWindowsFontAlone)
     EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(shown.pointSize(), 12);
     EXPECT_EQ(shown.weight(), QFont::Bold);
+}
+
+// The demonstration: three steps of 3, 13 and 3 seconds on a clock the test
+// owns (only the worker sleeps on it); it returns once they are done.
+TEST(PaneWindowTest, TheDemonstrationRunsItsThreeSteps)
+{
+    platform::ManualClock clock;
+    platform::SetClock(&clock);
+    ::Test();
+    platform::SetClock(nullptr);
+    EXPECT_EQ(clock.SleptMs(), 19000u);
+}
+
+// Without a display the window runs offscreen and its questions go to the
+// console, answered with their default button (a fresh process: the first
+// run decides).
+TEST(PaneWindowDeathTest, WithoutADisplayQuestionsGoToTheConsole)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qunsetenv("QT_QPA_PLATFORM");
+            qunsetenv("DISPLAY");
+            qunsetenv("WAYLAND_DISPLAY");
+            static int answer = 0;
+            HPROGRESSDLG handle = ProgressDlg_Create();
+            ProgressDlg_Excute(
+                handle,
+                [](void *pane) {
+                    answer = ProgressDlg_MessageBox(pane, u"Unplug the card", u"Setup",
+                                                    platform::MB_ICONWARNING | platform::MB_YESNO |
+                                                        platform::MB_DEFBUTTON2);
+                },
+                handle);
+            ProgressDlg_Destroy(handle);
+            std::exit(answer);
+        },
+        testing::ExitedWithCode(platform::IDNO), "Setup.*Unplug the card");
 }
 
 // Every function ignores a pointer without the tag; the message box answers 1.
