@@ -60,7 +60,7 @@ CMobileManager::CMobileManager(IMobileManagerOwner &owner, platform::IDeviceEnum
 
 CMobileManager::~CMobileManager()
 {
-    m_dialThread.Shutdown();
+    Shutdown();
     m_connection.SetListener(nullptr);
     platform::RegistryKey key;
     if (key.Create(platform::RegHive::LocalMachine, kConfigKey)) key.SetString(kValueNetworkName, m_networkName);
@@ -69,29 +69,105 @@ CMobileManager::~CMobileManager()
     if (m_sound && m_soundOpen) m_sound->Close();
 }
 
-void CMobileManager::SetError(int textNumber) { m_errorText = GetText(textNumber); }
+bool CMobileManager::StartDialThread()
+{
+    // The copy and the reset only while no thread runs: a running thread
+    // reads its settings and may be waiting on the shutdown event.
+    if (!m_dialThread.IsRunning() && m_dialThread.DialState() == kDialIdle) {
+        m_dialSettings = SettingsCopy();
+        m_shutdown.Reset();
+    }
+    return m_dialThread.StartDialThread();
+}
+
+void CMobileManager::Shutdown()
+{
+    // First the event, so that a reopen of the device on the dial thread
+    // stops retrying and the thread can end within its bound.
+    m_shutdown.Set();
+    m_dialThread.Shutdown();
+}
+
+bool CMobileManager::ShutdownRequested()
+{
+    return platform::WaitForObject(m_shutdown, 0) == platform::kWaitObject0;
+}
+
+bool CMobileManager::PauseRetries(uint32_t milliseconds)
+{
+    return platform::WaitLong(m_shutdown, milliseconds) == platform::kWaitObject0;
+}
+
+bool CMobileManager::UsesRelayer() const
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return !m_settings.interface1Port.empty();
+}
+
+IDMService *CMobileManager::Service() const
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_service;
+}
+
+CConnectionSettings CMobileManager::SettingsCopy() const
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_settings;
+}
+
+std::string CMobileManager::ErrorText() const
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_errorText;
+}
+
+void CMobileManager::SetError(int textNumber) { SetErrorText(GetText(textNumber)); }
+
+void CMobileManager::SetErrorText(const std::string &text)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_errorText = text;
+}
 
 bool CMobileManager::OpenDevice()
 {
-    m_settings.Load();
+    // Loaded and detected on a copy, then published at once: the owner's
+    // thread never sees half-detected settings.
+    CConnectionSettings settings = SettingsCopy();
+    settings.Load();
     WriteAppLog("\xB2\xE9\xD5\xD2\xB6\xCB\xBF\xDA\xC9\xE8\xB1\xB8"); // "查找端口设备"
-    if (!DetectDevice(m_devices, m_settings, m_errorText)) return false;
+    std::string error;
+    const bool detected = DetectDevice(m_devices, settings, error);
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_settings = settings;
+        if (!detected) m_errorText = error;
+    }
+    if (!detected) return false;
     if (!LoadService()) return false;
     if (!WaitForCard()) return false;
 
-    IDMCommon *common = m_service->GetCommonService();
+    // The service stays until this thread releases it: only the dial
+    // thread releases it, and only the dial thread opens the device while
+    // a dial thread runs.
+    IDMService *service = Service();
+    if (!service) return false;
+    IDMCommon *common = service->GetCommonService();
     int res = 1;
     m_outgoingLocked = common->IsCallLocked(0, &res);
     m_incomingLocked = common->IsCallLocked(1, &res);
     m_lockQueryOk = res == 0;
-    m_audioPath = ProbeAudioPath();
+    m_audioPath = ProbeAudioPath(*common);
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_pollingStopped = false;
     return true;
 }
 
-bool CMobileManager::LoadLibraryOnce()
+bool CMobileManager::LoadLibraryOnce(const CConnectionSettings &settings)
 {
     if (m_libraryFile.empty()) {
-        m_libraryFile = UsesRelayer() ? kRelayerLibrary : kDevServiceLibrary;
+        m_libraryFile = settings.interface1Port.empty() ? kDevServiceLibrary : kRelayerLibrary;
         m_library->Load(platform::Paths::ProgramFolder() + m_libraryFile); // a failed load leaves no service
     }
     return m_library->IsLoaded();
@@ -99,13 +175,23 @@ bool CMobileManager::LoadLibraryOnce()
 
 void CMobileManager::ReleaseService()
 {
-    if (m_service && m_library) m_library->Release(m_service);
-    m_service = nullptr;
+    IDMService *service = nullptr;
+    {
+        // Waits for a poll in progress; none uses the service afterwards.
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        std::swap(service, m_service);
+    }
+    if (service && m_library) m_library->Release(service);
 }
 
 IDMService *CMobileManager::CreateWithBaudCheck(int baud)
 {
-    IDMService *service = m_library->Create(m_settings.modemPort, baud);
+    return CreateWithBaudCheck(SettingsCopy().modemPort, baud);
+}
+
+IDMService *CMobileManager::CreateWithBaudCheck(const std::string &port, int baud)
+{
+    IDMService *service = m_library->Create(port, baud);
     if (!service) return nullptr;
     int res = 1;
     service->GetCommonService()->QueryBaud(&res);
@@ -116,37 +202,42 @@ IDMService *CMobileManager::CreateWithBaudCheck(int baud)
 
 bool CMobileManager::LoadService()
 {
-    LoadLibraryOnce();
-    if (m_sound && !m_soundOpen && !m_settings.interface2Port.empty())
-        m_soundOpen = m_sound->Open(m_settings.interface2Port, 115200, m_owner.WindowHandle());
+    const CConnectionSettings settings = SettingsCopy();
+    LoadLibraryOnce(settings);
+    if (m_sound && !m_soundOpen && !settings.interface2Port.empty())
+        m_soundOpen = m_sound->Open(settings.interface2Port, 115200, m_owner.WindowHandle());
 
-    if (UsesRelayer()) {
-        for (int window = 0; window < 2 && !m_service; ++window) {
+    // Each attempt is made, and the service is kept, by this thread alone;
+    // it is published when it is there.
+    IDMService *service = nullptr;
+    if (!settings.interface1Port.empty()) {
+        for (int window = 0; window < 2 && !service && !ShutdownRequested(); ++window) {
             if (window == 1) RestartPcmciaCard();
             const uint32_t start = platform::GetTickCount();
-            while (!m_service && !Elapsed(start, kServiceWindowMs)) {
-                m_service = m_library->Create(m_settings.interface1Port, kRelayerBaud);
-                if (!m_service && !m_library->IsLoaded()) break;
-                if (!m_service) platform::Sleep(kRetryPauseMs);
+            while (!service && !Elapsed(start, kServiceWindowMs) && !ShutdownRequested()) {
+                service = m_library->Create(settings.interface1Port, kRelayerBaud);
+                if (!service && (!m_library->IsLoaded() || PauseRetries(kRetryPauseMs))) break;
             }
         }
     } else {
         WriteAppLog("\xBC\xEC\xB2\xE2\xC7\xB6\xC8\xEB\xC8\xED\xBC\xFE\xCF\xEC\xD3\xA6"); // "检测嵌入软件响应"
         ReleaseService();
-        for (int window = 0; window < 2 && !m_service; ++window) {
+        for (int window = 0; window < 2 && !service && !ShutdownRequested(); ++window) {
             if (window == 1) RestartPcmciaCard();
             const uint32_t start = platform::GetTickCount();
-            while (!m_service && !Elapsed(start, kServiceWindowMs)) {
-                m_service = CreateWithBaudCheck(115200);
-                if (!m_service) m_service = CreateWithBaudCheck(230400);
-                if (!m_service && !m_library->IsLoaded()) break;
-                if (!m_service) platform::Sleep(kRetryPauseMs);
+            while (!service && !Elapsed(start, kServiceWindowMs) && !ShutdownRequested()) {
+                service = CreateWithBaudCheck(settings.modemPort, 115200);
+                if (!service && !ShutdownRequested()) service = CreateWithBaudCheck(settings.modemPort, 230400);
+                if (!service && (!m_library->IsLoaded() || PauseRetries(kRetryPauseMs))) break;
             }
         }
-        if (!m_service) WriteAppLog("\xC7\xB6\xC8\xEB\xC8\xED\xBC\xFE\xCE\xDE\xCF\xEC\xD3\xA6"); // "嵌入软件无响应"
+        if (!service && !ShutdownRequested())
+            WriteAppLog("\xC7\xB6\xC8\xEB\xC8\xED\xBC\xFE\xCE\xDE\xCF\xEC\xD3\xA6"); // "嵌入软件无响应"
     }
-    if (!m_service) SetError(kTextCardSilent);
-    return m_service != nullptr;
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_service = service;
+    if (!service) m_errorText = GetText(kTextCardSilent);
+    return service != nullptr;
 }
 
 bool CMobileManager::RestartPcmciaCard()
@@ -156,7 +247,8 @@ bool CMobileManager::RestartPcmciaCard()
         for (const auto &node : devices) {
             if (!ContainsNoCase(node.instanceId, id)) continue;
             m_devices.SetDeviceEnabled(node.instanceId, false);
-            platform::Sleep(kPcmciaRestartPauseMs);
+            // Enabled again even when Shutdown ends the pause: the card must not stay off.
+            PauseRetries(kPcmciaRestartPauseMs);
             if (m_devices.SetDeviceEnabled(node.instanceId, true)) return true;
             break; // the first present device of this identifier only
         }
@@ -166,12 +258,17 @@ bool CMobileManager::RestartPcmciaCard()
 
 bool CMobileManager::WaitForCard()
 {
-    IDMCommon *common = m_service->GetCommonService();
+    IDMService *service = Service();
+    if (!service) {
+        SetError(kTextCardSilent);
+        return false;
+    }
+    IDMCommon *common = service->GetCommonService();
     int res = 1;
     bool present = common->IsRUIMPresent(&res);
     const uint32_t start = platform::GetTickCount();
     while (res != 0 && !Elapsed(start, kCardWaitMs)) {
-        platform::Sleep(kRetryPauseMs);
+        if (PauseRetries(kRetryPauseMs)) break;
         present = common->IsRUIMPresent(&res);
     }
     if (res != 0) {
@@ -185,9 +282,8 @@ bool CMobileManager::WaitForCard()
     return true;
 }
 
-bool CMobileManager::ProbeAudioPath()
+bool CMobileManager::ProbeAudioPath(IDMCommon &common)
 {
-    IDMCommon *common = m_service->GetCommonService();
     bool lastIsPc = false;
     // Two readings that agree decide; a card that keeps changing its answer
     // is given a bounded number of rounds.
@@ -196,13 +292,13 @@ bool CMobileManager::ProbeAudioPath()
         for (int i = 0; i < 2; ++i) {
             int32_t value = 0;
             int res = 1;
-            common->QueryAudioPath(&value, &res);
+            common.QueryAudioPath(&value, &res);
             if (res == 0) {
                 const int path = (value >> 8) & 0xFF;
                 set[i] = path != 0;
                 pc[i] = path == 2;
             }
-            platform::Sleep(kAudioProbePauseMs);
+            if (PauseRetries(kAudioProbePauseMs)) return lastIsPc;
         }
         lastIsPc = pc[1];
         if (set[0] == set[1] && pc[0] == pc[1]) break;
@@ -221,40 +317,59 @@ void CMobileManager::OnRasEvent(uint32_t, uint32_t state, uint32_t error, uint32
 
 bool CMobileManager::FindModemName()
 {
-    return carddash::FindModemName(m_devices, m_settings, m_errorText);
+    // The dial thread's own settings get the name; the session's get it too
+    // (for the windows), under the lock.
+    std::string error;
+    const bool found = carddash::FindModemName(m_devices, m_dialSettings, error);
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_settings.modemDeviceName = m_dialSettings.modemDeviceName;
+    if (!found) m_errorText = error;
+    return found;
 }
 
 void CMobileManager::ReleaseServiceForDialing()
 {
+    IDMService *service = nullptr;
+    {
+        // Timer 1004's polls end here (a poll in progress first finishes):
+        // none reaches the service from now on until the device is open again.
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_pollingStopped = true;
+        std::swap(service, m_service);
+    }
+    if (!service) return;
     // The card answers at 230400 on the modem port during the connection;
     // the port itself must be free for it.
-    if (m_service) {
-        int res = 1;
-        m_service->GetCommonService()->SetBaud(230400, &res);
-    }
-    ReleaseService();
+    int res = 1;
+    service->GetCommonService()->SetBaud(230400, &res);
+    m_library->Release(service);
 }
 
 void CMobileManager::ReopenDevice()
 {
     // The message store that reloads the card messages afterwards comes
     // with the messaging part of the dashboard.
-    OpenDevice();
+    if (!ShutdownRequested()) OpenDevice();
 }
 
 void CMobileManager::PollNetwork()
 {
-    if (!m_service) return;
-    IDMCommon *common = m_service->GetCommonService();
-    int res = 1;
-    int mode = common->QuerySystemMode(&res);
-    if (res != 0) return;
+    int mode = 0, level = 0, res = 1;
+    {
+        // The service is used under the lock: the dial thread cannot
+        // release it meanwhile. The messages go out after the lock.
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_pollingStopped || !m_service) return;
+        IDMCommon *common = m_service->GetCommonService();
+        mode = common->QuerySystemMode(&res);
+        if (res != 0) return;
+        if (mode != kSystemModeNoService) level = common->QuerySignalLevel(&res);
+    }
     m_owner.PostMessage(kMsgSystemMode, static_cast<uintptr_t>(mode), 0);
     if (mode == kSystemModeNoService) {
         m_owner.PostMessage(kMsgSignalLevel, 0, 1);
         return;
     }
-    int level = common->QuerySignalLevel(&res);
     if (res != 0) return;
     m_signalLevel = m_signalHistory.Add(level);
     m_owner.PostMessage(kMsgSignalLevel, static_cast<uintptr_t>(m_signalLevel), 0);

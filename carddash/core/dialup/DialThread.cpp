@@ -41,8 +41,7 @@ void CDialThread::Shutdown()
     m_stop.Set();
     // The run's own waits end on the stop event; only a hang-up still in
     // progress can take longer, and the thread must not outlive its owner.
-    if (platform::WaitLong(m_worker.EndedHandle(), kShutdownWaitMs) != platform::kWaitObject0)
-        m_worker.Wait(platform::kInfinite);
+    if (m_worker.Wait(kShutdownWaitMs) != platform::kWaitObject0) m_worker.Wait(platform::kInfinite);
 }
 
 void CDialThread::OnRasEvent(uint32_t state, uint32_t error)
@@ -116,7 +115,8 @@ void CDialThread::DialThread()
     StoreConnectionRecord();
     if (!m_userCancelled.load()) {
         if (devService) m_host.ReopenDevice();
-        m_host.PostToMainWindow(kMessageDialEnded);
+        // A Shutdown during the reopen (which it cut short) ends the run quietly.
+        if (!m_userCancelled.load()) m_host.PostToMainWindow(kMessageDialEnded);
     }
     m_dialState.store(kDialIdle);
     m_wasConnected.store(false);

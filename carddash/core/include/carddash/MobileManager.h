@@ -4,6 +4,13 @@
 // PC audio path, polls the network for the main window, and releases
 // everything in a fixed order. Its owner (the main window) receives the
 // session's numbered messages.
+//
+// Threads: the session belongs to its owner's thread, but the dial thread
+// releases the service for the connection and opens the device again after
+// the hang-up. What the dial thread changes (the service, the error text,
+// the settings, the polling switch) is therefore only changed under the
+// session's state lock, and PollNetwork uses the service under it, so that
+// the service cannot be released while a poll runs in it.
 #pragma once
 
 #include "carddash/ConnectionRecords.h"
@@ -12,10 +19,13 @@
 #include "carddash/RasConnection.h"
 #include "carddash/ServiceLibrary.h"
 #include "platform/DeviceEnumerator.h"
+#include "platform/Sync.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class ISoundKit;
@@ -91,12 +101,19 @@ public:
     CMobileManager(const CMobileManager &) = delete;
     CMobileManager &operator=(const CMobileManager &) = delete;
 
+    // On the owner's thread at start-up, on the dial thread after a hang-up.
+    // Its retries end at once when Shutdown is called.
     bool OpenDevice();
+    // Timer 1004: does nothing while the dial-up connection has the modem
+    // port (from the release of the service until the device is open again).
     void PollNetwork();
     // The dial-up connection: its thread, and ending it at program exit.
-    bool StartDialThread() { return m_dialThread.StartDialThread(); }
+    // The thread dials with a copy of the settings taken here.
+    bool StartDialThread();
     void Disconnect() { m_dialThread.Stop(); }
-    void Shutdown() { m_dialThread.Shutdown(); }
+    // Ends the dial thread within 5000 ms in every state, a reopen of the
+    // device after a hang-up included.
+    void Shutdown();
     int DialState() const { return m_dialThread.DialState(); }
     bool WasConnected() const { return m_dialThread.WasConnected(); }
     uint32_t LastDialError() const { return m_dialThread.LastDialError(); }
@@ -105,17 +122,22 @@ public:
 
     // Dial-up events, on the dial-up callback thread.
     void OnRasEvent(uint32_t message, uint32_t state, uint32_t error, uint32_t extendedError) override;
-    bool UsesRelayer() const { return !m_settings.interface1Port.empty(); }
+    bool UsesRelayer() const;
 
-    IDMService *Service() const { return m_service; }
+    // The service, or null. Valid on the owner's thread while no dial
+    // thread runs; the dial thread may release it at any time.
+    IDMService *Service() const;
+    // The settings for the owner's thread to read and change while no dial
+    // thread runs; SettingsCopy takes a consistent copy at any time.
     CConnectionSettings &Settings() { return m_settings; }
-    const std::string &ErrorText() const { return m_errorText; }
+    CConnectionSettings SettingsCopy() const;
+    std::string ErrorText() const;
     const std::string &NetworkName() const { return m_networkName; }
     void SetNetworkName(const std::string &name) { m_networkName = name; }
-    bool AudioPathAvailable() const { return m_audioPath; }
-    bool OutgoingCallLocked() const { return m_outgoingLocked; }
-    bool IncomingCallLocked() const { return m_incomingLocked; }
-    bool LockQueryOk() const { return m_lockQueryOk; }
+    bool AudioPathAvailable() const { return m_audioPath.load(); }
+    bool OutgoingCallLocked() const { return m_outgoingLocked.load(); }
+    bool IncomingCallLocked() const { return m_incomingLocked.load(); }
+    bool LockQueryOk() const { return m_lockQueryOk.load(); }
     int CurrentSignalLevel() const { return m_signalLevel; }
 
     // Exposed for tests of the individual steps.
@@ -128,7 +150,7 @@ private:
     // What the dial thread asks of the session.
     bool FindModemName() override;
     void ShowErrorMessage(int textNumber) override { m_owner.ShowErrorMessage(textNumber); }
-    bool UsesDevService() override { return !UsesRelayer(); }
+    bool UsesDevService() override { return m_dialSettings.interface1Port.empty(); }
     void ReleaseServiceForDialing() override;
     void ShowHangUpDisplay() override { m_owner.ShowHangUpDisplay(); }
     void ShowReconnectingDisplay() override { m_owner.ShowReconnectingDisplay(); }
@@ -136,28 +158,45 @@ private:
     void ReopenDevice() override;
     void PostToMainWindow(uint32_t message) override { m_owner.PostMessage(message, 0, 0); }
 
-    bool LoadLibraryOnce();
+    bool LoadLibraryOnce(const CConnectionSettings &settings);
+    IDMService *CreateWithBaudCheck(const std::string &port, int baud);
     void ReleaseService();
-    bool ProbeAudioPath();
+    bool ProbeAudioPath(IDMCommon &common);
     void SetError(int textNumber);
+    void SetErrorText(const std::string &text);
+    // A pause of the retries; true when Shutdown ended it (stop retrying).
+    bool PauseRetries(uint32_t milliseconds);
+    bool ShutdownRequested();
 
     IMobileManagerOwner &m_owner;
     platform::IDeviceEnumerator &m_devices;
+    // Guards what the dial thread changes while the owner's thread may read
+    // it: m_settings (changes from the dial thread), m_service, m_errorText,
+    // m_pollingStopped. PollNetwork holds it while it uses the service.
+    mutable std::mutex m_stateLock;
     CConnectionSettings m_settings;
+    // The dial thread's copy, taken by StartDialThread before the thread
+    // starts; only the dial thread uses it while the thread runs.
+    CConnectionSettings m_dialSettings;
     std::string m_networkName; // the stored network name "ZFNM"
+    // Used by OpenDevice on one thread at a time: the owner's before any
+    // dial thread, the dial thread while it runs, the owner's after it.
     std::unique_ptr<IServiceLibrary> m_library;
     std::unique_ptr<ISoundLibrary> m_sound;
     bool m_soundOpen = false;
-    IDMService *m_service = nullptr;
     std::string m_libraryFile; // the library chosen the first time
-    std::string m_errorText;
-    bool m_outgoingLocked = false, m_incomingLocked = false, m_lockQueryOk = false;
-    bool m_audioPath = false;
-    CSignalHistory m_signalHistory;
-    int m_signalLevel = 0;
+    IDMService *m_service = nullptr; // guarded by m_stateLock
+    std::string m_errorText;         // guarded by m_stateLock
+    bool m_pollingStopped = false;   // guarded by m_stateLock
+    std::atomic<bool> m_outgoingLocked{false}, m_incomingLocked{false}, m_lockQueryOk{false};
+    std::atomic<bool> m_audioPath{false};
+    // Signalled by Shutdown: the retries of OpenDevice stop at once.
+    platform::Event m_shutdown{true, false};
+    CSignalHistory m_signalHistory; // the owner's thread only
+    int m_signalLevel = 0;          // the owner's thread only
     CConnectionRecordList m_records;
     CRasConnection m_connection;
-    CDialThread m_dialThread{*this, m_settings, m_connection, m_records};
+    CDialThread m_dialThread{*this, m_dialSettings, m_connection, m_records};
 };
 
 } // namespace carddash
