@@ -90,6 +90,16 @@ TEST_F(EmbedFixture, LoadingShowsEachIndexAndMarksACompleteStoreLoaded)
     int reads = card.reads;
     store.EnsureLoaded(true);
     EXPECT_EQ(card.reads, reads);
+
+    // The emergency numbers say so for their empty indexes.
+    CPhonebookEmbed emergency(session, "EN", &runner);
+    card.storages[kPBStorageEmergency].last = 2;
+    card.storages[kPBStorageEmergency].entries[2] = {"Police", "110", 2};
+    emergency.EnsureLoaded(true);
+    auto steps = runner.Runs().back().steps;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].text, carddash::GetText(kTextLoadingEmergency));
+    EXPECT_EQ(steps[1].text, "Police [110]");
 }
 
 TEST_F(EmbedFixture, AFailedIndexLeavesTheStoreUnloadedAndTheNextUseLoadsAfresh)
