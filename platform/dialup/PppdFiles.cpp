@@ -13,13 +13,6 @@
 namespace platform::ras {
 namespace {
 
-std::string DottedQuad(const uint8_t address[4])
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
-    return text;
-}
-
 bool IsPlainName(const std::string &name)
 {
     if (name.empty() || name == "." || name == ".." || name.size() > 64) return false;
@@ -83,37 +76,15 @@ std::string ShellQuote(const std::string &text)
 
 std::string PeerFileText(const PeerFileInput &in)
 {
-    const RasEntry &e = in.entry;
+    // Device, speed, chat script, routes and name servers are privileged
+    // options: they are in the installer's peer file, and pppd would refuse
+    // them (or let them override root's choice) from here.
     std::string out;
-    out += "# pppd peer file of the dial-up entry " + PppdQuote(in.entryName) + ".\n";
-    out += "# Written from the entry before every dial; the password is in the secrets file.\n";
-    out += in.devicePath + "\n";
-    out += std::to_string(in.baud) + "\n";
-    out += "modem\ncrtscts\nlock\n";
-    out += "connect " + PppdQuote(in.chatProgram + " -v -s -S -f " + ShellQuote(in.files.chat)) + "\n";
-    out += "noauth\n";
-    if (e.options & kRasEoRemoteDefaultGateway) out += "defaultroute\n";
-    if (e.options & kRasEoSpecificIpAddr)
-        out += DottedQuad(e.ipAddress) + ":\n";
-    else
-        out += "noipdefault\n";
-    if (e.options & kRasEoSpecificNameServers)
-        // pppd has no client option for them: the entry's servers are kept
-        // for the ip-up scripts, and the peer's are not asked for.
-        out += "# name servers " + DottedQuad(e.dnsAddress) + " " + DottedQuad(e.dnsAddressAlt) + "\n";
-    else
-        out += "usepeerdns\n";
-    if (!(e.options & kRasEoIpHeaderCompression)) out += "novj\n";
-    if (!(e.options & kRasEoSwCompression)) out += "noccp\n";
-    const bool chap = e.options & kRasEoRequireChap;
-    const bool pap = e.options & kRasEoRequirePap;
-    if (chap || pap) out += "refuse-eap\nrefuse-mschap\nrefuse-mschap-v2\n";
-    if (chap && !pap) out += "refuse-pap\n";
-    if (pap && !chap) out += "refuse-chap\n";
+    out += "# The user's pppd options of the dial-up entry " + PppdQuote(in.entryName) + ".\n";
+    out += "# The privileged options are in /etc/ppp/peers/, written by the installer;\n";
+    out += "# the password is in the secrets file.\n";
     if (!in.userName.empty()) out += "user " + PppdQuote(in.userName) + "\n";
     if (in.hasPassword) out += "file " + PppdQuote(in.files.secrets) + "\n";
-    out += "hide-password\nmaxfail 1\nlcp-echo-interval 30\nlcp-echo-failure 4\n";
-    out += "ipparam " + PppdQuote(in.entryName) + "\n";
     return out;
 }
 
@@ -140,9 +111,10 @@ std::string SecretsText(const std::string &password)
     return "# The password of a dial-up entry; readable by its owner only.\npassword " + PppdQuote(password) + "\n";
 }
 
-std::vector<std::string> PppdArguments(const std::string &pppdProgram, const std::string &entryName)
+std::vector<std::string> PppdArguments(const std::string &pppdProgram, const std::string &entryName,
+                                       const std::string &optionsFile)
 {
-    return {pppdProgram, "call", entryName, "nodetach"};
+    return {pppdProgram, "call", entryName, "file", optionsFile, "nodetach"};
 }
 
 bool ReadInterfaceStatistics(const std::string &sysfsRoot, const std::string &interface, RasStatistics &statistics)

@@ -1,5 +1,6 @@
-// The pppd back end as pure functions: the files an entry becomes (peer
-// file, chat script, secrets file), the argument vector of a dial, the
+// The pppd back end as pure functions: the user's files an entry becomes
+// (options file and secrets file; the privileged options are in the
+// installer's root-owned peer file), the argument vector of a dial, the
 // reading of pppd's output into RAS states and errors, and the statistics
 // of the ppp interface from sysfs.
 #pragma once
@@ -12,8 +13,9 @@
 
 namespace platform::ras {
 
-// Where the files of an entry live: <folder>/<entry> (the peer file),
-// <folder>/<entry>.chat and <folder>/<entry>.secrets.
+// Where the user's files of an entry live: <folder>/<entry> (the options
+// file), <folder>/<entry>.secrets; <folder>/<entry>.chat is a chat script
+// earlier versions wrote, deleted with the entry.
 struct PppdFiles {
     std::string peer;
     std::string chat;
@@ -31,22 +33,20 @@ std::string ShellQuote(const std::string &text);
 
 struct PeerFileInput {
     std::string entryName;
-    RasEntry entry;
-    std::string devicePath;
-    uint32_t baud = 230400;
     std::string userName;
-    bool hasPassword = false; // the peer file then includes the secrets file
-    std::string chatProgram = "/usr/sbin/chat";
+    bool hasPassword = false; // the options file then includes the secrets file
     PppdFiles files;
 };
+// The user's options file: only options pppd accepts from a user.
 std::string PeerFileText(const PeerFileInput &input);
 // The chat script that dials number; empty when the number has no dial
 // character (see DialCommand).
 std::string ChatScriptText(const std::string &number);
 // The secrets file: the "password" option.
 std::string SecretsText(const std::string &password);
-// "pppd call <entry> nodetach", program first.
-std::vector<std::string> PppdArguments(const std::string &pppdProgram, const std::string &entryName);
+// "pppd call <entry> file <options file> nodetach", program first.
+std::vector<std::string> PppdArguments(const std::string &pppdProgram, const std::string &entryName,
+                                       const std::string &optionsFile);
 
 // Follows pppd's output (with chat's log lines) line by line.
 class PppdOutputParser {

@@ -2,6 +2,8 @@
 // end.
 #include "platform/Ras.h"
 
+#include "platform/DeviceTable.h"
+
 #include <cstdlib>
 #include <map>
 #include <strings.h>
@@ -117,7 +119,9 @@ RasBackend ResolveRasBackend(RasBackend setting)
         RasBackend fromEnvironment;
         if (ParseRasBackend(value, fromEnvironment)) chosen = fromEnvironment;
     }
-    if (chosen == RasBackend::Automatic) chosen = PppdAvailable() ? RasBackend::Pppd : RasBackend::Direct;
+    // The simulated card lives in a device table and carries no PPP; every
+    // real card dials through pppd (whose absence the dial itself reports).
+    if (chosen == RasBackend::Automatic) chosen = DeviceTablePath().empty() ? RasBackend::Pppd : RasBackend::Direct;
     return chosen;
 }
 

@@ -1,5 +1,6 @@
-// The pppd dial-up back end: the entry's files are kept in step with the
-// phone book, and a dial runs "pppd call <entry> nodetach" (an argument
+// The pppd dial-up back end: the user's files of an entry are kept in step
+// with the phone book, and a dial runs "pppd call <entry> file <options>
+// nodetach" (an argument
 // vector given to posix_spawn, no shell), reads its output for the states
 // and errors, and hangs up by ending it (SIGTERM, then SIGKILL).
 #include "PppdFiles.h"
@@ -88,7 +89,8 @@ protected:
 private:
     pid_t Spawn(int outputFd)
     {
-        std::vector<std::string> arguments = PppdArguments(m_options.pppdPath, m_entryName);
+        std::vector<std::string> arguments =
+            PppdArguments(m_options.pppdPath, m_entryName, PppdFilesFor(m_options.folder, m_entryName).peer);
         std::vector<char *> argv;
         for (std::string &argument : arguments)
             argv.push_back(argument.data());
@@ -209,8 +211,18 @@ protected:
     std::unique_ptr<RasLink> CreateLink(RasHandle handle, const RasEntry &entry, const RasDialParams &params,
                                         RasDialCallback callback, uint32_t &error) override
     {
-        if (m_options.pppdPath.empty()) {
+        // What cannot work is said at once, not after a dial that never starts.
+        struct stat st {};
+        if (m_options.pppdPath.empty() || access(m_options.pppdPath.c_str(), X_OK) != 0) {
             error = kRasErrorPortNotAvailable;
+            return nullptr;
+        }
+        if (stat(m_options.devPpp.c_str(), &st) != 0) {
+            error = kRasErrorNoPppProtocols; // the kernel has no PPP
+            return nullptr;
+        }
+        if (stat((m_options.systemPeers + "/" + params.entryName).c_str(), &st) != 0) {
+            error = kRasErrorCannotFindEntry; // the installer has not set the entry up
             return nullptr;
         }
         return std::make_unique<PppdLink>(handle, std::move(callback), params.entryName, entry.deviceName,
@@ -222,24 +234,19 @@ private:
     {
         PeerFileInput input;
         input.entryName = entryName;
-        input.entry = entry;
-        input.devicePath = ResolveModemPort(entry.deviceName);
-        if (input.devicePath.empty()) return kRasErrorDeviceDoesNotExist;
-        // The device path goes on a line of its own: it must stay one word.
-        if (input.devicePath.find_first_of(" \t\r\n\"'\\#") != std::string::npos) return kRasErrorWrongInfo;
-        input.baud = m_options.baud;
         input.userName = params.userName;
         input.hasPassword = !params.password.empty();
-        input.chatProgram = m_options.chatPath;
         input.files = PppdFilesFor(m_options.folder, entryName);
-        const std::string chat =
-            ChatScriptText(params.phoneNumber.empty() ? entry.localPhoneNumber : params.phoneNumber);
-        if (chat.empty()) return kRasErrorWrongInfo;
+        // The card must be there; its port and the number are the peer file's.
+        if (ResolveModemPort(entry.deviceName).empty()) return kRasErrorDeviceDoesNotExist;
+        if (ChatScriptText(params.phoneNumber.empty() ? entry.localPhoneNumber : params.phoneNumber).empty())
+            return kRasErrorWrongInfo;
 
         std::error_code ec;
         std::filesystem::create_directories(m_options.folder, ec);
         chmod(m_options.folder.c_str(), 0700);
-        bool ok = WriteFileAtomically(input.files.chat, chat, kOwnerOnly);
+        unlink(input.files.chat.c_str()); // an earlier version's chat script
+        bool ok = true;
         if (input.hasPassword)
             ok = ok && WriteFileAtomically(input.files.secrets, SecretsText(params.password), kOwnerOnly);
         else

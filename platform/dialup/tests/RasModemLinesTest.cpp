@@ -115,6 +115,11 @@ TEST(RasBackendChoice, VariableThenSettingThenWhatTheMachineHas)
     EXPECT_FALSE(PppdAvailable(devPpp, pppd));
     ASSERT_TRUE(WriteFileAtomically(pppd, "#!/bin/sh\n", 0755));
     EXPECT_TRUE(PppdAvailable(devPpp, pppd));
+    // Automatic: direct only for the simulated card of a device table; a
+    // real card always dials through pppd.
     env.Set(kRasBackendVariable, "auto");
-    EXPECT_EQ(ResolveRasBackend(RasBackend::Pppd), PppdAvailable() ? RasBackend::Pppd : RasBackend::Direct);
+    env.Unset("CARDDASH_DEVICE_TABLE");
+    EXPECT_EQ(ResolveRasBackend(RasBackend::Pppd), RasBackend::Pppd);
+    env.Set("CARDDASH_DEVICE_TABLE", env.root + "/devices.txt");
+    EXPECT_EQ(ResolveRasBackend(RasBackend::Pppd), RasBackend::Direct);
 }

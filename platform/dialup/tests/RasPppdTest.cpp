@@ -1,5 +1,5 @@
-// The pppd dial-up back end on what it generates and reads: the peer file,
-// chat script and 0600 secrets file of an entry, the argument vector of a
+// The pppd dial-up back end on what it generates and reads: the user's
+// options file and 0600 secrets file of an entry, the argument vector of a
 // dial, pppd's output and exit codes turned into states and errors, and the
 // statistics of the ppp interface from a fake sysfs tree. A script stands in
 // for pppd (this kernel has no PPP): it records its arguments and prints
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,6 +95,7 @@ struct PppdFixture : ::testing::Test {
     std::string pppd = env.root + "/bin/pppd";
     std::string sysfs = env.root + "/sys";
     std::unique_ptr<IRas> ras;
+    PppdRasOptions options;
 
     void SetUp() override
     {
@@ -104,6 +107,13 @@ struct PppdFixture : ::testing::Test {
         options.pppdPath = pppd;
         options.sysfsRoot = sysfs;
         options.terminateGraceMs = 2000;
+        // The kernel's PPP device and the installer's peer file.
+        options.devPpp = env.root + "/dev-ppp";
+        options.systemPeers = env.root + "/etc/ppp/peers";
+        ASSERT_TRUE(WriteFileAtomically(options.devPpp, "", 0600));
+        std::filesystem::create_directories(options.systemPeers);
+        ASSERT_TRUE(WriteFileAtomically(options.systemPeers + "/High Speed Data", "/dev/velmarit-modem\n", 0644));
+        this->options = options;
         ras = CreatePppdRas(options);
     }
 
@@ -138,37 +148,23 @@ struct PppdFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(PppdFixture, EntryBecomesPeerFileChatScriptAndSecrets)
+TEST_F(PppdFixture, EntryBecomesUserOptionsAndSecretsOnly)
 {
     WriteEntry(ModemEntry());
     const auto files = ras::PppdFilesFor(folder, "High Speed Data");
-    EXPECT_EQ(Read(files.peer), "# pppd peer file of the dial-up entry \"High Speed Data\".\n"
-                                "# Written from the entry before every dial; the password is in the secrets file.\n"
-                                "/dev/ttyUSB0\n"
-                                "230400\n"
-                                "modem\ncrtscts\nlock\n"
-                                "connect \"/usr/sbin/chat -v -s -S -f '" +
-                                    files.chat +
-                                    "'\"\n"
-                                    "noauth\n"
-                                    "defaultroute\n"
-                                    "noipdefault\n"
-                                    "usepeerdns\n"
-                                    "novj\nnoccp\n"
-                                    "user \"ctnet@mycdma.cn\"\n"
-                                    "file \"" +
-                                    files.secrets +
-                                    "\"\n"
-                                    "hide-password\nmaxfail 1\nlcp-echo-interval 30\nlcp-echo-failure 4\n"
-                                    "ipparam \"High Speed Data\"\n");
-    EXPECT_EQ(Read(files.chat), "ABORT \"BUSY\"\nABORT \"NO CARRIER\"\nABORT \"NO DIALTONE\"\nABORT \"NO ANSWER\"\n"
-                                "ABORT \"ERROR\"\nTIMEOUT 10\n\"\" \"AT\"\nTIMEOUT 60\nOK \"ATD#777\"\nCONNECT \"\"\n");
+    EXPECT_EQ(Read(files.peer), "# The user's pppd options of the dial-up entry \"High Speed Data\".\n"
+                                "# The privileged options are in /etc/ppp/peers/, written by the installer;\n"
+                                "# the password is in the secrets file.\n"
+                                "user \"ctnet@mycdma.cn\"\n"
+                                "file \"" +
+                                    files.secrets + "\"\n");
+    EXPECT_FALSE(std::filesystem::exists(files.chat));
     EXPECT_NE(Read(files.secrets).find("password \"vnet.mobi\"\n"), std::string::npos);
     // The password is in the owner-only secrets file and nowhere else.
     EXPECT_EQ(ModeOf(files.secrets), 0600u);
+    EXPECT_EQ(ModeOf(files.peer), 0600u);
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_EQ(Read(files.peer).find("vnet.mobi"), std::string::npos);
-    EXPECT_EQ(Read(files.chat).find("vnet.mobi"), std::string::npos);
 
     // Without a password there is no secrets file to include.
     WriteEntry(ModemEntry(), "user", "");
@@ -177,39 +173,25 @@ TEST_F(PppdFixture, EntryBecomesPeerFileChatScriptAndSecrets)
 
     EXPECT_EQ(ras->DeleteEntry("High Speed Data"), kRasOk);
     EXPECT_FALSE(std::filesystem::exists(files.peer));
-    EXPECT_FALSE(std::filesystem::exists(files.chat));
     EXPECT_EQ(ras->DeleteEntry("High Speed Data"), kRasErrorCannotFindEntry);
 }
 
-TEST_F(PppdFixture, EntryOptionsChooseThePppdOptions)
+TEST_F(PppdFixture, NoEntryOptionPutsAPrivilegedOptionIntoTheUsersFile)
 {
-    struct Case {
-        const char *name;
-        uint32_t options;
-        std::vector<std::string> present;
-        std::vector<std::string> absent;
-    } cases[] = {
-        {"plain", 0x05200010, {"usepeerdns\n", "noipdefault\n"}, {"refuse-"}},
-        {"CHAP only", 0x05200010 | kRasEoRequireChap, {"refuse-pap\n", "refuse-eap\n"}, {"refuse-chap\n"}},
-        {"PAP only", 0x05200010 | kRasEoRequirePap, {"refuse-chap\n", "refuse-mschap\n"}, {"refuse-pap\n"}},
-        {"CHAP and PAP", 0x05200010 | kRasEoRequireChap | kRasEoRequirePap, {"refuse-mschap-v2\n"},
-         {"refuse-pap\n", "refuse-chap\n"}},
-        {"own address and name servers", 0x05200010 | kRasEoSpecificIpAddr | kRasEoSpecificNameServers,
-         {"10.0.0.5:\n", "# name servers 61.139.2.69 218.6.200.139\n"}, {"usepeerdns", "noipdefault"}},
-        {"no default route", 0, {"novj\n"}, {"defaultroute"}},
-    };
-    for (const Case &c : cases) {
-        RasEntry entry = ModemEntry(c.options);
-        const uint8_t ip[4] = {10, 0, 0, 5}, dns[4] = {61, 139, 2, 69}, alt[4] = {218, 6, 200, 139};
-        std::copy(ip, ip + 4, entry.ipAddress);
-        std::copy(dns, dns + 4, entry.dnsAddress);
-        std::copy(alt, alt + 4, entry.dnsAddressAlt);
-        WriteEntry(entry);
-        const std::string peer = Read(ras::PppdFilesFor(folder, "High Speed Data").peer);
-        for (const std::string &line : c.present)
-            EXPECT_NE(peer.find(line), std::string::npos) << c.name << ": " << line;
-        for (const std::string &line : c.absent)
-            EXPECT_EQ(peer.find(line), std::string::npos) << c.name << ": " << line;
+    // Whatever the entry asks for, routes, addresses, name servers, device
+    // and connect script stay with root's peer file.
+    const uint32_t everything = 0x05200010 | kRasEoRequireChap | kRasEoRequirePap | kRasEoSpecificIpAddr |
+                                kRasEoSpecificNameServers | kRasEoIpHeaderCompression | kRasEoSwCompression;
+    for (uint32_t options : {0u, 0x05200010u, everything}) {
+        WriteEntry(ModemEntry(options), "user", "secret");
+        const std::string text = Read(ras::PppdFilesFor(folder, "High Speed Data").peer);
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            const std::string word = line.substr(0, line.find(' '));
+            EXPECT_TRUE(word == "user" || word == "file") << options << ": " << line;
+        }
     }
 }
 
@@ -234,6 +216,7 @@ TEST_F(PppdFixture, BadNamesNumbersAndDevicesAreRefused)
     WriteEntry(ModemEntry(), "a\"b\nnoauth", "p\"w\\x");
     const auto files = ras::PppdFilesFor(folder, "High Speed Data");
     EXPECT_NE(Read(files.peer).find("user \"a\\\"b\\012noauth\"\n"), std::string::npos);
+    EXPECT_EQ(Read(files.peer).find("\nnoauth"), std::string::npos);
     EXPECT_NE(Read(files.secrets).find("password \"p\\\"w\\\\x\"\n"), std::string::npos);
 }
 
@@ -242,8 +225,9 @@ TEST(PppdFiles, QuotingAndArguments)
     EXPECT_EQ(ras::PppdQuote("plain"), "\"plain\"");
     EXPECT_EQ(ras::PppdQuote("a\"b\\c\td"), "\"a\\\"b\\\\c\\011d\"");
     EXPECT_EQ(ras::ShellQuote("/home/o'brien/x y"), "'/home/o'\\''brien/x y'");
-    EXPECT_EQ(ras::PppdArguments("/usr/sbin/pppd", "High Speed Data"),
-              (std::vector<std::string>{"/usr/sbin/pppd", "call", "High Speed Data", "nodetach"}));
+    EXPECT_EQ(ras::PppdArguments("/usr/sbin/pppd", "High Speed Data", "/home/u/.config/velmarit/ppp/High Speed Data"),
+              (std::vector<std::string>{"/usr/sbin/pppd", "call", "High Speed Data", "file",
+                                        "/home/u/.config/velmarit/ppp/High Speed Data", "nodetach"}));
 }
 
 TEST_F(PppdFixture, DialRunsPppdWithoutShellAndFollowsItsOutput)
@@ -259,8 +243,8 @@ TEST_F(PppdFixture, DialRunsPppdWithoutShellAndFollowsItsOutput)
                                      kRasAuthAck, kRasConnected}));
     for (uint32_t message : recorder.Messages())
         EXPECT_EQ(message, kRasDialEventMessage);
-    // One argument each, exactly "pppd call <entry> nodetach"; no password.
-    EXPECT_EQ(Read(argsFile), "call\nHigh Speed Data\nnodetach\n");
+    // One argument each, exactly "pppd call <entry> file <options> nodetach"; no password.
+    EXPECT_EQ(Read(argsFile), "call\nHigh Speed Data\nfile\n" + folder + "/High Speed Data\nnodetach\n");
 
     RasStatistics statistics;
     ASSERT_EQ(ras->GetConnectionStatistics(handle, statistics), kRasOk);
@@ -304,6 +288,32 @@ TEST_F(PppdFixture, DialFailuresBecomeRasErrors)
         ASSERT_EQ(ras->GetConnectStatus(handle, status), kRasOk);
         EXPECT_EQ(status.error, c.error) << c.mode;
         EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle)) << c.mode;
+    }
+}
+
+TEST_F(PppdFixture, ADialThatCannotWorkFailsAtOnceWithItsError)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PppdRasOptions &)> breakIt;
+        uint32_t error;
+    } cases[] = {
+        {"no /dev/ppp", [&](PppdRasOptions &o) { o.devPpp = env.root + "/no-ppp"; }, kRasErrorNoPppProtocols},
+        {"no peer file of the installer", [&](PppdRasOptions &o) { o.systemPeers = env.root + "/no-peers"; },
+         kRasErrorCannotFindEntry},
+        {"no pppd", [&](PppdRasOptions &o) { o.pppdPath = env.root + "/no-pppd"; }, kRasErrorPortNotAvailable},
+    };
+    for (const Case &c : cases) {
+        PppdRasOptions broken = options;
+        c.breakIt(broken);
+        ras = CreatePppdRas(broken);
+        WriteEntry(ModemEntry());
+        RasHandle handle = 0;
+        DialRecorder recorder;
+        EXPECT_EQ(ras->Dial({"High Speed Data", "", "", "", "", ""}, recorder.Callback(), handle), c.error) << c.name;
+        EXPECT_EQ(handle, 0u) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(argsFile)) << c.name; // pppd never ran
+        EXPECT_FALSE(RasErrorText(c.error).empty()) << c.name;
     }
 }
 

@@ -5,14 +5,18 @@
 // the RAS error numbers.
 //
 // Two back ends stand behind IRas:
-//   pppd    the entry becomes a pppd peer file and a chat script under
-//           $XDG_CONFIG_HOME/velmarit/ppp/ (the password goes to a 0600
-//           secrets file the peer file includes); dialing runs
-//           "pppd call <entry> nodetach" without a shell; the states and
-//           errors come from pppd's output and exit status, the statistics
-//           from /sys/class/net/<ppp interface>/statistics. pppd reads peer
-//           files from /etc/ppp/peers only, so a machine that dials this way
-//           links /etc/ppp/peers/<entry> to the generated file once.
+//   pppd    every privileged option (device, speed, chat script, default
+//           route, peer DNS) is in the root-owned peer file
+//           /etc/ppp/peers/<entry> that the installer writes; the entry
+//           becomes only the user's own options file under
+//           $XDG_CONFIG_HOME/velmarit/ppp/ (user name, and the password in a
+//           0600 secrets file it includes), options pppd accepts from a
+//           user. Dialing runs "pppd call <entry> file <options> nodetach"
+//           without a shell (the user must be in the dip group); the states
+//           and errors come from pppd's output and exit status, the
+//           statistics from /sys/class/net/<ppp interface>/statistics.
+//           Without pppd, /dev/ppp or the installer's peer file a dial fails
+//           at once with its error.
 //   direct  dials with AT commands on the modem port itself ("ATD<number>",
 //           CONNECT / NO CARRIER / NO DIALTONE / BUSY / NO ANSWER, carrier
 //           loss) and counts the bytes the port really carries in the data
@@ -21,8 +25,10 @@
 //           simulated card, where no PPP can run.
 //
 // Choice (ResolveRasBackend): the variable CARDDASH_RAS ("pppd", "direct" or
-// "auto") wins over the setting the program passes; "auto" takes pppd when
-// /dev/ppp exists and a pppd program is installed, direct otherwise.
+// "auto") wins over the setting the program passes; "auto" takes direct for
+// the simulated card (its devices come from a device table, where no PPP can
+// run) and pppd for every real card. The direct back end makes no IP link,
+// so a real card never falls back to it.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +89,7 @@ enum RasError : uint32_t {
     kRasErrorPortOrDevice = 692,
     kRasErrorPppTimeout = 718,
     kRasErrorPppLcpTerminated = 734,
+    kRasErrorNoPppProtocols = 720,
 };
 
 // The system's text for an error number (RasGetErrorString); empty for 0 and
@@ -201,7 +208,7 @@ const char *RasBackendName(RasBackend backend);
 constexpr const char *kRasBackendVariable = "CARDDASH_RAS";
 
 // The back end in force: CARDDASH_RAS when it names one, else the setting;
-// Automatic is then decided by pppdAvailable().
+// Automatic is then pppd unless a device table (CARDDASH_DEVICE_TABLE) is in use.
 RasBackend ResolveRasBackend(RasBackend setting);
 // True when devPpp exists and a pppd program is found (pppdPath, or the
 // usual places and PATH when empty).
@@ -224,8 +231,9 @@ std::unique_ptr<IRas> CreateDirectRas(const DirectRasOptions &options = {});
 
 struct PppdRasOptions {
     std::string pppdPath;             // empty: FindPppdProgram()
-    std::string chatPath = "/usr/sbin/chat";
     std::string folder;               // empty: $XDG_CONFIG_HOME/velmarit/ppp
+    std::string devPpp = "/dev/ppp";  // the kernel's PPP device
+    std::string systemPeers = "/etc/ppp/peers"; // where the installer's peer file lies
     std::string sysfsRoot = "/sys";   // statistics from <root>/class/net/<if>/statistics
     uint32_t baud = 230400;
     uint32_t terminateGraceMs = 3000; // SIGTERM, then SIGKILL after this long
