@@ -3,6 +3,7 @@
 // name, the system code and the model tests on the firmware version.
 #include "carddash/DeviceDetection.h"
 
+#include "carddash/AppLog.h"
 #include "carddash/CoreNames.h"
 #include "carddash/DetectionLog.h"
 #include "carddash/TextTable.h"
@@ -10,7 +11,11 @@
 #include "platform/OsVersion.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace carddash {
 namespace {
@@ -71,7 +76,26 @@ std::string Property(const std::string &value)
     return value.substr(0, kPropertyLength);
 }
 
+// On Linux the switch needs root: the card's udev rules run a privileged
+// helper that sends it when the CD-ROM face appears. Without them a program
+// that cannot send it itself waits for nothing.
+constexpr const char *kCardRulesFile = "etc/udev/rules.d/61-velmarit-card.rules";
+
+bool CardRulesInstalled()
+{
+    const char *root = std::getenv("VELMARIT_ROOT");
+    const std::string base = root && *root ? root : "/";
+    return std::filesystem::exists(std::filesystem::path(base) / kCardRulesFile);
+}
+
 } // namespace
+
+const char *ModeSwitchAdvice()
+{
+    return "The card is in its CD-ROM face and this program may not switch it. Install the card's udev rules "
+           "once as root (sudo /usr/lib/velmarit/bin/velmarit-setup install, or install the velmarit package), "
+           "then plug the card in again.";
+}
 
 const char *KnownDeviceId(size_t index)
 {
@@ -172,7 +196,13 @@ bool SwitchCardToModem(platform::IDeviceEnumerator &devices)
     std::string path;
     if (!FindCardCdrom(devices, path)) return false; // already in modem mode, or no card
     const std::array<uint8_t, 3> command = ModeSwitchCommand();
-    SendModeSwitchCommand(devices, path, command.data(), command.size());
+    if (!SendModeSwitchCommand(devices, path, command.data(), command.size()) && !CardRulesInstalled()) {
+        // Nobody will switch the card: say why and how to mend it, at once.
+        DetectionLog("Mode switch not possible: no permission and no udev rules\n");
+        WriteAppLog(ModeSwitchAdvice());
+        std::fprintf(stderr, "%s\n", ModeSwitchAdvice());
+        return false;
+    }
     const uint32_t start = platform::GetTickCount();
     for (;;) {
         if (AreCardPortsReady(devices)) return true;

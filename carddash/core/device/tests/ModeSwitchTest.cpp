@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace carddash;
@@ -208,8 +210,12 @@ TEST_F(SwitchFixture, InterfacesWithAProblemKeepTheWaitGoingUntilItEnds)
     EXPECT_EQ(clock.NowMs() - start, kSwitchWaitMs + kPortPollMs);
 }
 
-TEST_F(SwitchFixture, CommandThatCannotBeSentStillWaits)
+TEST_F(SwitchFixture, CommandThatCannotBeSentStillWaitsWhileTheRulesSwitchTheCard)
 {
+    // The installed udev rules run the privileged helper that switches it.
+    env.Set("VELMARIT_ROOT", env.root);
+    std::filesystem::create_directories(env.root + "/etc/udev/rules.d");
+    std::ofstream(env.root + "/etc/udev/rules.d/61-velmarit-card.rules") << "# rules\n";
     Write({kCardCdrom});
     clock.onSleep = [&](int sleeps) {
         if (sleeps == 3) Write({Interface(0), Interface(1), Interface(2)});
@@ -219,4 +225,18 @@ TEST_F(SwitchFixture, CommandThatCannotBeSentStillWaits)
     EXPECT_TRUE(SwitchCardToModem(refusing));
     EXPECT_EQ(clock.SleptMs(), 3u * kPortPollMs);
     EXPECT_NE(trace.Text().find("Error CreateFile: /tmp/card/cdrom, Error Code: 13\r\n"), std::string::npos);
+}
+
+TEST_F(SwitchFixture, CommandThatCannotBeSentWithoutRulesEndsAtOnceAndSaysWhy)
+{
+    env.Set("VELMARIT_ROOT", env.root); // no rules there
+    Write({kCardCdrom});
+    CommandRecorder refusing(*devices);
+    refusing.refuseWith = 13; // permission denied
+    const uint64_t start = clock.NowMs();
+    EXPECT_FALSE(SwitchCardToModem(refusing));
+    EXPECT_EQ(clock.NowMs(), start); // no 30 s wait for nothing
+    EXPECT_NE(trace.Text().find("Mode switch not possible: no permission and no udev rules"), std::string::npos);
+    EXPECT_NE(std::string(ModeSwitchAdvice()).find("sudo /usr/lib/velmarit/bin/velmarit-setup install"),
+              std::string::npos);
 }

@@ -58,8 +58,15 @@ bool SendModeSwitchCommand(platform::IDeviceEnumerator &devices, const std::stri
 bool AreCardPortsReady(platform::IDeviceEnumerator &devices);
 // Switches a card found in its CD-ROM face and waits up to kSwitchWaitMs
 // (on the injectable clock) for its ports; false at once without a CD-ROM
-// face, false when the ports did not come up in time.
+// face, false when the ports did not come up in time. When the command
+// cannot be sent and the card's udev rules (under $VELMARIT_ROOT, else /)
+// are not installed either, nothing will switch the card: the reason goes
+// to the logs, ModeSwitchAdvice() to the standard error, and the answer is
+// false at once.
 bool SwitchCardToModem(platform::IDeviceEnumerator &devices);
+// What the user is told when the switch cannot run: the command that
+// installs the rules.
+const char *ModeSwitchAdvice();
 
 std::vector<TModemDevice> EnumModemDevices(platform::IDeviceEnumerator &devices);
 std::vector<TPortDevice> EnumPortDevices(platform::IDeviceEnumerator &devices);
