@@ -3,11 +3,15 @@
 #include "carddash/TextTable.h"
 #include "carddash/contacts/ContactNames.h"
 #include "carddash/contacts/PhonebookSet.h"
+#include "carddash/contacts/PhonebookWorkers.h"
+#include "carddash_testing/ScriptedPrompts.h"
 #include "contacts_testing/TestSession.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace carddash::contacts;
 
@@ -87,6 +91,34 @@ TEST_F(LookupFixture, AnswersFollowChangesOfTheStores)
     EXPECT_EQ(set.GetNameByNumber("300"), "card");
     set.Device().BeginLoad(1, 10);
     EXPECT_EQ(set.GetNameByNumber("300"), carddash::GetText(kTextUnknownName));
+}
+
+TEST_F(LookupFixture, LookupsOnAnotherThreadSeeEachChangeWholeWhileAWorkerDeletes)
+{
+    // The window thread's lookups go on while a worker changes the store
+    // (the progress dialog pumps messages); each answer is a whole one.
+    for (int i = 0; i < 400; ++i) set.PC().Add(TPhoneBookItemEx("n" + std::to_string(i % 7), "1000" + std::to_string(i)));
+    std::vector<int> rows(400);
+    for (int i = 0; i < 400; ++i) rows[i] = i;
+    carddash_testing::ScriptedMessagePrompt prompt;
+    carddash::CProgressRunner runner;
+    CThreadDelPB worker(rows, nullptr, set.PC(), prompt, session);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread lookups([&] {
+        while (!done.load()) {
+            for (int i = 0; i < 400; i += 37) {
+                std::string name = set.GetNameByNumber("1000" + std::to_string(i));
+                if (name != "n" + std::to_string(i % 7) && name != carddash::GetText(kTextUnknownName)) ++bad;
+            }
+        }
+    });
+    runner.RunModal(worker, true);
+    done = true;
+    lookups.join();
+    EXPECT_EQ(worker.Deleted(), 400);
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(set.GetNameByNumber("10000"), carddash::GetText(kTextUnknownName));
 }
 
 // The lookup as a walk over every contact, three times per store.
