@@ -11,14 +11,14 @@
 //  - saving (format and atomic write) and loading (read and parse)
 //    "Phonebook.txt" with the 9999 contacts.
 // Usage: contacts_bench [rounds=20]
-#include "carddash/contacts/PhonebookSet.h"
 #include "carddash/contacts/PhonebookSession.h"
+#include "carddash/contacts/PhonebookSet.h"
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -79,7 +79,8 @@ public:
 std::string Digits(std::mt19937 &random, int count)
 {
     std::string text;
-    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    for (int i = 0; i < count; ++i)
+        text += static_cast<char>('0' + random() % 10);
     return text;
 }
 
@@ -92,8 +93,8 @@ bool Walk(CPhonebookSet &set, const CPBMatchRules &rules, const std::string &num
             for (int i = 0; i < store->GetCount(); ++i) {
                 const TPhoneBookItem *record = store->GetAt(i);
                 const TPhoneBookItemEx *contact = AsContact(record);
-                for (const std::string *value : {&record->mobile, contact ? &contact->home : nullptr,
-                                                 contact ? &contact->office : nullptr}) {
+                for (const std::string *value :
+                     {&record->mobile, contact ? &contact->home : nullptr, contact ? &contact->office : nullptr}) {
                     if (!value) continue;
                     bool match = pass == 1   ? number == *value
                                  : pass == 2 ? rules.MatchByRules(number, *value)
@@ -146,12 +147,27 @@ int main(int argc, char **argv)
     for (int i = 0; i < kMessages; ++i) {
         const std::string &known = mobiles[random() % mobiles.size()];
         switch (i % 10) {
-        case 0: case 1: case 2: case 3: numbers.push_back(known); break;          // equal
-        case 4: numbers.push_back("+86" + known); break;                           // rule
-        case 5: numbers.push_back("17951" + known); break;                         // rule
-        case 6: numbers.push_back(known.substr(1)); break;                         // 10-character tail
-        case 7: numbers.push_back(cardNumbers[random() % cardNumbers.size()]); break; // card
-        default: numbers.push_back("18" + Digits(random, 9)); break;               // unknown
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            numbers.push_back(known);
+            break; // equal
+        case 4:
+            numbers.push_back("+86" + known);
+            break; // rule
+        case 5:
+            numbers.push_back("17951" + known);
+            break; // rule
+        case 6:
+            numbers.push_back(known.substr(1));
+            break; // 10-character tail
+        case 7:
+            numbers.push_back(cardNumbers[random() % cardNumbers.size()]);
+            break; // card
+        default:
+            numbers.push_back("18" + Digits(random, 9));
+            break; // unknown
         }
     }
 
@@ -159,13 +175,14 @@ int main(int argc, char **argv)
     size_t known = 0;
     auto lookupAll = [&] {
         known = 0;
-        for (size_t i = 0; i < numbers.size(); ++i) known += set.FindNameByNumber(numbers[i], names[i]);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            known += set.FindNameByNumber(numbers[i], names[i]);
     };
     // Any change of a store rebuilds its index at the next lookup.
     auto touch = [&] { set.PC().Edit(*set.PC().GetAt(0), 0); };
-    std::printf("contacts: PC %d, data card %d, emergency %d, R-UIM %d; %zu rules; %d numbers\n",
-                set.PC().GetCount(), set.Device().GetCount(), set.Emergency().GetCount(), set.Ruim().GetCount(),
-                rules.Rules().size(), kMessages);
+    std::printf("contacts: PC %d, data card %d, emergency %d, R-UIM %d; %zu rules; %d numbers\n", set.PC().GetCount(),
+                set.Device().GetCount(), set.Emergency().GetCount(), set.Ruim().GetCount(), rules.Rules().size(),
+                kMessages);
     Print("GetNameByNumber x 9999, cold (indexes built)", Measure(rounds, touch, lookupAll));
     Print("GetNameByNumber x 9999, warm", Measure(rounds, nullptr, lookupAll));
     std::printf("  numbers with a name: %zu of %d\n", known, kMessages);
@@ -192,8 +209,8 @@ int main(int argc, char **argv)
     Print("save 9999 contacts (format + atomic write)", Measure(rounds, nullptr, [&] { set.PC().Save(path); }));
     CPhonebookPC loaded;
     Print("load 9999 contacts (read + parse)", Measure(rounds, nullptr, [&] { loaded.Load(path); }));
-    std::printf("  file %ju bytes, %d contacts read back\n",
-                static_cast<uintmax_t>(std::filesystem::file_size(path)), loaded.GetCount());
+    std::printf("  file %ju bytes, %d contacts read back\n", static_cast<uintmax_t>(std::filesystem::file_size(path)),
+                loaded.GetCount());
     std::filesystem::remove_all(dir);
     return mismatches == 0 && loaded.GetCount() == kContacts ? 0 : 1;
 }

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CPBMatchRules rules;
     rules.LoadFromText(rulesText);
     for (const std::string &rule : rules.Rules())
-        if (rule.empty() || rule[0] == '#' || rule.find('X') != std::string::npos ||
-            rule.size() > kMatchRuleLineMax)
+        if (rule.empty() || rule[0] == '#' || rule.find('X') != std::string::npos || rule.size() > kMatchRuleLineMax)
             __builtin_trap();
 
     std::vector<std::string> numbers;

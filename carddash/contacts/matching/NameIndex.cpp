@@ -73,7 +73,8 @@ void CNameIndex::Build(std::span<CPhonebook *const> stores, const CPBMatchRules 
         m_ruleKeys.push_back({rule.substr(0, firstX), rule.substr(firstX), false});
     }
     size_t numbers = 0;
-    for (CPhonebook *store : stores) numbers += static_cast<size_t>(store->GetCount()) * 2;
+    for (CPhonebook *store : stores)
+        numbers += static_cast<size_t>(store->GetCount()) * 2;
     m_first.reserve(numbers);
     m_tailChains.reserve(numbers);
     m_tails.reserve(numbers);

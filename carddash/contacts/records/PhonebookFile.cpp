@@ -13,7 +13,8 @@ namespace {
 long long CountValue(std::string_view text)
 {
     size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
     long long value = 0;
@@ -28,7 +29,8 @@ std::string FormatPhonebookFile(const ContactList &contacts)
 {
     std::string out = std::to_string(contacts.size()) + "\r\n";
     out.reserve(out.size() + contacts.size() * 96);
-    for (const auto &contact : contacts) contact->Write(out);
+    for (const auto &contact : contacts)
+        contact->Write(out);
     return out;
 }
 

@@ -8,7 +8,8 @@ bool CTextLineReader::ReadLine(std::string &line, size_t maxLength)
     size_t end = m_content.find('\n', m_pos);
     size_t lineEnd = end == std::string_view::npos ? m_content.size() : end;
     size_t stop = lineEnd;
-    while (stop > m_pos && m_content[stop - 1] == '\r') --stop;
+    while (stop > m_pos && m_content[stop - 1] == '\r')
+        --stop;
     if (stop - m_pos > maxLength) {
         line.assign(m_content.substr(m_pos, maxLength));
         m_pos += maxLength;
@@ -27,15 +28,18 @@ bool IsBlank(char c)
 std::string TrimLeft(std::string_view text)
 {
     size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) ++start;
+    while (start < text.size() && IsBlank(text[start]))
+        ++start;
     return std::string(text.substr(start));
 }
 
 std::string Trim(std::string_view text)
 {
     size_t start = 0, end = text.size();
-    while (start < end && IsBlank(text[start])) ++start;
-    while (end > start && IsBlank(text[end - 1])) --end;
+    while (start < end && IsBlank(text[start]))
+        ++start;
+    while (end > start && IsBlank(text[end - 1]))
+        --end;
     return std::string(text.substr(start, end - start));
 }
 

@@ -172,7 +172,8 @@ int CPhonebookEmbed::FirstFreeIndex()
     if (GetCapacity() == 0) return -1;
     std::vector<int> used;
     used.reserve(m_entries.size());
-    for (const auto &e : m_entries) used.push_back(e->cardIndex);
+    for (const auto &e : m_entries)
+        used.push_back(e->cardIndex);
     std::sort(used.begin(), used.end());
     long long candidate = m_first;
     for (int index : used) {

@@ -36,8 +36,8 @@ void CThreadLoadPB::DoWork()
     const int first = capacity.firstIndex, last = capacity.lastIndex;
     m_store.BeginLoad(first, last);
     const int range = last - first + 1;
-    const std::string emptyText = GetText(m_store.Storage() == kStorageEmergency ? kTextLoadingEmergency
-                                                                                 : kTextLoadingPhonebook);
+    const std::string emptyText =
+        GetText(m_store.Storage() == kStorageEmergency ? kTextLoadingEmergency : kTextLoadingPhonebook);
     for (int index = first; index <= last; ++index) {
         TPBEntry *entry = m_api->NewPBItem();
         if (!entry) {
@@ -212,7 +212,8 @@ void CThread_DelFindPB::DoWork()
     for (const TFindResult &hit : m_results.Hits())
         if (hit.store) stores.insert(hit.store);
     std::vector<std::unique_ptr<CPhonebookBatch>> batches;
-    for (CPhonebook *store : stores) batches.push_back(std::make_unique<CPhonebookBatch>(*store));
+    for (CPhonebook *store : stores)
+        batches.push_back(std::make_unique<CPhonebookBatch>(*store));
     for (int k = 0; k < count && !IsCancelled(); ++k) {
         SetProgress(k + 1, count, "");
         if (!m_results.DeleteRow(rows[k], m_view)) {

@@ -14,7 +14,8 @@ constexpr unsigned kInformation = platform::MB_OK | platform::MB_ICONINFORMATION
 std::vector<int> AllRows(CPhonebook &store)
 {
     std::vector<int> rows(static_cast<size_t>(store.GetCount()));
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<int>(i);
     return rows;
 }
 
@@ -34,10 +35,14 @@ bool IsFull(CPhonebook &store)
 CPhonebook &CPhonebookWorkflows::StoreOf(PhonebookLocation location)
 {
     switch (location) {
-    case PhonebookLocation::Ruim: return m_set.Ruim();
-    case PhonebookLocation::Device: return m_set.Device();
-    case PhonebookLocation::Emergency: return m_set.Emergency();
-    case PhonebookLocation::PC: break;
+    case PhonebookLocation::Ruim:
+        return m_set.Ruim();
+    case PhonebookLocation::Device:
+        return m_set.Device();
+    case PhonebookLocation::Emergency:
+        return m_set.Emergency();
+    case PhonebookLocation::PC:
+        break;
     }
     return m_set.PC();
 }
@@ -45,9 +50,12 @@ CPhonebook &CPhonebookWorkflows::StoreOf(PhonebookLocation location)
 int CPhonebookWorkflows::KindOf(PhonebookLocation location)
 {
     switch (location) {
-    case PhonebookLocation::PC: return kPhonebookKindPC;
-    case PhonebookLocation::Ruim: return kPhonebookKindRUIM;
-    default: return kPhonebookKindCard;
+    case PhonebookLocation::PC:
+        return kPhonebookKindPC;
+    case PhonebookLocation::Ruim:
+        return kPhonebookKindRUIM;
+    default:
+        return kPhonebookKindCard;
     }
 }
 
@@ -249,7 +257,8 @@ void CPhonebookSearchModel::Search(std::string_view nameBox, std::string_view nu
     if (SearchModeOf(nameBox, numberBox) == SearchMode::None) return;
     std::vector<CPhonebook *> stores = {&m_set.PC(), &m_set.Device(), &m_set.Emergency()};
     if (m_set.HasRuim()) stores.push_back(&m_set.Ruim());
-    for (size_t i = 1; i < stores.size(); ++i) static_cast<CPhonebookEmbed *>(stores[i])->EnsureLoaded(true);
+    for (size_t i = 1; i < stores.size(); ++i)
+        static_cast<CPhonebookEmbed *>(stores[i])->EnsureLoaded(true);
     m_results.Assign(SearchPhonebooks(stores, nameBox, numberBox));
 }
 

@@ -15,14 +15,18 @@ TEST(MatchRules, FileLinesBecomeRules)
         std::vector<std::string> rules;
     } cases[] = {
         {"X turns into x", "86XXXX\r\n+86xXxxxxxxxxx\r\n", {"86xxxx", "+86xxxxxxxxxxx"}},
-        {"comments and blank lines are skipped", "# rules\r\n   # indented comment\r\n\r\n \t \r\n0xxxxxxxxxx\r\n",
+        {"comments and blank lines are skipped",
+         "# rules\r\n   # indented comment\r\n\r\n \t \r\n0xxxxxxxxxx\r\n",
          {"0xxxxxxxxxx"}},
         {"leading blanks go, trailing ones stay", "  12xx  \n", {"12xx  "}},
         {"last line without a line end", "1x\n2x", {"1x", "2x"}},
-        {"a line over 511 bytes comes in pieces", std::string(600, 'x') + "\n", {std::string(511, 'x'), std::string(89, 'x')}},
+        {"a line over 511 bytes comes in pieces",
+         std::string(600, 'x') + "\n",
+         {std::string(511, 'x'), std::string(89, 'x')}},
         {"empty file", "", {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(ParseMatchRules(c.file), c.rules) << c.label;
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseMatchRules(c.file), c.rules) << c.label;
 }
 
 TEST(MatchRules, MatchRuleTakesThePrefixFromTheFrontAndComparesTheRest)
@@ -46,7 +50,8 @@ TEST(MatchRules, MatchRuleTakesThePrefixFromTheFrontAndComparesTheRest)
         {"equal without x still matches", "123", "123", "+86", true},
         {"a rule beginning with x has no prefix", "129", "0129", "xxx", false},
     };
-    for (const Case &c : cases) EXPECT_EQ(MatchRule(c.number, c.contact, c.rule), c.expected) << c.label;
+    for (const Case &c : cases)
+        EXPECT_EQ(MatchRule(c.number, c.contact, c.rule), c.expected) << c.label;
 }
 
 TEST(MatchRules, TailTest)
@@ -66,7 +71,8 @@ TEST(MatchRules, TailTest)
         {"longer than the contact's number", n, "12345678", false},
         {"in the middle only", n, n + "0", false},
     };
-    for (const Case &c : cases) EXPECT_EQ(IsTailMatch(c.number, c.contact), c.expected) << c.label;
+    for (const Case &c : cases)
+        EXPECT_EQ(IsTailMatch(c.number, c.contact), c.expected) << c.label;
 }
 
 TEST(MatchRules, WithoutAMatchingRuleTheLastTenCharactersDecide)

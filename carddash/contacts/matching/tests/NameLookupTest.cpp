@@ -27,7 +27,8 @@ struct LookupFixture : ::testing::Test {
     {
         store.BeginLoad(1, 250);
         int index = 1;
-        for (auto [name, number] : entries) store.AppendLoaded(name, number, index++);
+        for (auto [name, number] : entries)
+            store.AppendLoaded(name, number, index++);
     }
 };
 
@@ -54,7 +55,8 @@ TEST_F(LookupFixture, StoresAnswerInOrderAndEachStoreTriesItsPassesFirst)
         {"unknown", "999", carddash::GetText(kTextUnknownName)},
         {"empty number", "", carddash::GetText(kTextUnknownName)},
     };
-    for (const Case &c : cases) EXPECT_EQ(set.GetNameByNumber(c.number), c.name) << c.label;
+    for (const Case &c : cases)
+        EXPECT_EQ(set.GetNameByNumber(c.number), c.name) << c.label;
 }
 
 TEST_F(LookupFixture, WithinAStoreAnEqualNumberBeatsRulesAndRulesBeatTheTail)
@@ -97,9 +99,11 @@ TEST_F(LookupFixture, LookupsOnAnotherThreadSeeEachChangeWholeWhileAWorkerDelete
 {
     // The window thread's lookups go on while a worker changes the store
     // (the progress dialog pumps messages); each answer is a whole one.
-    for (int i = 0; i < 400; ++i) set.PC().Add(TPhoneBookItemEx("n" + std::to_string(i % 7), "1000" + std::to_string(i)));
+    for (int i = 0; i < 400; ++i)
+        set.PC().Add(TPhoneBookItemEx("n" + std::to_string(i % 7), "1000" + std::to_string(i)));
     std::vector<int> rows(400);
-    for (int i = 0; i < 400; ++i) rows[i] = i;
+    for (int i = 0; i < 400; ++i)
+        rows[i] = i;
     carddash_testing::ScriptedMessagePrompt prompt;
     carddash::CProgressRunner runner;
     CThreadDelPB worker(rows, nullptr, set.PC(), prompt, session);
@@ -156,7 +160,8 @@ TEST_F(LookupFixture, TheIndexAnswersAsTheWalkOverEveryContact)
     auto number = [&] {
         std::string text = prefixes[pick(6)];
         int length = 1 + pick(14);
-        for (int i = 0; i < length; ++i) text += "12aA"[pick(10) == 0 ? 2 + pick(2) : pick(2)];
+        for (int i = 0; i < length; ++i)
+            text += "12aA"[pick(10) == 0 ? 2 + pick(2) : pick(2)];
         return pick(12) == 0 ? std::string() : text;
     };
     CPBMatchRules rules({"+86xxxxxxxxxx", "0xxxxxx", "86xx1x", "1x2xxxxxxxxx", "xxxx"});

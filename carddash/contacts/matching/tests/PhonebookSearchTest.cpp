@@ -38,9 +38,13 @@ TEST_F(SearchFixture, ModesFindNamesNumbersOrBoth)
         std::string name, number;
         std::vector<std::string> rows;
     } cases[] = {
-        {"by name, case ignored, PC first", " WANG ", "",
+        {"by name, case ignored, PC first",
+         " WANG ",
+         "",
          {"Wang|1390001|0|0", "Wang|0100001|2|0", "Wang|0200001|1|0", "wang li|1380001|0|0"}},
-        {"by number: every number containing it", "", " 0001",
+        {"by number: every number containing it",
+         "",
+         " 0001",
          {"Wang|1390001|0|0", "Wang|0100001|2|0", "Wang|0200001|1|0", "wang li|1380001|0|0", "\xCD\xF5|0001|0|1"}},
         {"by both", "zhao", "010", {"Zhao|0109999|2|1"}},
         {"both empty", "  ", "", {}},
@@ -48,7 +52,8 @@ TEST_F(SearchFixture, ModesFindNamesNumbersOrBoth)
         // "\xF5\x57" would straddle the two halves of a double-byte character.
         {"never half a double-byte character", "\xF5", "", {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(Rows(SearchPhonebooks(Stores(), c.name, c.number)), c.rows) << c.label;
+    for (const Case &c : cases)
+        EXPECT_EQ(Rows(SearchPhonebooks(Stores(), c.name, c.number)), c.rows) << c.label;
     EXPECT_EQ(SearchModeOf(" ", "\t"), SearchMode::None);
 }
 
@@ -81,10 +86,12 @@ TEST_F(SearchFixture, RemainingHitsFollowTheirEntriesAfterADeletion)
 {
     // Hits of several stores, deleted in any order: each deletion takes the
     // number the row shows.
-    for (int i = 0; i < 6; ++i) set.PC().Add(TPhoneBookItemEx("pc" + std::to_string(i), "77" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i)
+        set.PC().Add(TPhoneBookItemEx("pc" + std::to_string(i), "77" + std::to_string(i)));
     set.PC().Add(TPhoneBookItemEx("both", "771", "778"));
     contacts_testing::FakePhonebookAPI card;
-    for (int i = 0; i < 4; ++i) card.storages[kPBStorageDevice].entries[i + 1] = {"me" + std::to_string(i), "77" + std::to_string(i), i + 1};
+    for (int i = 0; i < 4; ++i)
+        card.storages[kPBStorageDevice].entries[i + 1] = {"me" + std::to_string(i), "77" + std::to_string(i), i + 1};
     session.api = &card;
     set.Device().EnsureLoaded(false);
     CFindResults results;
@@ -102,7 +109,8 @@ TEST_F(SearchFixture, RemainingHitsFollowTheirEntriesAfterADeletion)
     }
     EXPECT_EQ(list.deleted, (std::vector<int>{0, 2, 6, 4, 0}));
     std::vector<std::string> left;
-    for (int i = 0; i < set.PC().GetCount(); ++i) left.push_back(set.PC().GetAt(i)->name);
+    for (int i = 0; i < set.PC().GetCount(); ++i)
+        left.push_back(set.PC().GetAt(i)->name);
     // Deleted: pc0, pc3, the card's me0, the mobile of "both", pc1.
     EXPECT_EQ(left, (std::vector<std::string>{"pc2", "pc4", "pc5", "both"}));
     EXPECT_EQ(*set.PC().Contact(3), TPhoneBookItemEx("both", "", "778"));

@@ -20,7 +20,8 @@ TPhoneBookItemEx Make(const C &c)
 ContactList List(std::initializer_list<C> contacts)
 {
     ContactList list;
-    for (const C &c : contacts) list.push_back(std::make_unique<TPhoneBookItemEx>(Make(c)));
+    for (const C &c : contacts)
+        list.push_back(std::make_unique<TPhoneBookItemEx>(Make(c)));
     return list;
 }
 
@@ -92,26 +93,34 @@ TEST(PhonebookFile, ReadingKeepsTheRulesOfTheFilesAlreadyWritten)
         std::string file;
         std::initializer_list<C> expected;
     } cases[] = {
-        {"fields lose leading blanks", "1\r\nName:  Ann\r\nMobile: 1\r\nHome:\t2\r\nOffice:3\r\nRemark: r\r\nEmail: e\r\n\r\n",
+        {"fields lose leading blanks",
+         "1\r\nName:  Ann\r\nMobile: 1\r\nHome:\t2\r\nOffice:3\r\nRemark: r\r\nEmail: e\r\n\r\n",
          {{"Ann", "1", "2", "3", "e", "r"}}},
-        {"a key anywhere in its line", "1\r\nxName:Ann\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
+        {"a key anywhere in its line",
+         "1\r\nxName:Ann\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
          {{":Ann", "1", "", "", "", ""}}},
-        {"a missing key leaves its field empty", "1\r\nAnn\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
+        {"a missing key leaves its field empty",
+         "1\r\nAnn\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
          {{"", "1", "", "", "", ""}}},
-        {"LF line ends", "1\nName:Ann\nMobile:1\nHome:\nOffice:\nRemark:a\nb\nEmail:e\n\n", {{"Ann", "1", "", "", "e", "a\r\nb"}}},
-        {"empty lines before a contact", "2\r\n\r\n\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n"
-                                         "\r\n\r\nName:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
+        {"LF line ends",
+         "1\nName:Ann\nMobile:1\nHome:\nOffice:\nRemark:a\nb\nEmail:e\n\n",
+         {{"Ann", "1", "", "", "e", "a\r\nb"}}},
+        {"empty lines before a contact",
+         "2\r\n\r\n\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n"
+         "\r\n\r\nName:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
          {{"A", "1", "", "", "", ""}, {"B", "2", "", "", "", ""}}},
         // An email of two lines keeps its first; the second line is taken
         // for the empty one, and the next contact still reads.
-        {"two-line email", "2\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:e1\r\r\ne2\r\n\r\n"
-                           "Name:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
+        {"two-line email",
+         "2\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:e1\r\r\ne2\r\n\r\n"
+         "Name:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
          {{"A", "1", "", "", "e1", ""}, {"B", "2", "", "", "", ""}}},
         {"a line over 1023 bytes comes in pieces",
          "1\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:" + std::string(1100, 'r') + "\r\nEmail:e\r\n\r\n",
          {{"A", "1", "", "", "e", std::string(1016, 'r') + "\r\n" + std::string(84, 'r')}}},
     };
-    for (const Case &c : cases) ExpectContacts(ParsePhonebookFile(c.file), c.expected, c.label);
+    for (const Case &c : cases)
+        ExpectContacts(ParsePhonebookFile(c.file), c.expected, c.label);
 }
 
 TEST(PhonebookFile, DamagedFilesGiveTheContactsReadBeforeTheDamage)
@@ -134,7 +143,8 @@ TEST(PhonebookFile, DamagedFilesGiveTheContactsReadBeforeTheDamage)
         {"truncated in a contact", "2\r\nName:A\r\nMobile:1\r\nHo", 1},
         {"binary", std::string("2\r\n\0\xFF\xFE\r\n\x01Name:\x80\r\n", 17), 1},
     };
-    for (const Case &c : cases) EXPECT_EQ(ParsePhonebookFile(c.file).size(), c.count) << c.label;
+    for (const Case &c : cases)
+        EXPECT_EQ(ParsePhonebookFile(c.file).size(), c.count) << c.label;
     ContactList truncated = ParsePhonebookFile("2\r\nName:A\r\nMobile:1\r\nHo");
     ASSERT_EQ(truncated.size(), 1u);
     EXPECT_EQ(truncated[0]->mobile, "1");

@@ -1,9 +1,9 @@
 // A card phonebook store over the phonebook commands: loading with its
 // progress, the free index, the card's limits, and the card written before
 // the records change.
+#include "carddash/contacts/PhonebookEmbed.h"
 #include "carddash/TextTable.h"
 #include "carddash/contacts/ContactNames.h"
-#include "carddash/contacts/PhonebookEmbed.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "contacts_testing/FakePhonebookAPI.h"
 #include "contacts_testing/TestSession.h"
@@ -21,7 +21,8 @@ TEST(PhonebookEmbed, StorageCodesAndCardLimits)
         const char *storage;
         int code;
     } codes[] = {{"", 0}, {"LD", 1}, {"EN", 2}, {"MC", 3}, {"ME", 4}, {"MT", 5}, {"RC", 6}, {"SM", 4}, {"xx", 4}};
-    for (auto c : codes) EXPECT_EQ(StorageCode(c.storage), c.code) << c.storage;
+    for (auto c : codes)
+        EXPECT_EQ(StorageCode(c.storage), c.code) << c.storage;
 
     const std::string wang = "\xCD\xF5"; // one double-byte character
     struct {
@@ -32,13 +33,26 @@ TEST(PhonebookEmbed, StorageCodesAndCardLimits)
     } fits[] = {
         {"short enough", "Wang", 16, "Wang"},
         {"ASCII cut", "ABCDEFGHIJKLMNOPQRST", 16, "ABCDEFGHIJKLMNOP"},
-        {"nine double-byte characters", [&] { std::string s; for (int i = 0; i < 9; ++i) s += wang; return s; }(), 16,
-         [&] { std::string s; for (int i = 0; i < 8; ++i) s += wang; return s; }()},
+        {"nine double-byte characters",
+         [&] {
+             std::string s;
+             for (int i = 0; i < 9; ++i)
+                 s += wang;
+             return s;
+         }(),
+         16,
+         [&] {
+             std::string s;
+             for (int i = 0; i < 8; ++i)
+                 s += wang;
+             return s;
+         }()},
         {"never half a character", "a" + wang + wang + wang + wang + wang + wang + wang + wang, 16,
          "a" + wang + wang + wang + wang + wang + wang + wang},
         {"a number of 40 digits", std::string(40, '5'), 32, std::string(32, '5')},
     };
-    for (const auto &f : fits) EXPECT_EQ(FitToCard(f.text, f.max), f.fitted) << f.label;
+    for (const auto &f : fits)
+        EXPECT_EQ(FitToCard(f.text, f.max), f.fitted) << f.label;
 }
 
 struct EmbedFixture : ::testing::Test {
@@ -51,7 +65,8 @@ struct EmbedFixture : ::testing::Test {
     void SetUp() override { session.api = &card; }
     void Entries(std::initializer_list<std::tuple<int, const char *, const char *>> entries)
     {
-        for (auto [index, name, number] : entries) me.entries[index] = {name, number, index};
+        for (auto [index, name, number] : entries)
+            me.entries[index] = {name, number, index};
     }
     std::vector<int> CardIndexes()
     {
@@ -159,7 +174,8 @@ TEST_F(EmbedFixture, AddTakesTheFirstFreeIndexAndCutsToTheCardsLimits)
     EXPECT_EQ(store.FirstFreeIndex(), 3);
     const std::string wang = "\xCD\xF5";
     std::string longName;
-    for (int i = 0; i < 9; ++i) longName += wang;
+    for (int i = 0; i < 9; ++i)
+        longName += wang;
     ASSERT_TRUE(store.Add(TPhoneBookItem(longName, std::string(35, '8'))));
     ASSERT_EQ(card.writes.size(), 1u);
     EXPECT_EQ(card.writes[0].index, 3);

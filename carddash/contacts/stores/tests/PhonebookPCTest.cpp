@@ -77,10 +77,12 @@ TEST(PhonebookPC, FindExactTakesNameAndMobileOtherwiseEitherWithTheExtraFields)
 TEST(PhonebookPC, SortsByNameInByteOrder)
 {
     CPhonebookPC store;
-    for (const char *name : {"b", "\xCD\xF5", "B", "ba", "a"}) store.Add(TPhoneBookItem(name, "1"));
+    for (const char *name : {"b", "\xCD\xF5", "B", "ba", "a"})
+        store.Add(TPhoneBookItem(name, "1"));
     auto names = [&] {
         std::vector<std::string> out;
-        for (int i = 0; i < store.GetCount(); ++i) out.push_back(store.GetAt(i)->name);
+        for (int i = 0; i < store.GetCount(); ++i)
+            out.push_back(store.GetAt(i)->name);
         return out;
     };
     store.Sort(true);

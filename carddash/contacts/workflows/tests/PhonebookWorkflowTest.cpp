@@ -21,7 +21,8 @@ const std::string kLi = "\xC0\xEE", kLiUtf8 = "\xE6\x9D\x8E";
 std::string Repeat(const std::string &text, int n)
 {
     std::string out;
-    for (int i = 0; i < n; ++i) out += text;
+    for (int i = 0; i < n; ++i)
+        out += text;
     return out;
 }
 
@@ -33,8 +34,8 @@ TEST_F(PhonebookWorkflowTest, CopyingAContactWithThreeNumbersMakesThreeCardEntri
     set.PC().Add(TPhoneBookItemEx("Wang", "13900000001", "01000000002", "02000000003", "w@x.y", "r"));
     CardEntry("ME", 1, "555", "Other");
     flows.CopyContacts(Location::PC, {0});
-    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"1:555:Other", "2:13900000001:Wang",
-                                                           "3:01000000002:Wang", "4:02000000003:Wang"}));
+    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"1:555:Other", "2:13900000001:Wang", "3:01000000002:Wang",
+                                                           "4:02000000003:Wang"}));
     EXPECT_TRUE(destination.asked.empty());
     auto runs = progress.Runs();
     ASSERT_EQ(runs.size(), 2u); // loading the data card, then the copy
@@ -53,14 +54,14 @@ TEST_F(PhonebookWorkflowTest, CopyingAContactWithThreeNumbersMakesThreeCardEntri
 TEST_F(PhonebookWorkflowTest, CopyingToTheCardCutsLongNamesAndNumbersInsteadOfFailing)
 {
     session.ruim = false;
-    set.PC().Add(TPhoneBookItemEx(Repeat(kWang, 9), std::string(40, '1')));  // 18 bytes, 40 digits
-    set.PC().Add(TPhoneBookItemEx("A" + Repeat(kLi, 8), "13900000002"));      // 17 bytes
+    set.PC().Add(TPhoneBookItemEx(Repeat(kWang, 9), std::string(40, '1'))); // 18 bytes, 40 digits
+    set.PC().Add(TPhoneBookItemEx("A" + Repeat(kLi, 8), "13900000002"));    // 17 bytes
     set.PC().Add(TPhoneBookItemEx("ABCDEFGHIJKLMNOPQRST", "13900000003"));
     flows.CopyAllContacts(Location::PC);
-    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"1:" + std::string(32, '1') + ":" + Repeat(kWangUtf8, 8),
-                                                           "2:13900000002:A" + Repeat(kLiUtf8, 7),
-                                                           "3:13900000003:ABCDEFGHIJKLMNOP"}));
-    EXPECT_EQ(message.Count(), 0u); // no "copy failed"
+    EXPECT_EQ(CardEntries("ME"),
+              (std::vector<std::string>{"1:" + std::string(32, '1') + ":" + Repeat(kWangUtf8, 8),
+                                        "2:13900000002:A" + Repeat(kLiUtf8, 7), "3:13900000003:ABCDEFGHIJKLMNOP"}));
+    EXPECT_EQ(message.Count(), 0u);                  // no "copy failed"
     EXPECT_TRUE(progress.Runs().back().cancellable); // three rows
     EXPECT_EQ(set.Device().GetAt(0)->name, Repeat(kWang, 8));
 
@@ -101,7 +102,8 @@ TEST_F(PhonebookWorkflowTest, CopyingFromTheCardToThePCAndAFullDestination)
     EXPECT_EQ(ParsePhonebookFile(file).size(), 2u); // written once the copy ended
 
     // The R-UIM of 1 to 10 with 9 entries takes one more.
-    for (int i = 1; i <= 9; ++i) CardEntry("SM", i, std::to_string(900 + i), "R");
+    for (int i = 1; i <= 9; ++i)
+        CardEntry("SM", i, std::to_string(900 + i), "R");
     message.Clear();
     destination.Answer(carddash::kPhonebookKindRUIM);
     set.PC().Add(TPhoneBookItemEx("Three", "333", "3333"));
@@ -184,7 +186,8 @@ TEST_F(PhonebookWorkflowTest, EditingWritesOnlyAChangeAndAsksWhenTheNameStays)
 
 TEST_F(PhonebookWorkflowTest, DeletingGoesFromTheLastRowAndStopsAtTheFirstFailure)
 {
-    for (int i = 1; i <= 10; ++i) CardEntry("ME", i, std::to_string(100 + i), "n" + std::to_string(i));
+    for (int i = 1; i <= 10; ++i)
+        CardEntry("ME", i, std::to_string(100 + i), "n" + std::to_string(i));
     set.Device().EnsureLoaded(true);
     // Rows 2, 5 and 9: the card refuses from the second deletion on.
     progress.SetStepHook([&](size_t run, const carddash::ProgressStep &step) {
@@ -203,8 +206,8 @@ TEST_F(PhonebookWorkflowTest, DeletingGoesFromTheLastRowAndStopsAtTheFirstFailur
     progress.SetStepHook(nullptr);
     EXPECT_EQ(flows.DeleteContacts(Location::Device, {1, 4}, &list), 1);
     EXPECT_EQ(list.Calls(), (std::vector<std::string>{"delete 8", "delete 4", "delete 1"}));
-    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"1:101:n1", "3:103:n3", "4:104:n4", "6:106:n6",
-                                                           "7:107:n7", "8:108:n8", "10:110:n10"}));
+    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"1:101:n1", "3:103:n3", "4:104:n4", "6:106:n6", "7:107:n7",
+                                                           "8:108:n8", "10:110:n10"}));
     // Declined: nothing happens.
     confirm.Answer({false});
     EXPECT_EQ(flows.ClearContacts(Location::Device, &list), -1);
@@ -282,8 +285,8 @@ TEST_F(PhonebookWorkflowTest, SavingANumberRespectsTheRuimAndDataCardLimits)
     destination.Answer(carddash::kPhonebookKindCard);
     detail.Answer(Detail("Longer", std::string(33, '8')));
     EXPECT_FALSE(flows.SaveNumber(SavePanel::CallRecords, std::string(33, '8')));
-    EXPECT_EQ(message.Texts(), (std::vector<std::string>{"Far" + GetText(kTextNumberOver20),
-                                                         "Longer" + GetText(kTextNumberOver32)}));
+    EXPECT_EQ(message.Texts(),
+              (std::vector<std::string>{"Far" + GetText(kTextNumberOver20), "Longer" + GetText(kTextNumberOver32)}));
     // To the PC: all six fields, straight into the store.
     destination.Answer(carddash::kPhonebookKindPC);
     detail.Answer(Detail("Home", "139", "010", "", "h@x.y", "from a message"));

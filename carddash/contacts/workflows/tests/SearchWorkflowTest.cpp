@@ -71,7 +71,8 @@ TEST_F(SearchWorkflowTest, SearchesEveryStoreAndDeletesTheFoundNumbers)
 
 TEST_F(SearchWorkflowTest, RowsFollowTheirEntriesAfterAFailedDeletion)
 {
-    for (int i = 1; i <= 4; ++i) CardEntry("ME", i, "55" + std::to_string(i), "m" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i)
+        CardEntry("ME", i, "55" + std::to_string(i), "m" + std::to_string(i));
     CPhonebookSearchModel model(set, false, message, confirm, progress);
     model.Search("", "55");
     ASSERT_EQ(model.Results().Count(), 4);

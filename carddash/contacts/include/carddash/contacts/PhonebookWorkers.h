@@ -185,8 +185,8 @@ private:
 // cancelled or a deletion fails.
 class CThread_DelFindPB : public CPrgressThread {
 public:
-    CThread_DelFindPB(CFindResults &results, const std::vector<int> &rows, IFindListView *view,
-                      IMessagePrompt &prompt, IPhonebookSession &session)
+    CThread_DelFindPB(CFindResults &results, const std::vector<int> &rows, IFindListView *view, IMessagePrompt &prompt,
+                      IPhonebookSession &session)
         : m_results(results), m_rows(rows), m_view(view), m_prompt(prompt), m_session(session)
     {
     }

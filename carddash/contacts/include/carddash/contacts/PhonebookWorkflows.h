@@ -85,8 +85,7 @@ public:
 
     CPhonebookSearchModel(CPhonebookSet &set, bool onlineLock, IMessagePrompt &message,
                           IDeleteConfirmation &confirmDelete, IProgressRunner &progress)
-        : m_set(set), m_onlineLock(onlineLock), m_message(message), m_confirmDelete(confirmDelete),
-          m_progress(progress)
+        : m_set(set), m_onlineLock(onlineLock), m_message(message), m_confirmDelete(confirmDelete), m_progress(progress)
     {
     }
 
