@@ -26,6 +26,7 @@ CCOMChannel::~CCOMChannel()
     m_recvThread.reset();
     platform::CSLock guard(m_queueLock);
     m_queue.clear();
+    m_inFlight.Reset();
 }
 
 bool CCOMChannel::Open(const std::string &portName, uint32_t baud)
@@ -54,6 +55,10 @@ bool CCOMChannel::Open(const std::string &portName, uint32_t baud)
 
 bool CCOMChannel::Start()
 {
+    {
+        platform::CSLock guard(m_queueLock);
+        if (m_shutDown) return false;
+    }
     if (!m_sendThread->IsRunning()) {
         // A receive thread left over from an earlier run (the port failed)
         // must be gone before a new one starts.
@@ -75,13 +80,36 @@ void CCOMChannel::Stop()
     m_port.Close();
 }
 
+void CCOMChannel::Shutdown()
+{
+    {
+        platform::CSLock guard(m_queueLock);
+        m_shutDown = true; // from here on Submit completes at once
+    }
+    Stop();
+    // The port threads are gone, so no answer can complete these any more;
+    // their callers are waiting and are released now instead of at their
+    // time-outs.
+    std::deque<CRef<CATCmdBase>> abandoned;
+    {
+        platform::CSLock guard(m_queueLock);
+        abandoned.swap(m_queue);
+        m_queueEvent.Reset();
+        if (m_inFlight) abandoned.push_back(std::move(m_inFlight));
+    }
+    for (auto &command : abandoned)
+        if (!command->IsComplete(0)) command->Complete(kResultNoAnswer);
+}
+
 void CCOMChannel::Submit(CATCmdBase *command)
 {
-    if (!m_sendThread->IsRunning()) {
+    platform::CSLock guard(m_queueLock);
+    // Checked under the queue lock, so that a command can never slip into
+    // the queue after Shutdown has emptied it.
+    if (m_shutDown || !m_sendThread->IsRunning()) {
         command->Complete(kResultNoAnswer);
         return;
     }
-    platform::CSLock guard(m_queueLock);
     if (command->IsSignalPoll() && !m_queue.empty()) {
         command->Complete(kResultNoAnswer);
         return;
@@ -100,6 +128,7 @@ CRef<CATCmdBase> CCOMChannel::Pop()
     CRef<CATCmdBase> head = std::move(m_queue.front());
     m_queue.pop_front();
     if (m_queue.empty()) m_queueEvent.Reset();
+    m_inFlight = head;
     return head;
 }
 

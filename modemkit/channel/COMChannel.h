@@ -57,6 +57,10 @@ public:
     bool Open(const std::string &portName, uint32_t baud);
     bool Start();
     void Stop();
+    // Stops for good (the module is being destroyed): every command queued,
+    // on the wire or submitted later completes with 2, and nothing more is
+    // written. Start fails from then on.
+    void Shutdown();
     void Submit(CATCmdBase *command);
     bool ChangeBaud(uint32_t baud);
 
@@ -72,6 +76,10 @@ private:
     CRef<CATCmdBase> Pop();
 
     std::deque<CRef<CATCmdBase>> m_queue; // guarded by m_queueLock
+    // The command taken last by the send thread (on the wire or answered):
+    // Shutdown completes it when its caller still waits. Guarded by m_queueLock.
+    CRef<CATCmdBase> m_inFlight;
+    bool m_shutDown = false; // guarded by m_queueLock
     platform::CriticalSection m_queueLock;
     platform::Event m_queueEvent{true, false}; // set while the queue is not empty
     platform::Event m_stopEvent{true, false};

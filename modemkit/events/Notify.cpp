@@ -88,7 +88,14 @@ void CModuleListener::OnCallWaiting(const char *number)
     if (TModuleCallListener *r = Call(); r && r->onWaiting) r->onWaiting(number, r->userData);
 }
 
+namespace {
+// The notification thread the calling thread is, if any.
+thread_local const CNotifyThread *t_notifyThread = nullptr;
+} // namespace
+
 CNotifyThread::~CNotifyThread() { Stop(); }
+
+bool CNotifyThread::IsCurrentThread() const { return t_notifyThread == this; }
 
 void CNotifyThread::Post(const CNotifyCmdBase &prototype)
 {
@@ -110,6 +117,7 @@ void CNotifyThread::Stop()
 
 uint32_t CNotifyThread::Run()
 {
+    t_notifyThread = this;
     for (;;) {
         uint32_t w = platform::WaitForObjects({&m_stopEvent, &m_nonEmpty}, platform::kInfinite);
         if (w != platform::kWaitObject0 + 1) break;

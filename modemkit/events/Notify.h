@@ -163,7 +163,10 @@ public:
     // Asks the thread to end after the notification it is delivering.
     void RequestStop() { m_stopEvent.Set(); }
     // Ends the thread; notifications still queued are released undelivered.
+    // Not from the thread itself (it cannot wait for its own end).
     void Stop();
+    // True on this notification thread, that is inside a listener callback.
+    bool IsCurrentThread() const;
 
 protected:
     uint32_t Run() override;

@@ -1,5 +1,6 @@
 // What every export does first: find the instance behind the handle (4 when
-// there is none) and keep exceptions inside the library.
+// there is none) and hold a reference to it for the length of the call, and
+// keep exceptions inside the library.
 #pragma once
 
 #include "ModemKit.h"
@@ -9,7 +10,7 @@ namespace modemkit {
 
 template <class Body> int WithInstance(MODULE_HANDLE h, Body body)
 {
-    CModuleInstance *instance = InstanceFromHandle(h);
+    CInstanceRef instance = AcquireInstance(h);
     if (!instance) return kResultBadHandle;
     try {
         return body(instance->core);
@@ -21,7 +22,7 @@ template <class Body> int WithInstance(MODULE_HANDLE h, Body body)
 // As WithInstance, for exports that need the whole instance (the listener).
 template <class Body> int WithModule(MODULE_HANDLE h, Body body)
 {
-    CModuleInstance *instance = InstanceFromHandle(h);
+    CInstanceRef instance = AcquireInstance(h);
     if (!instance) return kResultBadHandle;
     try {
         return body(*instance);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace modemkit {
@@ -101,11 +103,48 @@ void CCDMAClock::Now(TModuleTime &time) const
 }
 
 namespace {
-// Live instances. A handle is looked up here before its memory is read, so
-// that a foreign pointer or a destroyed handle is refused instead of read.
+// Registered instances. A handle is looked up here before its memory is
+// read, so that a foreign pointer or a destroyed handle is refused instead
+// of read.
 std::mutex g_instancesLock;
 std::unordered_set<void *> g_instances; // guarded by g_instancesLock
+
+void FreeNow(CModuleInstance *instance)
+{
+    // Shut down already (every instance is destroyed before its last
+    // reference goes); the notification thread has ended, or ends now (a
+    // destroy from a callback could not wait for it).
+    instance->core.Table().NotifyThread().Stop();
+    instance->tag = 0;
+    delete instance;
+}
+
+void ReleaseInstance(CModuleInstance *instance)
+{
+    if (instance->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (!instance->core.Table().NotifyThread().IsCurrentThread()) {
+        FreeNow(instance);
+        return;
+    }
+    // The last reference went inside a listener callback (a destroy from
+    // the callback, or an export the callback made while another thread
+    // destroyed the instance). The notification thread cannot wait for its
+    // own end, so another thread frees the instance once the callback has
+    // returned; the thread's stop was requested at the destroy.
+    try {
+        std::thread([instance] { FreeNow(instance); }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: the instance is left allocated rather than
+        // freed under the running callback.
+    }
+}
+
 } // namespace
+
+CInstanceRef::~CInstanceRef()
+{
+    if (m_instance) ReleaseInstance(m_instance);
+}
 
 CModuleInstance *CreateInstance()
 {
@@ -115,15 +154,17 @@ CModuleInstance *CreateInstance()
     return instance;
 }
 
-CModuleInstance *InstanceFromHandle(void *handle)
+CInstanceRef AcquireInstance(void *handle)
 {
-    if (!handle) return nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_instancesLock);
-        if (!g_instances.count(handle)) return nullptr;
-    }
+    if (!handle) return {};
+    std::lock_guard<std::mutex> guard(g_instancesLock);
+    if (!g_instances.count(handle)) return {};
     auto *instance = static_cast<CModuleInstance *>(handle);
-    return instance->tag == kModuleTag ? instance : nullptr;
+    if (instance->tag != kModuleTag) return {};
+    // Under the registry lock: a destroy cannot drop the handle's reference
+    // between the lookup and this one.
+    instance->references.fetch_add(1, std::memory_order_relaxed);
+    return CInstanceRef(instance);
 }
 
 bool DestroyInstance(void *handle)
@@ -135,21 +176,29 @@ bool DestroyInstance(void *handle)
         instance = static_cast<CModuleInstance *>(handle);
     }
     // Queued notifications are dropped, not delivered, once destruction
-    // begins; no callback may run into the listener while the instance goes.
-    instance->core.Table().NotifyThread().RequestStop();
-    instance->core.Channel().Stop();
-    instance->core.Table().NotifyThread().Stop();
-    instance->tag = 0;
-    delete instance;
+    // begins; the callback running now (perhaps this very call) is the last.
+    CNotifyThread &notify = instance->core.Table().NotifyThread();
+    notify.RequestStop();
+    instance->core.Shutdown();
+    // No callback runs once the destroy has returned (the caller's records
+    // may go next): the callback in progress ends first, and quickly, since
+    // whatever it asks of the module now ends at once. From inside a
+    // callback, that is the caller's own.
+    if (!notify.IsCurrentThread()) notify.Stop();
+    ReleaseInstance(instance); // the handle's reference
     return true;
 }
 
 int CModuleCore::Start(const char *port, int baud)
 {
     if (!port || baud <= 0) return kResultStartFailed;
-    if (!m_channel.Open(port, static_cast<uint32_t>(baud)) || !m_channel.Start()) {
-        m_channel.Stop();
-        return kResultStartFailed;
+    {
+        std::lock_guard<std::mutex> frame(m_frameLock);
+        if (IsShutDown()) return kResultBadHandle;
+        if (!m_channel.Open(port, static_cast<uint32_t>(baud)) || !m_channel.Start()) {
+            m_channel.Stop();
+            return kResultStartFailed;
+        }
     }
     CRef<CATCmdEchoOff> echo = CRef<CATCmdEchoOff>::Adopt(new CATCmdEchoOff);
     RunCommand(m_channel, *echo, kEchoWaitMs); // the card may not answer yet; that is fine
@@ -158,14 +207,50 @@ int CModuleCore::Start(const char *port, int baud)
 
 void CModuleCore::Stop()
 {
-    m_channel.Stop();
+    {
+        std::lock_guard<std::mutex> frame(m_frameLock);
+        m_channel.Stop();
+    }
     std::lock_guard<std::mutex> guard(m_versionLock);
     m_version.clear();
+}
+
+void CModuleCore::Shutdown()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_shutdownLock);
+        m_shutDown = true;
+        for (platform::Event *event : m_wakes) event->Set();
+    }
+    std::lock_guard<std::mutex> frame(m_frameLock);
+    m_channel.Shutdown();
+}
+
+bool CModuleCore::IsShutDown()
+{
+    std::lock_guard<std::mutex> guard(m_shutdownLock);
+    return m_shutDown;
+}
+
+CModuleCore::ShutdownWake::ShutdownWake(CModuleCore &core, platform::Event &event) : m_core(core), m_event(event)
+{
+    std::lock_guard<std::mutex> guard(m_core.m_shutdownLock);
+    if (m_core.m_shutDown)
+        m_event.Set();
+    else
+        m_core.m_wakes.push_back(&m_event);
+}
+
+CModuleCore::ShutdownWake::~ShutdownWake()
+{
+    std::lock_guard<std::mutex> guard(m_core.m_shutdownLock);
+    std::erase(m_core.m_wakes, &m_event);
 }
 
 int CModuleCore::ChangeCOMBaud(int baud)
 {
     if (baud <= 0) return kResultBaudFailed;
+    std::lock_guard<std::mutex> frame(m_frameLock);
     return m_channel.ChangeBaud(static_cast<uint32_t>(baud)) ? kResultOk : kResultBaudFailed;
 }
 

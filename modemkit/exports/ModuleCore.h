@@ -7,9 +7,12 @@
 #include "COMChannel.h"
 #include "Notify.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct TModuleTime;
 
@@ -41,6 +44,27 @@ public:
 
     int Start(const char *port, int baud);
     void Stop();
+    // Ends the module for good (it is being destroyed): the channel shuts
+    // down, so every command waiting or submitted later completes with 2,
+    // and the waits that follow a command (see ShutdownWake) end. Start
+    // then gives 4.
+    void Shutdown();
+    bool IsShutDown();
+
+    // Wakes a wait that is not a command's own (the status report after a
+    // message is sent) at Shutdown: while the guard lives, Shutdown sets the
+    // event; it is set at once when the core is already shut down.
+    class ShutdownWake {
+    public:
+        ShutdownWake(CModuleCore &core, platform::Event &event);
+        ~ShutdownWake();
+        ShutdownWake(const ShutdownWake &) = delete;
+        ShutdownWake &operator=(const ShutdownWake &) = delete;
+
+    private:
+        CModuleCore &m_core;
+        platform::Event &m_event;
+    };
     int ChangeCOMBaud(int baud);
     int QuerySignal(int &signal);
     int QueryBaud(int &baud);
@@ -88,6 +112,12 @@ private:
     CCDMAClock m_clock;
     CATParserTable m_table;
     CCOMChannel m_channel;
+    // Serialises what opens, closes and reconfigures the port (start, stop,
+    // baud change, shutdown), which may come from different threads.
+    std::mutex m_frameLock;
+    std::mutex m_shutdownLock;
+    bool m_shutDown = false;                 // guarded by m_shutdownLock
+    std::vector<platform::Event *> m_wakes;  // guarded by m_shutdownLock
     std::mutex m_versionLock;
     std::string m_version;      // guarded by m_versionLock
     std::string m_lockPassword; // guarded by m_versionLock
@@ -98,14 +128,44 @@ struct CModuleInstance {
     int32_t tag = kModuleTag; // first field: checked through the raw handle
     CModuleCore core;
     CModuleListener listener{this};
+    // The handle's own reference while it is registered, plus one for each
+    // export running on the instance. The last one frees it.
+    std::atomic<int32_t> references{1};
 };
 
-// Instances are registered while alive. InstanceFromHandle gives the
-// instance behind a handle, or null when the handle is null, not a live
-// instance, or its tag is not 11387.
+// A counted reference to an instance, held by an export for the length of
+// its call so that a Module_Destroy on another thread cannot free the
+// instance under it.
+class CInstanceRef {
+public:
+    CInstanceRef() = default;
+    explicit CInstanceRef(CModuleInstance *adopted) : m_instance(adopted) {}
+    CInstanceRef(CInstanceRef &&other) noexcept : m_instance(std::exchange(other.m_instance, nullptr)) {}
+    CInstanceRef &operator=(CInstanceRef &&other) noexcept
+    {
+        std::swap(m_instance, other.m_instance);
+        return *this;
+    }
+    ~CInstanceRef();
+    CModuleInstance *Get() const { return m_instance; }
+    CModuleInstance *operator->() const { return m_instance; }
+    CModuleInstance &operator*() const { return *m_instance; }
+    explicit operator bool() const { return m_instance != nullptr; }
+
+private:
+    CModuleInstance *m_instance = nullptr;
+};
+
+// Instances are registered from creation to destruction. AcquireInstance
+// gives a counted reference to the instance behind a handle, or none when
+// the handle is null, not a registered instance (never was, or destroyed),
+// or its tag is not 11387.
 CModuleInstance *CreateInstance();
-CModuleInstance *InstanceFromHandle(void *handle);
-// Stops and frees the instance; false for an unknown handle (so that a
+CInstanceRef AcquireInstance(void *handle);
+// Unregisters the instance (exports on it give 4 from now on), shuts its
+// module down (calls in flight end with 2), waits for the callback in
+// progress (unless called from it) and drops the handle's reference; the
+// memory goes with the last reference. False for an unknown handle (a
 // second destroy is harmless).
 bool DestroyInstance(void *handle);
 

@@ -79,8 +79,11 @@ int Module_SendSMS(MODULE_HANDLE h, const char *text, const char *number, int pr
         if (result != kResultOk) return result;
 
         // The status report may take a while; the queue stays free meanwhile.
+        // A destroy of the module ends the wait at once.
+        CModuleCore::ShutdownWake wake(core, send->ReportEvent());
         if (platform::WaitLong(send->ReportEvent(), kStatusReportWaitMs) != platform::kWaitObject0)
             return static_cast<int>(kResultOk);
+        if (core.IsShutDown()) return static_cast<int>(kResultNoAnswer);
         int32_t status;
         {
             std::lock_guard<std::mutex> guard(send->FieldLock());

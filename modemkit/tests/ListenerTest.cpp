@@ -3,11 +3,13 @@
 // other threads issue commands.
 #include "ModemKit.h"
 #include "cardsim_testing/SimCardFixture.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -210,6 +212,48 @@ TEST_F(Listener, DestroyWithQueuedNotificationsReleasesThemUndelivered)
     EXPECT_EQ(Module_Destroy(h), 1);
     h = nullptr;
     EXPECT_EQ(gate.calls.load(), 1);
+}
+
+// A destroy from inside a callback: it returns, ends the call another thread
+// waits in, refuses the handle to the callback's next call and delivers
+// nothing after the callback.
+TEST_F(Listener, DestroyFromACallbackEndsWaitingCallsAndRefusesTheHandle)
+{
+    struct Shared {
+        MODULE_HANDLE h;
+        std::atomic<int> rings{0};
+        std::promise<std::pair<int, int>> results; // the destroy's, then a query's after it
+    } shared{h};
+    TModuleCallListener call{};
+    call.userData = reinterpret_cast<uintptr_t>(&shared);
+    call.onRing = [](uintptr_t d) {
+        auto *s = reinterpret_cast<Shared *>(d);
+        if (++s->rings > 1) return;
+        int destroyed = Module_Destroy(s->h);
+        int signal = 0;
+        s->results.set_value({destroyed, Module_QuerySignal(s->h, &signal)});
+    };
+    ASSERT_EQ(Module_ConfigCallListener(h, &call), 1);
+    char version[32];
+    ASSERT_EQ(Module_QueryVersion(h, version, sizeof version), 1);
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    const uint64_t start = clock.NowMs();
+    card->SetFault(cardsim::Fault::Silent);
+    auto waiting = std::async(std::launch::async, [this] {
+        TModuleSMSItem item{};
+        return Module_ReadSMS(h, "MT", 1, &item); // 30 s for the storage selection
+    });
+    ASSERT_TRUE(clock.WaitForDeadline(start + 30000));
+    Send("RING");
+    Send("RING");
+    auto results = shared.results.get_future();
+    ASSERT_EQ(results.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the destroy returned";
+    h = nullptr;
+    EXPECT_EQ(results.get(), std::make_pair(1, 4));
+    EXPECT_EQ(waiting.get(), 2);
+    EXPECT_EQ(clock.NowMs(), start) << "the read ended without running out its time";
+    EXPECT_EQ(shared.rings.load(), 1) << "the ring queued behind the destroying callback is not delivered";
 }
 
 TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -40,12 +41,6 @@ protected:
 
 // The waits on the card that ran out on the test clock, in order.
 using Waits = std::vector<uint64_t>;
-
-using Clock = std::chrono::steady_clock;
-int64_t MsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
 
 } // namespace
 
@@ -313,19 +308,83 @@ TEST_F(Module, CardRemovedMidCommandGivesTwoAndEverythingStillReturns)
     EXPECT_EQ(signal, 20);
 }
 
-TEST_F(Module, DestroyWhileAnotherThreadWaitsReturnsPromptly)
+// Module_Destroy while other threads are inside exports that wait on the
+// card: their calls end at once with 2 (the test clock never moves, so no
+// time-out ran out), nothing more goes to the card, the destroy returns,
+// and the instance is freed when the last call has left it.
+TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
 {
-    card->SetFault(Fault::Silent);
-    std::thread waiter([&] {
-        int signal;
-        Module_QuerySignal(h, &signal);
-    });
-    ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 2, 2000));
-    waiter.join();
-    auto start = Clock::now();
-    EXPECT_EQ(Module_Destroy(h), 1);
+    ASSERT_EQ(Module_Destroy(h), 1); // each case starts a module of its own
     h = nullptr;
-    EXPECT_LT(MsSince(start), 1000);
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    const uint64_t start = clock.NowMs();
+    const std::string readHeader = "\r\n+CMGR: \"REC UNREAD\",\"10086\",,\"07/05/14,10:20:30\",129,0,0,5\r\n";
+    auto read = [](MODULE_HANDLE m) {
+        TModuleSMSItem item{};
+        return Module_ReadSMS(m, "MT", 1, &item);
+    };
+    auto send = [](MODULE_HANDLE m) { return Module_SendSMS(m, "Hello", "10086", 0, -1); };
+    // A caller waits on the clock with this time-out, and the card has
+    // received the lines written before (the last of them is what it waits on).
+    auto waitFor = [&](uint64_t timeoutMs, size_t lines) {
+        ASSERT_TRUE(clock.WaitForDeadline(start + timeoutMs));
+        ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, lines, 5000));
+    };
+    struct Case {
+        const char *name;
+        Fault fault;
+        int callers;
+        std::function<int(MODULE_HANDLE)> call;
+        // Brings the callers to the waits the destroy interrupts.
+        std::function<void()> drive;
+    } cases[] = {
+        {"silent card: the storage selection of a read waits 30 s (the read is never sent)", Fault::Silent, 1,
+         read, [&] { waitFor(30000, 1); }},
+        {"silent card: one read on the wire, two queued behind it", Fault::Silent, 3, read,
+         [&] {
+             ASSERT_TRUE(clock.WaitForWaiters(3));
+             ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 1, 5000));
+         }},
+        {"silent card: the encoding switch of a send waits 10 s (the text is never sent)", Fault::Silent, 1, send,
+         [&] { waitFor(10000, 1); }},
+        {"a send waits 20 s for a status report that never comes", Fault::None, 1, send,
+         [&] { waitFor(20000, 2); }},
+        {"card removed while the storage selection waits", Fault::RemoveOnCommand, 1, read,
+         [&] { waitFor(30000, 1); }},
+        {"a read whose answer stops half-way through its text line", Fault::Silent, 1, read,
+         [&] {
+             ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 1, 5000));
+             ASSERT_TRUE(card->SendRaw(cardsim::Port::Interface1, "\r\n+CPMS: 1,50,0,50\r\n\r\nOK\r\n"));
+             ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 2, 5000)); // AT+CMGR=1
+             ASSERT_TRUE(clock.WaitForDeadline(start + 30000));
+             ASSERT_TRUE(card->SendRaw(cardsim::Port::Interface1, readHeader + "Hel"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!card->IsInserted()) ASSERT_TRUE(card->Insert());
+        card->SetFault(Fault::None);
+        ASSERT_TRUE(card->SetSmsStatusReport(cardsim::SimCard::kNoStatusReport));
+        MODULE_HANDLE m = Module_Create();
+        ASSERT_EQ(Module_Start(m, port.c_str(), 115200), 1);
+        char version[32];
+        ASSERT_EQ(Module_QueryVersion(m, version, sizeof version), 1) << "the model family is known from here on";
+        card->ClearReceived();
+        card->SetFault(c.fault);
+
+        std::vector<std::future<int>> calls;
+        for (int i = 0; i < c.callers; ++i) calls.push_back(std::async(std::launch::async, c.call, m));
+        c.drive();
+        const size_t sentBefore = card->ReceivedCount(cardsim::Port::Interface1);
+        EXPECT_EQ(Module_Destroy(m), 1);
+        for (auto &call : calls) EXPECT_EQ(call.get(), 2);
+        EXPECT_EQ(clock.NowMs(), start) << "no wait ran out its time";
+        EXPECT_EQ(card->ReceivedCount(cardsim::Port::Interface1), sentBefore) << "nothing more went to the card";
+        int signal;
+        EXPECT_EQ(Module_QuerySignal(m, &signal), 4);
+        EXPECT_EQ(Module_Start(m, port.c_str(), 115200), 4);
+    }
 }
 
 TEST_F(Module, LogRecordsCommandsAndAnswerLines)

@@ -22,7 +22,7 @@ CRelayerService::CRelayerService() : m_common(*m_service.GetCommonService(), m_s
 {
     // Before the module starts, so that the receive thread never sees the
     // table change.
-    if (modemkit::CModuleInstance *instance = modemkit::InstanceFromHandle(m_service.Handle())) {
+    if (modemkit::CInstanceRef instance = modemkit::AcquireInstance(m_service.Handle())) {
         modemkit::CATParserTable &table = instance->core.Table();
         table.Add(std::make_unique<CParserNetworkMode>(table.LineBuffer()));
         table.Add(std::make_unique<CParserAudioPath>(table.LineBuffer()));
