@@ -31,7 +31,7 @@ int SignalLevel(int csq)
 bool CCommonService::FlagQuery(int (*query)(MODULE_HANDLE, int *), int *res)
 {
     int flag = 0;
-    int result = query(m_module, &flag);
+    int result = Gated(m_gate, [&] { return query(m_module, &flag); });
     ReportModule(res, result);
     return result == kModuleOk && flag == 1;
 }
@@ -39,7 +39,7 @@ bool CCommonService::FlagQuery(int (*query)(MODULE_HANDLE, int *), int *res)
 int CCommonService::CountQuery(int (*query)(MODULE_HANDLE, int *), int *res)
 {
     int count = 0;
-    int result = query(m_module, &count);
+    int result = Gated(m_gate, [&] { return query(m_module, &count); });
     ReportModule(res, result);
     return result == kModuleOk ? count : 0;
 }
@@ -59,7 +59,7 @@ bool CCommonService::IsRUIMLocked(int *res)
 
 int CCommonService::InputPin(const std::string &pin, int *res)
 {
-    return ReportModule(res, Module_InputPin(m_module, pin.c_str()));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_InputPin(m_module, pin.c_str()); }));
 }
 
 int CCommonService::QueryPinCount(int *res)
@@ -73,17 +73,18 @@ int CCommonService::QueryPukCount(int *res)
 
 int CCommonService::UnlockPuk(const std::string &puk, const std::string &newPin, int *res)
 {
-    return ReportModule(res, Module_UnlockPuk(m_module, puk.c_str(), newPin.c_str()));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_UnlockPuk(m_module, puk.c_str(), newPin.c_str()); }));
 }
 
 int CCommonService::ModifyPin(const std::string &oldPin, const std::string &newPin, int *res)
 {
-    return ReportModule(res, Module_ModifyPin(m_module, oldPin.c_str(), newPin.c_str()));
+    return ReportModule(res,
+                        Gated(m_gate, [&] { return Module_ModifyPin(m_module, oldPin.c_str(), newPin.c_str()); }));
 }
 
 int CCommonService::EnablePin(const std::string &pin, int enable, int *res)
 {
-    return ReportModule(res, Module_EnablePin(m_module, pin.c_str(), enable));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_EnablePin(m_module, pin.c_str(), enable); }));
 }
 
 bool CCommonService::Reserved9(int *res)
@@ -95,7 +96,7 @@ bool CCommonService::Reserved9(int *res)
 TCDMATime CCommonService::QueryCDMATime(int *res)
 {
     TModuleTime time{};
-    int result = Module_QueryCDMATime(m_module, &time);
+    int result = Gated(m_gate, [&] { return Module_QueryCDMATime(m_module, &time); });
     if (result == kModuleOk) g_lastTime = {time.year, time.month, time.day, time.hour, time.minute, time.second};
     ReportModule(res, result);
     return g_lastTime;
@@ -104,7 +105,7 @@ TCDMATime CCommonService::QueryCDMATime(int *res)
 int CCommonService::QuerySignalLevel(int *res)
 {
     int csq = 0;
-    int result = Module_QuerySignal(m_module, &csq);
+    int result = Gated(m_gate, [&] { return Module_QuerySignal(m_module, &csq); });
     ReportModule(res, result);
     return result == kModuleOk ? SignalLevel(csq) : 0;
 }
@@ -118,7 +119,7 @@ int CCommonService::QuerySystemMode(int *res)
 const char *CCommonService::QueryVersion(int *res)
 {
     // At most 127 characters, so the last byte always terminates the text.
-    ReportModule(res, Module_QueryVersion(m_module, g_version, kVersionBufferSize - 1));
+    ReportModule(res, Gated(m_gate, [&] { return Module_QueryVersion(m_module, g_version, kVersionBufferSize - 1); }));
     return g_version;
 }
 
@@ -140,7 +141,7 @@ int CCommonService::QueryBaud(int *res)
 
 int CCommonService::SetBaud(int baud, int *res)
 {
-    return ReportModule(res, Module_SetBaud(m_module, baud));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SetBaud(m_module, baud); }));
 }
 
 bool CCommonService::IsCallLocked(int which, int *res)
@@ -150,8 +151,10 @@ bool CCommonService::IsCallLocked(int which, int *res)
 
 int CCommonService::SetCallLock(int which, bool lock, int *res)
 {
-    int result = which == kIncomingCallFacility ? Module_SetAILock(m_module, lock ? 1 : 0)
-                                                : Module_SetAOLock(m_module, lock ? 1 : 0);
+    int result = Gated(m_gate, [&] {
+        return which == kIncomingCallFacility ? Module_SetAILock(m_module, lock ? 1 : 0)
+                                              : Module_SetAOLock(m_module, lock ? 1 : 0);
+    });
     return ReportModule(res, result);
 }
 
@@ -161,7 +164,7 @@ void CCommonService::PowerOff(bool flag, int *res)
         Report(res, kDMResultFailed);
         return;
     }
-    ReportModule(res, Module_PoweroffRegedit(m_module, 0));
+    ReportModule(res, Gated(m_gate, [&] { return Module_PoweroffRegedit(m_module, 0); }));
 }
 
 // The audio path and the network mode belong to the other card family; this

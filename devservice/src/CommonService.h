@@ -6,12 +6,14 @@
 
 #include "DevService.h"
 #include "ModemKit.h"
+#include "ServiceGate.h"
 
 namespace devservice {
 
 class CCommonService final : public IDMCommon {
 public:
-    explicit CCommonService(MODULE_HANDLE module) : m_module(module) {}
+    // The gate is the root service's (none for a service made on its own).
+    explicit CCommonService(MODULE_HANDLE module, CServiceGate *gate = nullptr) : m_module(module), m_gate(gate) {}
 
     bool IsRUIMPresent(int *res) override;
     bool IsRUIMSupported(int *res) override;
@@ -50,6 +52,7 @@ private:
     int CountQuery(int (*query)(MODULE_HANDLE, int *), int *res);
 
     MODULE_HANDLE m_module;
+    CServiceGate *m_gate;
     void *m_handler = nullptr; // stored only
 };
 

@@ -42,6 +42,8 @@ TPBEntry *CEmbedPhonebook::GetItem(int position)
 
 int CEmbedPhonebook::Load(IPBLoadProgress *progress, int *res)
 {
+    CGatePass pass(m_api.Gate()); // the phonebook stays while it loads
+    if (!pass) return Report(res, kDMResultFailed);
     if (m_loaded) return Report(res, kDMResultOk);
     int result = kDMResultFailed;
     m_api.EnablePhonebook(true, &result);
@@ -63,7 +65,7 @@ int CEmbedPhonebook::Load(IPBLoadProgress *progress, int *res)
     }
     m_first = capacity.firstIndex;
 
-    for (int i = 0; i < size; ++i) {
+    for (int i = 0; i < size && !m_api.Released(); ++i) {
         TPBEntry entry;
         entry.cardIndex = m_first + i;
         int read = kDMResultFailed;
@@ -81,6 +83,8 @@ int CEmbedPhonebook::Load(IPBLoadProgress *progress, int *res)
         }
         if (progress) progress->OnLoadProgress(&entry, size, i);
     }
+    // A release during the load cut it short.
+    if (m_api.Released()) return Report(res, kDMResultFailed);
     m_loaded = true;
     return Report(res, kDMResultOk);
 }
@@ -97,6 +101,8 @@ bool CEmbedPhonebook::Write(int cardIndex, const TPBEntry &entry)
 
 bool CEmbedPhonebook::Modify(int position, const TPBEntry *entry)
 {
+    CGatePass pass(m_api.Gate());
+    if (!pass) return false;
     TPBEntry *cached = GetItem(position);
     if (!cached || !entry) return false;
     if (!SelectStorage()) return false;
@@ -133,7 +139,8 @@ bool CEmbedPhonebook::Delete(int position)
 
 bool CEmbedPhonebook::Add(const TPBEntry *entry, bool *exists)
 {
-    if (!entry) return false;
+    CGatePass pass(m_api.Gate());
+    if (!pass || !entry) return false;
     if (Find(entry) < GetCount()) {
         if (exists) *exists = true;
         return true;

@@ -99,6 +99,8 @@ int CEmbedSMSBox::Insert(const TSMSItem &item)
 
 int CEmbedSMSBox::Load(ISMSLoadProgress *progress, int *res)
 {
+    CGatePass pass(m_api.Gate()); // the box stays while it loads
+    if (!pass) return Report(res, kDMResultFailed);
     if (m_loaded) return Report(res, kDMResultOk);
     int total = 0, used = 0, info = kDMResultFailed;
     m_api.SelectStorage(m_type, nullptr);
@@ -110,7 +112,7 @@ int CEmbedSMSBox::Load(ISMSLoadProgress *progress, int *res)
     m_capacity = total;
     // The used count says how many messages there are: stop at the last one
     // instead of reading every empty index up to the capacity.
-    for (int i = 0; i < m_capacity && GetCount() < used; ++i) {
+    for (int i = 0; i < m_capacity && GetCount() < used && !m_api.Released(); ++i) {
         TSMSItem item;
         int read = kDMResultFailed;
         m_api.ReadSMS(i, &item, 0, &read);
@@ -120,11 +122,15 @@ int CEmbedSMSBox::Load(ISMSLoadProgress *progress, int *res)
         }
         if (progress) progress->OnLoadProgress(&item, m_capacity, i);
     }
+    // A release during the load cut it short.
+    if (m_api.Released()) return Report(res, kDMResultFailed);
     return kDMResultOk;
 }
 
 bool CEmbedSMSBox::Delete(int position)
 {
+    CGatePass pass(m_api.Gate());
+    if (!pass) return false;
     TSMSItem *item = GetItem(position);
     if (!item) return false;
     m_api.SelectStorage(m_type, nullptr);
@@ -148,7 +154,8 @@ bool CEmbedSMSBox::Delete(int position)
 bool CEmbedSMSBox::Add(TSMSItem *item, bool *exists)
 {
     if (exists) *exists = false;
-    if (!item) return false;
+    CGatePass pass(m_api.Gate());
+    if (!pass || !item) return false;
     {
         platform::CSLock guard(m_lock);
         for (const auto &cached : m_items) {
@@ -172,6 +179,8 @@ bool CEmbedSMSBox::Add(TSMSItem *item, bool *exists)
 
 bool CEmbedSMSBox::SetState(int position, int state)
 {
+    CGatePass pass(m_api.Gate());
+    if (!pass) return false;
     TSMSItem *item = GetItem(position);
     if (!item) return false;
     if (item->state == state) return true;
@@ -204,6 +213,8 @@ void CEmbedSMSBox::SetEventHandler(ISMSEventHandler *handler)
 
 void CEmbedSMSBox::OnSMSNew(int index)
 {
+    CGatePass pass(m_api.Gate()); // left last: after the box lock
+    if (!pass) return;
     platform::CSLock guard(m_lock);
     int position = -1;
     if (m_loaded) {

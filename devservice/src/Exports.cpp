@@ -19,7 +19,7 @@ IDMService *CreateDMService(const std::string &port, int baud)
 void ReleaseDMService(IDMService *service)
 {
     // Every root service this library hands out is a CDevService.
-    delete static_cast<devservice::CDevService *>(service);
+    if (service) static_cast<devservice::CDevService *>(service)->Release();
 }
 
 } // extern "C"

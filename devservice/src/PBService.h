@@ -11,8 +11,9 @@ namespace devservice {
 
 class CPBService final : public IPhonebookService {
 public:
-    explicit CPBService(MODULE_HANDLE module)
-        : m_api(module), m_device(kPBStorageDevice, m_api), m_ruim(kPBStorageRUIM, m_api),
+    // The gate is the root service's (none for a service made on its own).
+    explicit CPBService(MODULE_HANDLE module, CServiceGate *gate = nullptr)
+        : m_api(module, gate), m_device(kPBStorageDevice, m_api), m_ruim(kPBStorageRUIM, m_api),
           m_emergency(kPBStorageEmergency, m_api)
     {
     }

@@ -17,19 +17,19 @@ const char *PBStorageName(int type)
 
 int CATPhonebookAPI::EnablePhonebook(bool enable, int *res)
 {
-    return ReportModule(res, Module_EnablePhonebook(m_module, enable ? 1 : 0));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_EnablePhonebook(m_module, enable ? 1 : 0); }));
 }
 
 int CATPhonebookAPI::SelectPB(int type, int *res)
 {
-    return ReportModule(res, Module_SelectPB(m_module, PBStorageName(type)));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SelectPB(m_module, PBStorageName(type)); }));
 }
 
 int CATPhonebookAPI::GetPBCapacity(TPBCapacity *capacity, int *res)
 {
     if (!capacity) return Report(res, kDMResultFailed);
     int first = 0, last = 0;
-    int result = Module_GetPBCapacity(m_module, &first, &last);
+    int result = Gated(m_gate, [&] { return Module_GetPBCapacity(m_module, &first, &last); });
     if (result == kModuleOk)
         *capacity = {last, first, static_cast<int32_t>(kPBNumberMax), static_cast<int32_t>(kPBNameMax)};
     return ReportModule(res, result);
@@ -39,7 +39,7 @@ int CATPhonebookAPI::ReadPBItem(int index, TPBEntry *entry, int *res)
 {
     if (!entry) return Report(res, kDMResultFailed);
     TModulePBItem read{};
-    int result = Module_ReadPBItem(m_module, index, &read);
+    int result = Gated(m_gate, [&] { return Module_ReadPBItem(m_module, index, &read); });
     if (result != kModuleOk) return ReportModule(res, result);
     bool copied = Shielded(false, [&] {
         std::string name(read.name, strnlen(read.name, sizeof read.name));
@@ -60,7 +60,7 @@ int CATPhonebookAPI::WritePBItem(int index, const TPBEntry *entry, int *res)
     TModulePBItem item{};
     std::memcpy(item.name, entry->name.data(), entry->name.size());
     std::memcpy(item.number, entry->number.data(), entry->number.size());
-    return ReportModule(res, Module_ModifyPBItem(m_module, &item, index));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_ModifyPBItem(m_module, &item, index); }));
 }
 
 TPBEntry *CATPhonebookAPI::NewPBItem()

@@ -5,6 +5,7 @@
 
 #include "DevService.h"
 #include "ModemKit.h"
+#include "ServiceGate.h"
 
 namespace devservice {
 
@@ -18,7 +19,8 @@ constexpr size_t kPBNumberMax = 32;
 
 class CATPhonebookAPI final : public IPhonebookAPI {
 public:
-    explicit CATPhonebookAPI(MODULE_HANDLE module) : m_module(module) {}
+    // The gate is the root service's (none for an interface made on its own).
+    explicit CATPhonebookAPI(MODULE_HANDLE module, CServiceGate *gate = nullptr) : m_module(module), m_gate(gate) {}
 
     int EnablePhonebook(bool enable, int *res) override;
     int SelectPB(int type, int *res) override;
@@ -28,8 +30,14 @@ public:
     TPBEntry *NewPBItem() override;
     void FreePBItem(TPBEntry *entry) override;
 
+    // The gate the phonebooks on this interface pass for their operations.
+    CServiceGate *Gate() const { return m_gate; }
+    // True once the service's release has begun: nothing reaches the card any more.
+    bool Released() const { return m_gate && m_gate->IsClosed(); }
+
 private:
     MODULE_HANDLE m_module;
+    CServiceGate *m_gate;
 };
 
 } // namespace devservice

@@ -46,7 +46,7 @@ int CATSMSAPI::GetStorageInfo(int *total, int *used, int *res)
 {
     if (!total || !used) return Report(res, kDMResultFailed);
     int info[2] = {0, 0};
-    int result = Module_GetSMSStorageInfo(m_module, StorageName(), info);
+    int result = Gated(m_gate, [&] { return Module_GetSMSStorageInfo(m_module, StorageName(), info); });
     if (result == kModuleOk) {
         *total = info[0];
         *used = info[1];
@@ -58,7 +58,7 @@ int CATSMSAPI::ReadSMS(int index, TSMSItem *item, int, int *res)
 {
     if (!item) return Report(res, kDMResultFailed);
     TModuleSMSItem read{};
-    int result = Module_ReadSMS(m_module, StorageName(), index, &read);
+    int result = Gated(m_gate, [&] { return Module_ReadSMS(m_module, StorageName(), index, &read); });
     if (result != kModuleOk) return ReportModule(res, result);
     bool copied = Shielded(false, [&] {
         std::string number = TextOf(read.number, sizeof read.number);
@@ -81,7 +81,7 @@ int CATSMSAPI::ReadSMS(int index, TSMSItem *item, int, int *res)
 
 int CATSMSAPI::DeleteSMS(int index, int *res)
 {
-    return ReportModule(res, Module_DeleteSMS(m_module, StorageName(), index));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_DeleteSMS(m_module, StorageName(), index); }));
 }
 
 int CATSMSAPI::WriteSMS(TSMSItem *, int *res)
@@ -93,8 +93,10 @@ int CATSMSAPI::WriteSMS(TSMSItem *, int *res)
 int CATSMSAPI::SendSMS(TSMSItem *item, int validity, int *res)
 {
     if (!item) return Report(res, kDMResultFailed);
-    return ReportModule(res, Module_SendSMS(m_module, item->text.c_str(), item->number.c_str(), item->priority,
-                                            SMSValidityDays(validity)));
+    return ReportModule(res, Gated(m_gate, [&] {
+                            return Module_SendSMS(m_module, item->text.c_str(), item->number.c_str(), item->priority,
+                                                  SMSValidityDays(validity));
+                        }));
 }
 
 void CATSMSAPI::AddEventHandler(ISMSEventHandler *handler)

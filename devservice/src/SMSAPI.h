@@ -5,6 +5,7 @@
 
 #include "DevService.h"
 #include "ModemKit.h"
+#include "ServiceGate.h"
 #include "platform/Sync.h"
 
 #include <atomic>
@@ -20,7 +21,8 @@ int SMSValidityDays(int validityIndex);
 
 class CATSMSAPI final : public ISMSAPI {
 public:
-    explicit CATSMSAPI(MODULE_HANDLE module) : m_module(module) {}
+    // The gate is the root service's (none for an interface made on its own).
+    explicit CATSMSAPI(MODULE_HANDLE module, CServiceGate *gate = nullptr) : m_module(module), m_gate(gate) {}
 
     int SelectStorage(int type, int *res) override;
     int GetStorageInfo(int *total, int *used, int *res) override;
@@ -36,11 +38,16 @@ public:
     // The registered handlers in registration order (a copy, so that a
     // handler may unregister itself while being called).
     std::vector<ISMSEventHandler *> EventHandlers() const;
+    // The gate the boxes on this interface pass for their operations.
+    CServiceGate *Gate() const { return m_gate; }
+    // True once the service's release has begun: nothing reaches the card any more.
+    bool Released() const { return m_gate && m_gate->IsClosed(); }
 
 private:
     const char *StorageName() const { return SMSStorageName(m_boxType.load()); }
 
     MODULE_HANDLE m_module;
+    CServiceGate *m_gate;
     std::atomic<int> m_boxType{kSMSBoxIncoming};
     // The handlers are called on the engine's notification thread while the
     // program may register more.

@@ -38,8 +38,8 @@ TModuleSMSListener g_smsRecord = {0, &OnNewMessage, &OnStorageFull};
 
 } // namespace
 
-CSMSService::CSMSService(MODULE_HANDLE module)
-    : m_api(module), m_inbox(kSMSBoxIncoming, m_api), m_voiceMail(kSMSBoxVoiceMail, m_api),
+CSMSService::CSMSService(MODULE_HANDLE module, CServiceGate *gate)
+    : m_api(module, gate), m_inbox(kSMSBoxIncoming, m_api), m_voiceMail(kSMSBoxVoiceMail, m_api),
       m_outbox(kSMSBoxOutgoing, m_api), m_module(module)
 {
     {
@@ -62,6 +62,10 @@ int CSMSService::SendSMS(TSMSItem *item, int validity, int *res)
 
 void CSMSService::OnSMSNew(int index)
 {
+    // A service being released hears of nothing more; one released by a
+    // handler called here stays until this returns.
+    CGatePass pass(m_api.Gate());
+    if (!pass) return;
     for (ISMSEventHandler *handler : m_api.EventHandlers())
         handler->OnSMSNew(index);
     m_inbox.OnSMSNew(index);
@@ -69,6 +73,8 @@ void CSMSService::OnSMSNew(int index)
 
 void CSMSService::OnSMSFull()
 {
+    CGatePass pass(m_api.Gate());
+    if (!pass) return;
     for (ISMSEventHandler *handler : m_api.EventHandlers())
         handler->OnSMSFull();
     m_inbox.OnSMSFull();

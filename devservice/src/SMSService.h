@@ -14,8 +14,9 @@ namespace devservice {
 class CSMSService final : public ISMS {
 public:
     // Builds the boxes, makes this service the target of the process-wide
-    // callback record and configures it on the module.
-    explicit CSMSService(MODULE_HANDLE module);
+    // callback record and configures it on the module. The gate is the root
+    // service's (none for a service made on its own).
+    explicit CSMSService(MODULE_HANDLE module, CServiceGate *gate = nullptr);
     ~CSMSService();
     CSMSService(const CSMSService &) = delete;
     CSMSService &operator=(const CSMSService &) = delete;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DevService.h"
+#include "ServiceGate.h"
 
 namespace devservice {
 
@@ -10,6 +11,7 @@ namespace devservice {
 // (3 ERROR, 4 bad handle, 5 start, 6 baud, 7 null argument, 500 + n) fails.
 constexpr int kModuleOk = 1;
 constexpr int kModuleNoAnswer = 2;
+constexpr int kModuleBadHandle = 4;
 
 inline int ServiceResult(int moduleResult)
 {
@@ -29,6 +31,16 @@ inline int Report(int *res, int code)
 inline int ReportModule(int *res, int moduleResult)
 {
     return Report(res, ServiceResult(moduleResult));
+}
+
+// Runs one engine call through the service's gate. Once the release has
+// begun the module is not touched: the answer is the engine's own answer
+// for a handle that is gone.
+template <class Call> int Gated(CServiceGate *gate, Call call)
+{
+    CGatePass pass(gate);
+    if (!pass) return kModuleBadHandle;
+    return call();
 }
 
 } // namespace devservice

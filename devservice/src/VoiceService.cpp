@@ -75,7 +75,7 @@ TModuleCallListener g_callRecord = {0,        &OnOriginating, &OnConnected, &OnI
 
 } // namespace
 
-CVoiceService::CVoiceService(MODULE_HANDLE module) : m_module(module)
+CVoiceService::CVoiceService(MODULE_HANDLE module, CServiceGate *gate) : m_module(module), m_gate(gate)
 {
     {
         platform::CSLock guard(CallbackLock());
@@ -92,39 +92,41 @@ CVoiceService::~CVoiceService()
 
 int CVoiceService::Call(const std::string &number, int *res)
 {
-    return ReportModule(res, Module_Call(m_module, number.c_str()));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_Call(m_module, number.c_str()); }));
 }
 
 int CVoiceService::AcceptCall(int *res)
 {
-    return ReportModule(res, Module_AcceptCall(m_module));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_AcceptCall(m_module); }));
 }
 
 int CVoiceService::HangupCall(int *res)
 {
-    return ReportModule(res, Module_HangupCall(m_module));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_HangupCall(m_module); }));
 }
 
 int CVoiceService::SendFlash(const std::string &digits, int *res)
 {
-    return ReportModule(res, Module_SendFlash(m_module, digits.c_str()));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SendFlash(m_module, digits.c_str()); }));
 }
 
 int CVoiceService::PlainFlash(int *res)
 {
-    return ReportModule(res, Module_SendFlash(m_module, nullptr));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SendFlash(m_module, nullptr); }));
 }
 
 int CVoiceService::SendDTMF(char digit, int *res)
 {
     const char digits[2] = {digit, '\0'};
-    return ReportModule(res, Module_SendDTMF(m_module, digits));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SendDTMF(m_module, digits); }));
 }
 
 int CVoiceService::PlayTone(int frequency, unsigned durationMs, int *res)
 {
-    return ReportModule(
-        res, Module_PlayTone(m_module, frequency, kToneLevel, static_cast<int>(durationMs / kMsPerToneUnit)));
+    return ReportModule(res, Gated(m_gate, [&] {
+                            return Module_PlayTone(m_module, frequency, kToneLevel,
+                                                   static_cast<int>(durationMs / kMsPerToneUnit));
+                        }));
 }
 
 int CVoiceService::Reserved10(int *res)
@@ -134,17 +136,17 @@ int CVoiceService::Reserved10(int *res)
 
 int CVoiceService::SetSpeakerVolume(uint8_t level, int *res)
 {
-    return ReportModule(res, Module_SetSpeakerVolume(m_module, level));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SetSpeakerVolume(m_module, level); }));
 }
 
 int CVoiceService::SetMicVolume(uint8_t level, int *res)
 {
-    return ReportModule(res, Module_SetMicVolume(m_module, level));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SetMicVolume(m_module, level); }));
 }
 
 int CVoiceService::SetMute(int value, int *res)
 {
-    return ReportModule(res, Module_SetMute(m_module, value));
+    return ReportModule(res, Gated(m_gate, [&] { return Module_SetMute(m_module, value); }));
 }
 
 bool CVoiceService::Reserved14(int *res)

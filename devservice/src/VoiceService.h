@@ -5,6 +5,7 @@
 
 #include "DevService.h"
 #include "ModemKit.h"
+#include "ServiceGate.h"
 
 #include <atomic>
 
@@ -13,8 +14,9 @@ namespace devservice {
 class CVoiceService final : public IVoiceService {
 public:
     // Makes this service the target of the process-wide call record and
-    // configures the record on the module.
-    explicit CVoiceService(MODULE_HANDLE module);
+    // configures the record on the module. The gate is the root service's
+    // (none for a service made on its own).
+    explicit CVoiceService(MODULE_HANDLE module, CServiceGate *gate = nullptr);
     ~CVoiceService();
     CVoiceService(const CVoiceService &) = delete;
     CVoiceService &operator=(const CVoiceService &) = delete;
@@ -43,6 +45,7 @@ private:
     int PlainFlash(int *res);
 
     MODULE_HANDLE m_module;
+    CServiceGate *m_gate;
     // Set by the program, read on the notification thread.
     std::atomic<IVoiceEventHandler *> m_handler{nullptr};
 };
