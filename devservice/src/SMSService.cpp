@@ -2,6 +2,7 @@
 #include "SMSService.h"
 
 #include "CallbackLock.h"
+#include "ServiceResult.h"
 
 namespace devservice {
 namespace {
@@ -13,7 +14,8 @@ CSMSService *g_smsTarget = nullptr;
 void OnNewMessage(MODULE_HANDLE, int index, uintptr_t)
 {
     platform::CSLock guard(CallbackLock());
-    if (!g_smsTarget) return;
+    // The same indication also comes with its storage (below).
+    if (!g_smsTarget || g_smsTarget->HearsStorages()) return;
     try {
         g_smsTarget->OnSMSNew(index);
     } catch (...) {
@@ -31,10 +33,21 @@ void OnStorageFull(MODULE_HANDLE, uintptr_t)
     }
 }
 
-// One record per process, handed to every module. The target is looked up
-// under the lock when an event arrives, not taken from the record, so that
-// it can change while another module's event is on its way.
+void OnNewMessageIn(MODULE_HANDLE, const char *storage, int index, uintptr_t)
+{
+    platform::CSLock guard(CallbackLock());
+    if (!g_smsTarget) return;
+    try {
+        g_smsTarget->OnSMSNewIn(storage ? storage : "", index);
+    } catch (...) {
+    }
+}
+
+// One record of each kind per process, handed to every module. The target
+// is looked up under the lock when an event arrives, not taken from the
+// record, so that it can change while another module's event is on its way.
 TModuleSMSListener g_smsRecord = {0, &OnNewMessage, &OnStorageFull};
+TModuleSMSStorageListener g_storageRecord = {0, &OnNewMessageIn};
 
 } // namespace
 
@@ -47,6 +60,7 @@ CSMSService::CSMSService(MODULE_HANDLE module, CServiceGate *gate)
         g_smsTarget = this;
     }
     Module_ConfigSMSListener(m_module, &g_smsRecord);
+    m_hearsStorages = Module_ConfigSMSStorageListener(m_module, &g_storageRecord) == kModuleOk;
 }
 
 CSMSService::~CSMSService()
@@ -69,6 +83,24 @@ void CSMSService::OnSMSNew(int index)
     for (ISMSEventHandler *handler : m_api.EventHandlers())
         handler->OnSMSNew(index);
     m_inbox.OnSMSNew(index);
+}
+
+void CSMSService::OnSMSNewIn(const std::string &storage, int index)
+{
+    CGatePass pass(m_api.Gate());
+    if (!pass) return;
+    for (ISMSEventHandler *handler : m_api.EventHandlers())
+        handler->OnSMSNew(index);
+    BoxOfStorage(storage).OnSMSNew(index);
+}
+
+CEmbedSMSBox &CSMSService::BoxOfStorage(const std::string &storage)
+{
+    // Reading a voice-mail index from the inbox's storage would announce
+    // another message again, or nothing. The card files received messages
+    // in its incoming storage, whatever it calls it in an indication.
+    if (storage == SMSStorageName(kSMSBoxVoiceMail)) return m_voiceMail;
+    return m_inbox;
 }
 
 void CSMSService::OnSMSFull()

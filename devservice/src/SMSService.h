@@ -1,13 +1,18 @@
 // CSMSService: the message service of the root service. It owns the command
 // interface and the three card boxes (incoming, voice mail, outgoing) and
 // receives the engine's new-message and storage-full events through the
-// process-wide SMS callback record.
+// process-wide SMS callback records. A new message goes to the box of the
+// storage the card names in its indication: voice mail to the voice-mail
+// box, everything else to the inbox.
 #pragma once
 
 #include "DevService.h"
 #include "EmbedSMSBox.h"
 #include "ModemKit.h"
 #include "SMSAPI.h"
+
+#include <atomic>
+#include <string>
 
 namespace devservice {
 
@@ -32,12 +37,22 @@ public:
     void OnSMSNew(int index) override;
     void OnSMSFull() override;
 
+    // A new message in a named storage (the engine's storage record): the
+    // program's handlers hear of it, then the box of that storage.
+    void OnSMSNewIn(const std::string &storage, int index);
+    // True when the engine tells this service the storage of each new
+    // message; the indications without it are then not handled twice.
+    bool HearsStorages() const { return m_hearsStorages.load(); }
+
 private:
+    CEmbedSMSBox &BoxOfStorage(const std::string &storage);
+
     CATSMSAPI m_api;
     CEmbedSMSBox m_inbox;
     CEmbedSMSBox m_voiceMail;
     CEmbedSMSBox m_outbox;
     MODULE_HANDLE m_module;
+    std::atomic<bool> m_hearsStorages{false};
 };
 
 } // namespace devservice

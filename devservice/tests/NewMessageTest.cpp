@@ -1,6 +1,7 @@
 // New-message indications end to end, from the card's "+CMTI" line to the
 // box: a message whose read fails still appears in the box (with the
-// defaults and its card index) and can be refreshed and deleted.
+// defaults and its card index) and can be refreshed and deleted; a voice
+// mail goes to the voice-mail box, not to the inbox.
 #include "ServiceFixture.h"
 
 using servicetest::EventLog;
@@ -132,4 +133,59 @@ TEST_F(NewMessageTest, ARecordOfDefaultsIsRefreshedByTheNextStateChange)
     EXPECT_TRUE(box->Delete(1));
     EXPECT_EQ(card->State().sms.storages.at("MT").messages.count(1), 0u);
     EXPECT_EQ(box->GetCount(), 1);
+}
+
+TEST_F(NewMessageTest, AVoiceMailIndicationGoesToTheVoiceMailBoxAndNotToTheInbox)
+{
+    struct Case {
+        const char *what;
+        bool loaded; // the boxes were loaded before the indication
+    };
+    const Case cases[] = {{"loaded boxes", true}, {"boxes not loaded yet", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown(); // a fresh card for each case
+            SetUp();
+        }
+        Control(Inject("MT", "100", "10:00:00", "inbox"));
+        Control(Inject("VM", "200", "10:00:00", "first voice mail"));
+        IDMService *service = Open();
+        ASSERT_NE(service, nullptr);
+        sms = service->GetSMSService();
+        IMessageBox *inboxBox = sms->GetInbox();
+        IMessageBox *voiceMailBox = sms->GetVoiceMailBox();
+        BoxRecorder inboxLog, voiceMailLog, program;
+        int res = -1;
+        if (c.loaded) {
+            ASSERT_EQ(sms->LoadInbox(nullptr, &res), kDMResultOk);
+            ASSERT_EQ(sms->LoadVoiceMailBox(nullptr, &res), kDMResultOk);
+        }
+        inboxBox->SetEventHandler(&inboxLog);
+        inboxBox->AddObserver(&inboxLog);
+        voiceMailBox->SetEventHandler(&voiceMailLog);
+        sms->GetSMSAPI()->AddEventHandler(&program);
+        card->ClearReceived();
+
+        // The network leaves a voice mail: the card files it at VM index 1.
+        Control(Inject("VM", "300", "11:00:00", "new voice mail"));
+        ASSERT_TRUE(voiceMailLog.log.WaitForEvent("new:0")) << "the newest first";
+        EXPECT_EQ(program.log.Events(), std::vector<std::string>{"new:1"}) << "the card index";
+        ASSERT_EQ(voiceMailBox->GetCount(), 2);
+        EXPECT_EQ(voiceMailBox->GetItem(0)->text, "new voice mail");
+        EXPECT_EQ(voiceMailBox->GetItem(0)->cardIndex, 1);
+        EXPECT_TRUE(inboxLog.log.Events().empty()) << "the inbox is not touched";
+        EXPECT_EQ(inboxBox->IsLoaded(), c.loaded);
+        EXPECT_EQ(inboxBox->GetCount(), c.loaded ? 1 : 0);
+        for (const std::string &line : Received())
+            if (line.rfind("AT+CPMS=", 0) == 0) EXPECT_EQ(line.find("\"MT\""), std::string::npos) << line;
+
+        // A message to the inbox still goes there.
+        Control(Inject("MT", "400", "12:00:00", "new message"));
+        ASSERT_TRUE(inboxLog.log.WaitForEvent("new:0"));
+        EXPECT_EQ(inboxBox->GetItem(0)->text, "new message");
+        EXPECT_EQ(voiceMailBox->GetCount(), 2);
+        EXPECT_EQ(program.log.Events(), (std::vector<std::string>{"new:1", "new:1"}));
+        Release(service); // before the recorders go
+    }
 }
