@@ -14,7 +14,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -65,13 +69,68 @@ void SetWindowShownHook(WindowShownHook hook)
     g_windowShownHook = std::move(hook);
 }
 
+struct CWindowCallQueue::PendingCall {
+    const std::function<void()> *call;
+    bool done = false; // guarded by the queue's m_lock
+};
+
+CWindowCallQueue::CWindowCallQueue(QObject *window) : m_eventFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    m_notifier = std::make_unique<QSocketNotifier>(m_eventFd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, window, [this] { RunPending(); });
+}
+
+CWindowCallQueue::~CWindowCallQueue()
+{
+    m_notifier.reset();
+    if (m_eventFd >= 0) close(m_eventFd);
+}
+
+void CWindowCallQueue::RunAndWait(const std::function<void()> &call)
+{
+    PendingCall pending{&call};
+    {
+        std::lock_guard lock(m_lock);
+        m_pending.push_back(&pending);
+    }
+    const uint64_t one = 1;
+    if (write(m_eventFd, &one, sizeof one) != static_cast<ssize_t>(sizeof one)) {
+        // The counter cannot overflow with one call per waiting thread; a
+        // failed write would leave the call to the next wake-up.
+    }
+    std::unique_lock lock(m_lock);
+    m_callDone.wait(lock, [&pending] { return pending.done; });
+}
+
+void CWindowCallQueue::RunPending()
+{
+    uint64_t count = 0;
+    if (read(m_eventFd, &count, sizeof count) < 0) {
+        // Nothing to read: another wake-up took the calls already.
+    }
+    for (;;) {
+        PendingCall *pending = nullptr;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_pending.empty()) return;
+            pending = m_pending.front();
+            m_pending.pop_front();
+        }
+        // A call may run a nested loop (a message box) that comes back here.
+        (*pending->call)();
+        std::lock_guard lock(m_lock);
+        pending->done = true;
+        m_callDone.notify_all();
+    }
+}
+
 std::unique_ptr<IPrgDlgWindow> CreateQtPrgDlgWindow(CPrgDlg &dialog)
 {
     return std::make_unique<CQtPrgDlgWindow>(dialog);
 }
 
 CQtPrgDlgWindow::CQtPrgDlgWindow(CPrgDlg &owner)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_owner(owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_owner(owner), m_calls(this)
 {
     setObjectName(QString::number(kDialogTemplateId));
     setModal(true);
@@ -103,7 +162,7 @@ void CQtPrgDlgWindow::OnWindowThread(const std::function<void()> &call)
     if (QThread::currentThread() == thread())
         call();
     else
-        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+        m_calls.RunAndWait(call);
 }
 
 void CQtPrgDlgWindow::RunModal()

@@ -9,14 +9,40 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class QLabel;
 class QMessageBox;
+class QSocketNotifier;
 
 namespace progresspane {
 
 class CMyProgressBar;
+
+// Calls handed from other threads to the thread of a window, each waited for
+// by its caller. The hand-over is a locked queue and an eventfd watched on
+// the window's thread, so that no Qt object crosses threads.
+class CWindowCallQueue {
+public:
+    explicit CWindowCallQueue(QObject *window);
+    ~CWindowCallQueue();
+    // Runs the call on the window's thread and returns when it has run.
+    void RunAndWait(const std::function<void()> &call);
+
+private:
+    struct PendingCall;
+    void RunPending();
+
+    int m_eventFd;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::mutex m_lock;
+    std::condition_variable m_callDone;
+    std::deque<PendingCall *> m_pending; // guarded by m_lock
+};
 
 class CQtPrgDlgWindow : public QDialog, public IPrgDlgWindow {
 public:
@@ -44,6 +70,7 @@ private:
     void OnWindowThread(const std::function<void()> &call);
 
     CPrgDlg &m_owner;
+    CWindowCallQueue m_calls;
     QLabel *m_message;
     CMyProgressBar *m_bar;
     QTimer m_closeTimer;

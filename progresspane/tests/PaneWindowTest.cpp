@@ -29,6 +29,10 @@
 
 using namespace progresspane;
 
+// fontconfig keeps its font cache until the process ends; LeakSanitizer
+// (in AddressSanitizer builds) would count it as leaked.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 const bool kOffscreen = [] {
@@ -50,6 +54,7 @@ public:
     {
         SetWindowShownHook([this](QDialog &window) {
             m_window = &window;
+            m_calls = std::make_unique<CWindowCallQueue>(&window);
             m_shown.Set();
         });
     }
@@ -72,7 +77,7 @@ public:
     CMyProgressBar &Bar() { return *m_window->findChild<CMyProgressBar *>(QString::number(kBarControlId)); }
     void OnWindow(const std::function<void()> &check)
     {
-        QMetaObject::invokeMethod(m_window, check, Qt::BlockingQueuedConnection);
+        m_calls->RunAndWait(check);
     }
 
 private:
@@ -86,6 +91,7 @@ private:
     HPROGRESSDLG m_handle = nullptr;
     platform::Event m_shown{true, false};
     QDialog *m_window = nullptr;
+    std::unique_ptr<CWindowCallQueue> m_calls; // made on the window's thread
 };
 
 // The message fits its control: one line, wide and high enough.
