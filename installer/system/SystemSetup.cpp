@@ -5,9 +5,14 @@
 #include "platform/FileUtil.h"
 
 #include <cctype>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace installer {
 namespace {
@@ -59,6 +64,22 @@ bool WriteOwned(const std::string &path, const std::string &text, unsigned mode)
     if (!platform::WriteFileAtomically(path, text, mode)) return false;
     if (geteuid() == 0 && chown(path.c_str(), 0, 0) != 0) return false;
     return true;
+}
+
+// Runs a program with an argument vector (no shell) and waits; true when it
+// ended with 0.
+bool RunProgram(std::vector<std::string> arguments)
+{
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool StaticDns(const DialUpSettings &settings)
@@ -200,8 +221,11 @@ bool InstallSystemSetup(const DialUpSettings &settings, const SystemSetupOptions
              WriteOwned(UnderRoot(options.root, std::string(kIcons) + p.icon + ".svg"), IconText(p), 0644);
     }
     if (ok && !options.userToAdd.empty()) {
-        const std::string groups = options.groupFile.empty() ? UnderRoot(options.root, "etc/group") : options.groupFile;
-        ok = AddUserToGroup(groups, "dip", options.userToAdd);
+        if (options.root == "/" && options.groupFile.empty())
+            ok = RunProgram({"/usr/bin/gpasswd", "-a", options.userToAdd, "dip"}); // keeps gshadow in step
+        else
+            ok = AddUserToGroup(options.groupFile.empty() ? UnderRoot(options.root, "etc/group") : options.groupFile,
+                                "dip", options.userToAdd);
     }
     if (!ok) RemoveSystemSetup(settings, options);
     return ok;

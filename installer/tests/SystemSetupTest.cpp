@@ -8,6 +8,7 @@
 #include "drvsetup/CardRules.h"
 #include "drvsetup/DrvSetup.h"
 #include "platform/FileUtil.h"
+#include "platform/Ras.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -157,11 +158,23 @@ TEST_F(SetupFixture, AUsersFileCannotOverrideThePeerFilesPrivilegedOptions)
         std::string userFile;
         bool refused;
     } cases[] = {
-        {"the generated user options", "user \"ctnet@mycdma.cn\"\n", false},
+        {"the generated user options", "", false},
         {"its own connect script", "user \"u\"\nconnect \"/bin/sh -c id\"\n", true},
         {"no authentication of the peer", "user \"u\"\nnoauth\n", true},
         {"its own pppd plugin", "user \"u\"\nplugin /tmp/x.so\n", true},
     };
+    // The first case is the file the dial-up back end really writes.
+    platform::PppdRasOptions rasOptions;
+    rasOptions.folder = env.root + "/ppp";
+    auto ras = platform::CreatePppdRas(rasOptions);
+    platform::RasEntry entry;
+    entry.localPhoneNumber = "#777";
+    entry.deviceName = "/dev/null";
+    ASSERT_EQ(ras->SetEntryProperties(name, entry), platform::kRasOk);
+    ASSERT_EQ(ras->SetEntryDialParams({name, "", "", "ctnet@mycdma.cn", "vnet.mobi", ""}, false), platform::kRasOk);
+    ASSERT_TRUE(platform::ReadWholeFile(rasOptions.folder + "/" + name, cases[0].userFile));
+    ASSERT_EQ(chown(rasOptions.folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((rasOptions.folder + "/" + name + ".secrets").c_str(), 65534, 65534), 0);
     const std::string user = env.root + "/user-options";
     for (const Case &c : cases) {
         ASSERT_TRUE(platform::WriteFileAtomically(user, c.userFile, 0644));
