@@ -157,8 +157,15 @@ void CInstallerBase::Remove()
         WriteComDb(comDb);
     }
 
-    // 4. The dial-up entry (and on Linux the rest of the system set-up).
-    if (m_steps) m_steps->Remove();
+    // 4. The dial-up entry: the user's files of it and, on Linux, the rest of
+    // the system's set-up.
+    const std::string entry = Narrow(Text(u"ConnectionName", u"Connection"));
+    if (!entry.empty() && entry.find('/') == std::string::npos && entry[0] != '.') {
+        const std::string base = platform::Paths::AppDataFolder() + "/velmarit/ppp/" + entry;
+        for (const char *suffix : {"", ".secrets", ".chat"})
+            std::filesystem::remove(base + suffix, ec);
+    }
+    if (m_steps) m_steps->Remove(entry);
 
     // 5. The service goes.
     RunDiskMonitor("-u");

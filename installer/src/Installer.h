@@ -55,7 +55,8 @@ class ISystemSteps {
 public:
     virtual ~ISystemSteps() = default;
     virtual bool Install() = 0;
-    virtual void Remove() = 0;
+    // Removes the system's set-up of the dial-up entry of that name.
+    virtual void Remove(const std::string &entryName) = 0;
 };
 
 class CInstallerBase : public CProgressDlg {

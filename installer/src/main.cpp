@@ -22,7 +22,6 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool install = std::strcmp(argv[1], "/i") == 0;
-    installer::Log("Service Command Line:%s %s", argv[0], argv[1]);
 
     carddash::CConnectionSettings connection;
     connection.Load();

@@ -15,7 +15,14 @@ public:
     {
     }
     bool Install() override { return InstallSystemSetup(m_settings, m_options); }
-    void Remove() override { RemoveSystemSetup(m_settings, m_options); }
+    void Remove(const std::string &entryName) override
+    {
+        DialUpSettings settings = m_settings;
+        settings.entryName = entryName;
+        RemoveSystemSetup(settings, m_options);
+        // The texts may name another entry than the settings: both go.
+        if (entryName != m_settings.entryName) RemoveSystemSetup(m_settings, m_options);
+    }
 
 private:
     DialUpSettings m_settings;

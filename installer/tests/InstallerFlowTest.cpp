@@ -220,7 +220,14 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
     fs::create_directories(dashboard);
     const std::vector<std::string> removed = {data + "Setting.txt", data + "DefaultSetting.txt", dashboard + "Config.ini",
                                               bin + "log.txt", bin + "log1.txt", bin + "LOGbook.TXT"};
-    const std::vector<std::string> kept = {data + "Other.txt", dashboard + "resource.txt", bin + "mylog.txt",
+    // The user's files of the dial-up entry the texts name go too.
+    const std::string ppp = env.root + "/home/.config/velmarit/ppp/";
+    fs::create_directories(ppp);
+    const std::vector<std::string> dialUp = {ppp + "High Speed Data", ppp + "High Speed Data.secrets"};
+    for (const std::string &file : dialUp)
+        std::ofstream(file) << "x";
+    std::ofstream(ppp + "Other Entry") << "x";
+    const std::vector<std::string> kept = {ppp + "Other Entry", data + "Other.txt", dashboard + "resource.txt", bin + "mylog.txt",
                                            bin + "log.txt.bak", bin + "catalog.txt"};
     for (const std::string &file : removed)
         std::ofstream(file) << "x";
@@ -243,6 +250,8 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Boxes().size(), 2u);
     for (const std::string &file : removed)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string &file : dialUp)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const std::string &file : kept)
         EXPECT_TRUE(fs::exists(file)) << file;
