@@ -60,7 +60,10 @@ void DemoWork(void *handle)
 
 using namespace progresspane;
 
-PANE_EXPORT HPROGRESSDLG ProgressDlg_Create(void) { return new TPaneRecord(); }
+PANE_EXPORT HPROGRESSDLG ProgressDlg_Create(void)
+{
+    return new TPaneRecord();
+}
 
 PANE_EXPORT void ProgressDlg_Destroy(HPROGRESSDLG handle)
 {

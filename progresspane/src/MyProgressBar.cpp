@@ -48,9 +48,15 @@ CMyProgressBar::CMyProgressBar(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CMyProgressBar::StartAnimation() { m_timer.start(kBarTimerMs, this); }
+void CMyProgressBar::StartAnimation()
+{
+    m_timer.start(kBarTimerMs, this);
+}
 
-void CMyProgressBar::StopAnimation() { m_timer.stop(); }
+void CMyProgressBar::StopAnimation()
+{
+    m_timer.stop();
+}
 
 void CMyProgressBar::timerEvent(QTimerEvent *event)
 {
@@ -71,7 +77,8 @@ void CMyProgressBar::BuildImage()
     m_image.fill(palette().color(QPalette::Window));
     for (int x = 0; x < static_cast<int>(columns.size()); ++x) {
         const QRgb colour = qRgb(columns[x].r, columns[x].g, columns[x].b);
-        for (int y = 0; y < height; ++y) m_image.setPixel(x, y, colour);
+        for (int y = 0; y < height; ++y)
+            m_image.setPixel(x, y, colour);
     }
 }
 

@@ -7,7 +7,10 @@
 
 namespace progresspane {
 
-int BarImageWidth(int clientWidth) { return clientWidth <= 0 ? 0 : clientWidth - clientWidth % 4; }
+int BarImageWidth(int clientWidth)
+{
+    return clientWidth <= 0 ? 0 : clientWidth - clientWidth % 4;
+}
 
 std::vector<Rgb> BarImageColumns(int imageWidth)
 {
@@ -21,12 +24,16 @@ std::vector<Rgb> BarImageColumns(int imageWidth)
     for (int segment = 0; segment < 4; ++segment) {
         const Rgb &from = kBarColours[static_cast<std::size_t>(segment)];
         const Rgb &to = kBarColours[static_cast<std::size_t>(segment) + 1];
-        for (int x = 0; x < part; ++x) columns.push_back({blend(from.r, to.r, x), blend(from.g, to.g, x), blend(from.b, to.b, x)});
+        for (int x = 0; x < part; ++x)
+            columns.push_back({blend(from.r, to.r, x), blend(from.g, to.g, x), blend(from.b, to.b, x)});
     }
     return columns;
 }
 
-void CBarScroll::Step() { m_offset += kBarStepPixels; }
+void CBarScroll::Step()
+{
+    m_offset += kBarStepPixels;
+}
 
 std::array<BarCopy, 2> CBarScroll::Layout(int imageWidth)
 {

@@ -70,9 +70,9 @@ DialogBaseUnits BaseUnitsFromFont(int widthOf52Letters, int lineHeight);
 PixelRect DialogUnitsToPixels(int x, int y, int width, int height, DialogBaseUnits units);
 
 struct PaneLayout {
-    int width, height;  // the dialog
-    PixelRect message;  // control 3000
-    PixelRect bar;      // child 1234
+    int width, height; // the dialog
+    PixelRect message; // control 3000
+    PixelRect bar;     // child 1234
 };
 PaneLayout ComputePaneLayout(DialogBaseUnits units);
 

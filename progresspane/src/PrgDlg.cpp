@@ -14,7 +14,10 @@ CPrgDlg::CPrgDlg(PrgDlgWindowFactory factory)
 }
 
 // The dialog ends only after the worker, so the thread has ended here.
-CPrgDlg::~CPrgDlg() { Wait(platform::kInfinite); }
+CPrgDlg::~CPrgDlg()
+{
+    Wait(platform::kInfinite);
+}
 
 void CPrgDlg::Excute(ProgressWorkFunction work, void *argument)
 {
@@ -33,7 +36,10 @@ void CPrgDlg::Excute(ProgressWorkFunction work, void *argument)
     Wait(platform::kInfinite);
 }
 
-void CPrgDlg::OnInitDialog() { Start(); }
+void CPrgDlg::OnInitDialog()
+{
+    Start();
+}
 
 uint32_t CPrgDlg::Run()
 {
@@ -46,7 +52,10 @@ uint32_t CPrgDlg::Run()
     return 0;
 }
 
-bool CPrgDlg::WorkerHasEnded() { return Wait(kWorkerEndWaitMs) == platform::kWaitObject0; }
+bool CPrgDlg::WorkerHasEnded()
+{
+    return Wait(kWorkerEndWaitMs) == platform::kWaitObject0;
+}
 
 void CPrgDlg::OnOK()
 {
@@ -58,8 +67,7 @@ void CPrgDlg::OnCancel()
     if (WorkerHasEnded()) WithWindow([](IPrgDlgWindow &window) { window.EndDialog(); });
 }
 
-template <typename Call>
-bool CPrgDlg::WithWindow(Call call)
+template <typename Call> bool CPrgDlg::WithWindow(Call call)
 {
     std::lock_guard lock(m_windowLock);
     if (m_window == nullptr) return false;

@@ -69,8 +69,7 @@ private:
     bool WorkerHasEnded();
     // The window, while the modal run lasts; the lock keeps it alive for a
     // call that reaches it from the worker thread.
-    template <typename Call>
-    bool WithWindow(Call call);
+    template <typename Call> bool WithWindow(Call call);
 
     PrgDlgWindowFactory m_factory;
     ProgressWorkFunction m_work = nullptr;

@@ -51,7 +51,10 @@ DialogBaseUnits MeasureBaseUnits(const QFont &font)
     return BaseUnitsFromFont(metrics.horizontalAdvance(letters), metrics.height());
 }
 
-QRect ToQRect(const PixelRect &rect) { return QRect(rect.x, rect.y, rect.width, rect.height); }
+QRect ToQRect(const PixelRect &rect)
+{
+    return QRect(rect.x, rect.y, rect.width, rect.height);
+}
 
 } // namespace
 
@@ -61,7 +64,10 @@ void SetMessageBoxHook(MessageBoxHook hook)
     g_messageBoxHook = std::move(hook);
 }
 
-void SetConsoleMessageBoxes(bool console) { g_consoleMessageBoxes = console; }
+void SetConsoleMessageBoxes(bool console)
+{
+    g_consoleMessageBoxes = console;
+}
 
 void SetWindowShownHook(WindowShownHook hook)
 {
@@ -186,9 +192,15 @@ void CQtPrgDlgWindow::EndDialog()
     QDialog::done(QDialog::Rejected);
 }
 
-void CQtPrgDlgWindow::accept() { m_owner.OnOK(); }
+void CQtPrgDlgWindow::accept()
+{
+    m_owner.OnOK();
+}
 
-void CQtPrgDlgWindow::reject() { m_owner.OnCancel(); }
+void CQtPrgDlgWindow::reject()
+{
+    m_owner.OnCancel();
+}
 
 void CQtPrgDlgWindow::SetMessage(const std::u16string &text)
 {
@@ -263,27 +275,49 @@ void CQtPrgDlgWindow::paintEvent(QPaintEvent *)
 void ConfigureMessageBox(QMessageBox &box, unsigned style)
 {
     switch (style & 0xF0u) {
-    case platform::MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case platform::MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case platform::MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case platform::MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case platform::MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case platform::MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case platform::MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case platform::MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     switch (style & 0x0Fu) {
-    case platform::MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case platform::MB_ABORTRETRYIGNORE: buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
-    case platform::MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case platform::MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case platform::MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
-    default: buttons = QMessageBox::Ok; break;
+    case platform::MB_OKCANCEL:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case platform::MB_ABORTRETRYIGNORE:
+        buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        break;
+    case platform::MB_YESNOCANCEL:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case platform::MB_YESNO:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case platform::MB_RETRYCANCEL:
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    default:
+        buttons = QMessageBox::Ok;
+        break;
     }
     box.setStandardButtons(buttons);
     // The default button: the first, second or third in the order Windows
     // lays the buttons out (OK Cancel, Abort Retry Ignore, Yes No Cancel, ...).
-    const QMessageBox::StandardButton order[] = {QMessageBox::Ok,    QMessageBox::Yes,    QMessageBox::Abort,
-                                                  QMessageBox::Retry, QMessageBox::No,     QMessageBox::Ignore,
-                                                  QMessageBox::Cancel};
+    const QMessageBox::StandardButton order[] = {QMessageBox::Ok,    QMessageBox::Yes, QMessageBox::Abort,
+                                                 QMessageBox::Retry, QMessageBox::No,  QMessageBox::Ignore,
+                                                 QMessageBox::Cancel};
     std::vector<QMessageBox::StandardButton> present;
     for (QMessageBox::StandardButton button : order)
         if (buttons.testFlag(button)) present.push_back(button);
@@ -294,14 +328,22 @@ void ConfigureMessageBox(QMessageBox &box, unsigned style)
 int MessageBoxResult(QMessageBox &box)
 {
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: return platform::IDOK;
-    case QMessageBox::Cancel: return platform::IDCANCEL;
-    case QMessageBox::Abort: return platform::IDABORT;
-    case QMessageBox::Retry: return platform::IDRETRY;
-    case QMessageBox::Ignore: return platform::IDIGNORE;
-    case QMessageBox::Yes: return platform::IDYES;
-    case QMessageBox::No: return platform::IDNO;
-    default: return platform::IDCANCEL;
+    case QMessageBox::Ok:
+        return platform::IDOK;
+    case QMessageBox::Cancel:
+        return platform::IDCANCEL;
+    case QMessageBox::Abort:
+        return platform::IDABORT;
+    case QMessageBox::Retry:
+        return platform::IDRETRY;
+    case QMessageBox::Ignore:
+        return platform::IDIGNORE;
+    case QMessageBox::Yes:
+        return platform::IDYES;
+    case QMessageBox::No:
+        return platform::IDNO;
+    default:
+        return platform::IDCANCEL;
     }
 }
 

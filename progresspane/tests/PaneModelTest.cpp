@@ -12,7 +12,8 @@ namespace {
 TEST(PaneModelTest, ImageWidthIsAMultipleOfFour)
 {
     const std::pair<int, int> cases[] = {{400, 400}, {403, 400}, {401, 400}, {7, 4}, {3, 0}, {0, 0}, {-5, 0}};
-    for (auto [client, image] : cases) EXPECT_EQ(BarImageWidth(client), image) << client;
+    for (auto [client, image] : cases)
+        EXPECT_EQ(BarImageWidth(client), image) << client;
 }
 
 TEST(PaneModelTest, FourGradientsMeetTheFiveColoursAndWrapSeamlessly)
@@ -50,7 +51,8 @@ TEST(PaneModelTest, ScrollStepsByFiveAndWrapsRoundTheImage)
     EXPECT_EQ(scroll.Layout(400), (std::array<BarCopy, 2>{BarCopy{10, 0, 390}, BarCopy{0, 390, 10}}));
 
     // 80 steps reach the image width: the offset starts again from the left.
-    for (int i = 2; i < 80; ++i) scroll.Step();
+    for (int i = 2; i < 80; ++i)
+        scroll.Step();
     EXPECT_EQ(scroll.Offset(), 400);
     EXPECT_EQ(scroll.Layout(400), (std::array<BarCopy, 2>{BarCopy{0, 0, 400}, BarCopy{0, 400, 0}}));
     EXPECT_EQ(scroll.Offset(), 0);
@@ -58,7 +60,8 @@ TEST(PaneModelTest, ScrollStepsByFiveAndWrapsRoundTheImage)
     // A width that 5 does not divide: the wrap keeps the picture's position
     // (offset W + d shows as offset d).
     CBarScroll odd;
-    for (int i = 0; i < 81; ++i) odd.Step(); // 405
+    for (int i = 0; i < 81; ++i)
+        odd.Step(); // 405
     EXPECT_EQ(odd.Layout(404)[0], (BarCopy{1, 0, 403}));
     EXPECT_EQ(odd.Offset(), 1);
 

@@ -31,7 +31,10 @@ using namespace progresspane;
 
 // fontconfig keeps its font cache until the process ends; LeakSanitizer
 // (in AddressSanitizer builds) would count it as leaked.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -67,7 +70,8 @@ public:
     void Run()
     {
         m_handle = ProgressDlg_Create();
-        ProgressDlg_Excute(m_handle, [](void *self) { static_cast<PaneRun *>(self)->Work(); }, this);
+        ProgressDlg_Excute(
+            m_handle, [](void *self) { static_cast<PaneRun *>(self)->Work(); }, this);
         ProgressDlg_Destroy(m_handle);
     }
 
@@ -75,10 +79,7 @@ public:
     QDialog &Window() { return *m_window; }
     QLabel &Message() { return *m_window->findChild<QLabel *>(QString::number(kMessageControlId)); }
     CMyProgressBar &Bar() { return *m_window->findChild<CMyProgressBar *>(QString::number(kBarControlId)); }
-    void OnWindow(const std::function<void()> &check)
-    {
-        m_calls->RunAndWait(check);
-    }
+    void OnWindow(const std::function<void()> &check) { m_calls->RunAndWait(check); }
 
 private:
     void Work()
@@ -170,7 +171,8 @@ TEST(PaneWindowTest, EnterEscapeAndCloseDoNothingWhileTheWorkRuns)
 TEST(PaneWindowTest, AWorkThatReturnsAtOnceOrNoWorkClosesTheWindow)
 {
     HPROGRESSDLG handle = ProgressDlg_Create();
-    ProgressDlg_Excute(handle, [](void *) {}, nullptr);
+    ProgressDlg_Excute(
+        handle, [](void *) {}, nullptr);
     ProgressDlg_Destroy(handle);
     handle = ProgressDlg_Create();
     ProgressDlg_Excute(handle, nullptr, nullptr);
@@ -199,9 +201,9 @@ TEST(PaneWindowTest, MessageBoxesBelongToTheWindowAndAnswerWithButtonCodes)
         });
         answers.push_back(ProgressDlg_MessageBox(pane.Handle(), u"驱动程序安装成功。", u"Velmar 高速数据卡安装程序",
                                                  platform::MB_ICONINFORMATION));
-        answers.push_back(ProgressDlg_MessageBox(pane.Handle(), u"Unplug the card", u"Setup",
-                                                 platform::MB_ICONWARNING | platform::MB_YESNO |
-                                                     platform::MB_DEFBUTTON2));
+        answers.push_back(
+            ProgressDlg_MessageBox(pane.Handle(), u"Unplug the card", u"Setup",
+                                   platform::MB_ICONWARNING | platform::MB_YESNO | platform::MB_DEFBUTTON2));
     });
     run.Run();
     ASSERT_EQ(boxes.size(), 2u);
@@ -258,9 +260,9 @@ TEST(PaneWindowDeathTest, WithoutADisplayQuestionsGoToTheConsole)
             ProgressDlg_Excute(
                 handle,
                 [](void *pane) {
-                    answer = ProgressDlg_MessageBox(pane, u"Unplug the card", u"Setup",
-                                                    platform::MB_ICONWARNING | platform::MB_YESNO |
-                                                        platform::MB_DEFBUTTON2);
+                    answer =
+                        ProgressDlg_MessageBox(pane, u"Unplug the card", u"Setup",
+                                               platform::MB_ICONWARNING | platform::MB_YESNO | platform::MB_DEFBUTTON2);
                 },
                 handle);
             ProgressDlg_Destroy(handle);

@@ -38,11 +38,13 @@ void ReadBracePrefix(std::u16string_view prefix, std::array<int32_t, 4> &numbers
             if (pos >= prefix.size() || prefix[pos] != u',') return;
             ++pos;
         }
-        while (pos < prefix.size() && (prefix[pos] == u' ' || prefix[pos] == u'\t')) ++pos;
+        while (pos < prefix.size() && (prefix[pos] == u' ' || prefix[pos] == u'\t'))
+            ++pos;
         size_t start = pos;
         if (pos < prefix.size() && (prefix[pos] == u'-' || prefix[pos] == u'+')) ++pos;
         size_t digits = pos;
-        while (pos < prefix.size() && prefix[pos] >= u'0' && prefix[pos] <= u'9') ++pos;
+        while (pos < prefix.size() && prefix[pos] >= u'0' && prefix[pos] <= u'9')
+            ++pos;
         if (pos == digits) return;
         numbers[i] = ParseDecimal(prefix.substr(start, pos - start));
     }
@@ -66,7 +68,8 @@ std::unique_ptr<PaneFont> MakeFont(const TFontValue &value)
 int32_t ParseDecimal(std::u16string_view text)
 {
     size_t pos = 0;
-    while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t')) ++pos;
+    while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
+        ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) negative = text[pos++] == u'-';
     int64_t value = 0;
@@ -139,7 +142,10 @@ PaneFont DefaultPaneFont()
 
 CLocalizer::CLocalizer() : m_defaultFont(DefaultPaneFont()), m_codePage(platform::AnsiCodePage()) {}
 
-void CLocalizer::Load(const std::string &path) { LoadFrom(CSectionFile(path)); }
+void CLocalizer::Load(const std::string &path)
+{
+    LoadFrom(CSectionFile(path));
+}
 
 void CLocalizer::LoadFrom(const CSectionFile &file)
 {
@@ -150,14 +156,16 @@ void CLocalizer::LoadFrom(const CSectionFile &file)
     for (const auto &[name, keys] : file.AllSections()) {
         if (name.find(kTextMarker) == std::u16string::npos) continue;
         TextTable table;
-        for (const auto &[key, value] : keys) table[key] = ParseTextEntry(value);
+        for (const auto &[key, value] : keys)
+            table[key] = ParseTextEntry(value);
         m_textTables.emplace_back(name, std::move(table));
     }
 
     const Sections &sections = file.AllSections();
     if (auto it = sections.find(kTimeFormatSection); it != sections.end()) m_timeFormats = it->second;
     if (auto it = sections.find(kFontSection); it != sections.end())
-        for (const auto &[name, value] : it->second) m_fonts[name] = MakeFont(ParseFontValue(value));
+        for (const auto &[name, value] : it->second)
+            m_fonts[name] = MakeFont(ParseFontValue(value));
 
     m_languageId = ParseLanguageId(file.Value(kLanguageSection, kLanguageIdKey));
     std::u16string codePage = file.Value(kLanguageSection, kCodePageKey);

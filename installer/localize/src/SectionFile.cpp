@@ -18,7 +18,8 @@ bool IsSpace(char16_t c)
 std::u16string_view TrimLeft(std::u16string_view text)
 {
     size_t start = 0;
-    while (start < text.size() && IsSpace(text[start])) ++start;
+    while (start < text.size() && IsSpace(text[start]))
+        ++start;
     return text.substr(start);
 }
 
@@ -54,7 +55,8 @@ std::u16string TrimSpace(std::u16string_view text)
 {
     text = TrimLeft(text);
     size_t end = text.size();
-    while (end > 0 && IsSpace(text[end - 1])) --end;
+    while (end > 0 && IsSpace(text[end - 1]))
+        --end;
     return std::u16string(text.substr(0, end));
 }
 

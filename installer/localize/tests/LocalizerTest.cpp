@@ -13,7 +13,10 @@ using namespace localize;
 
 namespace {
 
-std::string U8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+std::string U8(std::u16string_view text)
+{
+    return platform::Utf16ToUtf8(text);
+}
 
 TEST(LocalizerTest, TextEntriesFromValues)
 {
@@ -28,11 +31,11 @@ TEST(LocalizerTest, TextEntriesFromValues)
         {u"\\n\\nx\\", u"\r\n\r\nx\\", {0, 0, 0, 0}},
         {u"{1,2,3,4}Word", u"Word", {1, 2, 3, 4}},
         {u"{10,-2,30,4} two words", u" two words", {10, -2, 30, 4}},
-        {u"{1,2}Word", u"{1,2}Word", {0, 0, 0, 0}},           // "}" before position 7
-        {u"{1,2,30}Word", u"Word", {1, 2, 30, 0}},            // "}" at 7: read, last number missing
-        {u"{a,b,c,d}Word", u"Word", {0, 0, 0, 0}},            // no numbers to read
-        {u"{1,2,3,4}\\nafter", u"\r\nafter", {1, 2, 3, 4}},   // line break first, then the prefix
-        {u"x{1,2,3,4}", u"x{1,2,3,4}", {0, 0, 0, 0}},         // prefix only at the start
+        {u"{1,2}Word", u"{1,2}Word", {0, 0, 0, 0}},         // "}" before position 7
+        {u"{1,2,30}Word", u"Word", {1, 2, 30, 0}},          // "}" at 7: read, last number missing
+        {u"{a,b,c,d}Word", u"Word", {0, 0, 0, 0}},          // no numbers to read
+        {u"{1,2,3,4}\\nafter", u"\r\nafter", {1, 2, 3, 4}}, // line break first, then the prefix
+        {u"x{1,2,3,4}", u"x{1,2,3,4}", {0, 0, 0, 0}},       // prefix only at the start
         {u"{1,2,3,4}", u"", {1, 2, 3, 4}},
     };
     for (const Case &c : cases) {
@@ -50,8 +53,8 @@ TEST(LocalizerTest, FontValuesLanguageIdsAndNumbers)
         int32_t size;
     };
     const FontCase fonts[] = {
-        {u"Tahoma, 9", u"Tahoma", 9},       {u" 宋体 ,12 ", u"宋体", 12},   {u"11", u"", 11},
-        {u"Arial, big", u"Arial", 0},       {u"Arial,9,bold", u"Arial", 9}, {u"Arial", u"", 0},
+        {u"Tahoma, 9", u"Tahoma", 9}, {u" 宋体 ,12 ", u"宋体", 12},   {u"11", u"", 11},
+        {u"Arial, big", u"Arial", 0}, {u"Arial,9,bold", u"Arial", 9}, {u"Arial", u"", 0},
         {u"Arial,", u"Arial", 0},
     };
     for (const FontCase &c : fonts) {
@@ -64,9 +67,10 @@ TEST(LocalizerTest, FontValuesLanguageIdsAndNumbers)
         const char16_t *value;
         uint16_t id;
     };
-    const IdCase ids[] = {{u"0804", 0x0804}, {u"804", 0x0804}, {u"409", 0x0409}, {u"0x", 0},
+    const IdCase ids[] = {{u"0804", 0x0804}, {u"804", 0x0804}, {u"409", 0x0409},   {u"0x", 0},
                           {u"zz", 0},        {u"", 0},         {u"12345", 0x2345}, {u"1f", 0x1f}};
-    for (const IdCase &c : ids) EXPECT_EQ(ParseLanguageId(c.value), c.id) << U8(c.value);
+    for (const IdCase &c : ids)
+        EXPECT_EQ(ParseLanguageId(c.value), c.id) << U8(c.value);
 
     EXPECT_EQ(ParseDecimal(u"936"), 936);
     EXPECT_EQ(ParseDecimal(u"-12x"), -12);
@@ -84,16 +88,18 @@ TEST(LocalizerTest, LookUpsAndTheirFallBacks)
                                            "[Font]\n"
                                            "Normal=DejaVu Sans, 9\n"
                                            "Small=7\n"
-                                           "TooLong=" + std::string(40, 'F') + ",9\n"
-                                           "[TimeFormat]\n"
-                                           "Log=%H:%M\n"
-                                           "[Language]\n"
-                                           "ID=804\n"
-                                           "CodePage=1252\n",
+                                           "TooLong=" +
+                                               std::string(40, 'F') +
+                                               ",9\n"
+                                               "[TimeFormat]\n"
+                                               "Log=%H:%M\n"
+                                               "[Language]\n"
+                                               "ID=804\n"
+                                               "CodePage=1252\n",
                                            936));
     EXPECT_EQ(texts.GetText(u"INSTALLOK", u"setup"), u"Done\r\nReally");
     EXPECT_EQ(texts.GetText(u"plain", u""), u"In the unnamed table");
-    EXPECT_EQ(texts.GetText(u"Reboot", u"Setup"), u"Reboot");           // missing key
+    EXPECT_EQ(texts.GetText(u"Reboot", u"Setup"), u"Reboot");                      // missing key
     EXPECT_EQ(texts.GetText(u"ConnectionName", u"Connection"), u"ConnectionName"); // missing table
     EXPECT_EQ(texts.GetTimeFormat(u"LOG"), u"%H:%M");
     EXPECT_EQ(texts.GetTimeFormat(u"Other"), u"%Y-%m-%d,%H:%M:%S");

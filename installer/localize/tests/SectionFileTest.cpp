@@ -51,7 +51,8 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {"plain", u"[Setup]\nA=1\nB = two words \n", "setup: a=1, b=two words"},
     {"crlf line ends and last line unterminated", u"[S]\r\nA=1\r\nB=2", "s: a=1, b=2"},
-    {"names lower-cased, values keep case", u"[Text-SETUP]\nMsgBoxTitle=Hello World\n", "text-setup: msgboxtitle=Hello World"},
+    {"names lower-cased, values keep case", u"[Text-SETUP]\nMsgBoxTitle=Hello World\n",
+     "text-setup: msgboxtitle=Hello World"},
     {"mixed-case headers name one section, later replaces earlier", u"[Text-Setup]\nA=1\nB=2\n[text-setup]\nC=3\n",
      "text-setup: c=3"},
     {"later key replaces earlier, whatever its case", u"[S]\nA=1\nb=0\na=x\nA=2\n", "s: a=2, b=0"},
@@ -77,13 +78,15 @@ const ParseCase kParseCases[] = {
 
 TEST(SectionFileTest, LineKindsAndNames)
 {
-    for (const ParseCase &c : kParseCases) EXPECT_EQ(Dump(ParseSections(c.text)), c.expected) << c.name;
+    for (const ParseCase &c : kParseCases)
+        EXPECT_EQ(Dump(ParseSections(c.text)), c.expected) << c.name;
 }
 
 TEST(SectionFileTest, Utf16AndAnsiFilesWithTheSameContentAreEqual)
 {
-    const std::u16string text = u"[Text-Setup]\r\nMsgBoxTitle = 数据卡安装程序\r\nInstallOK=驱动程序安装成功。\\n完成\r\n"
-                                u"[Font]\r\nNormal=宋体, 9\r\n";
+    const std::u16string text =
+        u"[Text-Setup]\r\nMsgBoxTitle = 数据卡安装程序\r\nInstallOK=驱动程序安装成功。\\n完成\r\n"
+        u"[Font]\r\nNormal=宋体, 9\r\n";
     CSectionFile utf16 = CSectionFile::FromBytes(Utf16File(text), 936);
     CSectionFile ansi = CSectionFile::FromBytes(platform::WideToAnsi(text, 936), 936);
     EXPECT_EQ(Dump(utf16.AllSections()), Dump(ansi.AllSections()));
@@ -135,7 +138,8 @@ TEST(SectionFileTest, DamagedFiles)
 TEST(SectionFileTest, OverLongLinesAndManyKeysAreReadWhole)
 {
     std::string bytes = "[S]\nLong=" + std::string(1 << 20, 'x') + "\n";
-    for (int i = 0; i < 5000; ++i) bytes += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i)
+        bytes += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     CSectionFile file = CSectionFile::FromBytes(bytes, 936);
     EXPECT_EQ(file.Value(u"S", u"Long").size(), size_t{1} << 20);
     EXPECT_EQ(file.KeyCount(u"S"), 5001u);

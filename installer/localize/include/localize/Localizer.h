@@ -83,7 +83,7 @@ public:
 private:
     using TextTable = std::map<std::u16string, TTextEntry>;
     std::list<std::pair<std::u16string, TextTable>> m_textTables; // in file order
-    std::map<std::u16string, std::unique_ptr<PaneFont>> m_fonts;   // null: could not be created
+    std::map<std::u16string, std::unique_ptr<PaneFont>> m_fonts;  // null: could not be created
     PaneFont m_defaultFont;
     Keys m_timeFormats;
     uint16_t m_languageId = 0;
