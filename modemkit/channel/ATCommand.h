@@ -3,6 +3,7 @@
 // for by the caller with the operation's own time-out.
 #pragma once
 
+#include "ModemKit.h"
 #include "RefCount.h"
 #include "platform/Sync.h"
 
@@ -15,17 +16,18 @@ namespace modemkit {
 
 class CATParserTable;
 
-// Result codes shared by every command and the module interface.
+// Result codes shared by every command and the module interface (named for
+// callers in ModemKit.h); 0 while a command is not finished.
 enum ResultCode : int32_t {
     kResultNone = 0,
-    kResultOk = 1,
-    kResultNoAnswer = 2,
-    kResultError = 3,
-    kResultBadHandle = 4,
-    kResultStartFailed = 5,
-    kResultBaudFailed = 6,
-    kResultNullArgument = 7,
-    kResultExtendedError = 500,
+    kResultOk = MODULE_OK,
+    kResultNoAnswer = MODULE_NO_ANSWER,
+    kResultError = MODULE_CARD_ERROR,
+    kResultBadHandle = MODULE_BAD_HANDLE,
+    kResultStartFailed = MODULE_START_FAILED,
+    kResultBaudFailed = MODULE_BAUD_FAILED,
+    kResultNullArgument = MODULE_NULL_ARGUMENT,
+    kResultExtendedError = MODULE_EXTENDED_ERROR_BASE,
 };
 
 constexpr size_t kMaxCommandBytes = 256;

@@ -1,13 +1,22 @@
 /* ModemKit: the AT-command engine of the Velmar CDMA 1x / EV-DO data card,
- * behind a flat C interface. Every operation returns an int result code:
- *   1 success, 2 no answer in time (or not sent), 3 the card answered ERROR,
- *   500 + n extended error n, 4 bad handle, 5 start failure,
- *   6 baud change failure, 7 a required pointer is null.
- * Texts are bytes in the ANSI code page (936 by default). */
+ * behind a flat C interface. Every operation returns an int result code
+ * (below). Texts are bytes in the ANSI code page (936 by default). */
 #ifndef MODEMKIT_H
 #define MODEMKIT_H
 
 #include <stdint.h>
+
+/* Result codes */
+#define MODULE_OK 1               /* success */
+#define MODULE_NO_ANSWER 2        /* no answer in time, or not sent (the module is stopped or being destroyed) */
+#define MODULE_CARD_ERROR 3       /* the card answered ERROR */
+#define MODULE_BAD_HANDLE 4       /* the handle is null, foreign or destroyed */
+#define MODULE_START_FAILED 5     /* the port could not be opened or the threads not started */
+#define MODULE_BAUD_FAILED 6      /* the PC side of the port refused the baud rate */
+#define MODULE_NULL_ARGUMENT 7    /* a required pointer argument is null */
+/* The card answered "+CME ERROR: n" or "+CMS ERROR: n": the result is
+ * MODULE_EXTENDED_ERROR_BASE + n (the base alone when n is missing). */
+#define MODULE_EXTENDED_ERROR_BASE 500
 
 #if defined(__GNUC__)
 #define MODEMKIT_API __attribute__((visibility("default")))

@@ -43,14 +43,14 @@ TEST_F(ChannelShutdown, CompletesTheCommandOnTheWireAndTheQueuedOnesAndRefusesNe
     channel.Shutdown();
     for (auto &command : commands) {
         EXPECT_TRUE(command->IsComplete(0)) << command->Text();
-        EXPECT_EQ(command->Result(), 2) << command->Text();
+        EXPECT_EQ(command->Result(), MODULE_NO_ANSWER) << command->Text();
     }
     EXPECT_EQ(channel.QueueLength(), 0u);
 
     auto late = CRef<CATCmdBase>::Adopt(new CATCmdQuerySignal);
     channel.Submit(late.Get());
     EXPECT_TRUE(late->IsComplete(0));
-    EXPECT_EQ(late->Result(), 2);
+    EXPECT_EQ(late->Result(), MODULE_NO_ANSWER);
     EXPECT_FALSE(channel.Start()) << "a shut-down channel stays down";
     EXPECT_EQ(channel.QueueLength(), 0u);
     EXPECT_EQ(Received(), std::vector<std::string>{"AT+FIRST"}) << "nothing else reached the card";
@@ -61,7 +61,7 @@ TEST_F(ChannelShutdown, LeavesAnAnsweredCommandItsResult)
     ASSERT_TRUE(channel.Open(port, 115200));
     ASSERT_TRUE(channel.Start());
     auto answered = CRef<CATCmdQuerySignal>::Adopt(new CATCmdQuerySignal);
-    ASSERT_EQ(RunCommand(channel, *answered, 5000), 1);
+    ASSERT_EQ(RunCommand(channel, *answered, 5000), MODULE_OK);
     channel.Shutdown();
-    EXPECT_EQ(answered->Result(), 1) << "the last command taken keeps the card's answer";
+    EXPECT_EQ(answered->Result(), MODULE_OK) << "the last command taken keeps the card's answer";
 }

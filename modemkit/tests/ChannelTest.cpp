@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(channel.Open(port, 115200));
         ASSERT_TRUE(channel.Start());
         auto echo = Make<CATCmdEchoOff>();
-        ASSERT_EQ(RunCommand(channel, *echo, 2000), 1);
+        ASSERT_EQ(RunCommand(channel, *echo, 2000), MODULE_OK);
     }
     CATParserTable table;
     CCOMChannel channel{table};
@@ -56,7 +56,7 @@ TEST(ChannelOpen, MissingPortFailsAndSubmitWhileStoppedCompletesAtOnce)
     auto cmd = Make<CATCmdQuerySignal>();
     channel.Submit(cmd.Get());
     EXPECT_TRUE(cmd->IsComplete(0));
-    EXPECT_EQ(cmd->Result(), 2);
+    EXPECT_EQ(cmd->Result(), MODULE_NO_ANSWER);
     EXPECT_EQ(channel.QueueLength(), 0u);
 }
 
@@ -69,7 +69,7 @@ TEST_F(Channel, CommandOf256BytesIsSentAndOf257IsNot)
 
     auto ok = Make<CATCmdRaw>(body256);
     EXPECT_EQ(ok->ByteCount(), 256u);
-    EXPECT_EQ(RunCommand(channel, *ok, 2000), 3) << "written and answered (ERROR: unknown to the card)";
+    EXPECT_EQ(RunCommand(channel, *ok, 2000), MODULE_CARD_ERROR) << "written and answered (ERROR: unknown to the card)";
 
     auto tooLong = Make<CATCmdRaw>(body257);
     EXPECT_EQ(tooLong->ByteCount(), 0u);
@@ -79,11 +79,11 @@ TEST_F(Channel, CommandOf256BytesIsSentAndOf257IsNot)
         int32_t result = 0;
         EXPECT_EQ(clock.AdvanceThrough([&] { result = RunCommand(channel, *tooLong, 200); }), Waits{200})
             << "its caller waits out its own time";
-        EXPECT_EQ(result, 2);
+        EXPECT_EQ(result, MODULE_NO_ANSWER);
     }
 
     auto next = Make<CATCmdQuerySignal>();
-    EXPECT_EQ(RunCommand(channel, *next, 2000), 1) << "the following command still goes out";
+    EXPECT_EQ(RunCommand(channel, *next, 2000), MODULE_OK) << "the following command still goes out";
     auto received = Received();
     for (const auto &line : received) EXPECT_EQ(line.find("AT+YBBB"), std::string::npos);
     EXPECT_EQ(CountReceived(body256.substr(0, 255)), 1u);
@@ -101,13 +101,13 @@ TEST_F(Channel, SignalPollIsDroppedWhileOtherCommandsWait)
     auto poll = Make<CATCmdQuerySignal>();
     channel.Submit(poll.Get());
     EXPECT_TRUE(poll->IsComplete(0)) << "dropped at once";
-    EXPECT_EQ(poll->Result(), 2);
-    EXPECT_EQ(c->WaitResult(3000), 1);
+    EXPECT_EQ(poll->Result(), MODULE_NO_ANSWER);
+    EXPECT_EQ(c->WaitResult(3000), MODULE_OK);
     EXPECT_EQ(CountReceived("AT+CSQ?"), 0u) << "a dropped poll is never written";
 
     // With an empty queue the poll goes out.
     auto alone = Make<CATCmdQuerySignal>();
-    EXPECT_EQ(RunCommand(channel, *alone, 3000), 1);
+    EXPECT_EQ(RunCommand(channel, *alone, 3000), MODULE_OK);
     EXPECT_EQ(CountReceived("AT+CSQ?"), 1u);
 }
 
@@ -121,8 +121,8 @@ TEST_F(Channel, OneCommandOnTheWireAtATime)
     ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 2, 2000)); // ATE0 and the first
     EXPECT_FALSE(first->IsComplete(50));
     EXPECT_EQ(card->ReceivedCount(cardsim::Port::Interface1), 2u) << "the second waits for the first's answer";
-    EXPECT_EQ(first->WaitResult(2000), 1);
-    EXPECT_EQ(second->WaitResult(2000), 1);
+    EXPECT_EQ(first->WaitResult(2000), MODULE_OK);
+    EXPECT_EQ(second->WaitResult(2000), MODULE_OK);
 }
 
 TEST_F(Channel, StopKeepsQueuedCommandsAndARestartSendsThem)
@@ -142,14 +142,14 @@ TEST_F(Channel, StopKeepsQueuedCommandsAndARestartSendsThem)
     blocker->WaitResult(0); // its caller gives up: the send thread may move on
     ASSERT_TRUE(channel.Open(port, 115200));
     ASSERT_TRUE(channel.Start());
-    EXPECT_EQ(queued->WaitResult(2000), 1);
+    EXPECT_EQ(queued->WaitResult(2000), MODULE_OK);
     EXPECT_EQ(CountReceived("AT+IPR?"), 1u);
 }
 
 TEST_F(Channel, RemovalEndsTheReceiveThreadAndWaitersGetTwo)
 {
     auto before = Make<CATCmdQuerySignal>();
-    ASSERT_EQ(RunCommand(channel, *before, 2000), 1);
+    ASSERT_EQ(RunCommand(channel, *before, 2000), MODULE_OK);
     card->Remove();
     auto cmd = Make<CATCmdQueryBaud>();
     {
@@ -157,7 +157,7 @@ TEST_F(Channel, RemovalEndsTheReceiveThreadAndWaitersGetTwo)
         platform::ScopedClock scoped(clock);
         int32_t result = 0;
         EXPECT_EQ(clock.AdvanceThrough([&] { result = RunCommand(channel, *cmd, 300); }), Waits{300});
-        EXPECT_EQ(result, 2);
+        EXPECT_EQ(result, MODULE_NO_ANSWER);
     }
     for (int i = 0; i < 100 && channel.IsReceiving(); ++i) platform::Sleep(10);
     EXPECT_FALSE(channel.IsReceiving());

@@ -124,7 +124,7 @@ TEST(Corpus, PhonebookReadsOfRealPhonesGiveTheirFields)
         read->AttachParsers(table);
         for (char ch : lines) table.PutChar(ch);
         ASSERT_TRUE(read->IsComplete(0));
-        EXPECT_EQ(read->Result(), 1);
+        EXPECT_EQ(read->Result(), MODULE_OK);
         EXPECT_EQ(read->index, c.index);
         EXPECT_EQ(read->number, c.number);
         EXPECT_EQ(read->name, c.name);

@@ -76,7 +76,7 @@ TEST_F(FamilyRouting, ReadMessageIn8BitForm)
 {
     auto cmd = Attached(new CATCmdReadSMS(3));
     Feed("\r\n+CMGR: \"REC UNREAD\",\"13800138000\",,\"07/05/14,10:20:30\",129,0,2,5\r\nHello\r\n\r\nOK\r\n");
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
     EXPECT_EQ(cmd->text, "Hello");
     EXPECT_EQ(cmd->number, "13800138000");
     EXPECT_EQ(cmd->status, "REC UNREAD");
@@ -96,7 +96,7 @@ TEST_F(FamilyRouting, ReadMessageInUcs2FormWithLineEndBytesInside)
     std::string text = Ucs2(u"\u4E2D\u6587\u0D41A");
     auto cmd = Attached(new CATCmdReadSMS(1));
     Feed("\r\n+CMGR: \"REC READ\",\"10086\",,\"69/01/01,00:00:00\",129,4,0,8\r\n" + text + "\r\n\r\nOK\r\n");
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
     std::u16string back = platform::AnsiToWide(cmd->text);
     EXPECT_EQ(back.substr(0, 2), u"\u4E2D\u6587");
     EXPECT_EQ(back.back(), u'A');
@@ -123,7 +123,7 @@ TEST_F(FamilyRouting, DirectDeliveryDuringAReadFailsTheRead)
     auto cmd = Attached(new CATCmdReadSMS(1));
     Feed("\r\n+CMT: \"10086\",,\"07/05/14,10:20:30\"\r\n");
     EXPECT_TRUE(cmd->IsComplete(0));
-    EXPECT_EQ(cmd->Result(), 3);
+    EXPECT_EQ(cmd->Result(), MODULE_CARD_ERROR);
 }
 
 TEST_F(FamilyRouting, ReadMessageWithoutANumberKeepsItsFieldsInPlace)
@@ -140,7 +140,7 @@ TEST_F(FamilyRouting, ReadMessageWithoutANumberKeepsItsFieldsInPlace)
     for (const auto &c : cases) {
         auto cmd = Attached(new CATCmdReadSMS(2));
         Feed("\r\n" + c.header + "\r\n" + c.text + "\r\n\r\nOK\r\n");
-        EXPECT_EQ(cmd->Result(), 1) << c.header;
+        EXPECT_EQ(cmd->Result(), MODULE_OK) << c.header;
         EXPECT_EQ(cmd->number, "") << c.header;
         EXPECT_EQ(cmd->status, c.status) << c.header;
         EXPECT_EQ(cmd->priority, c.priority) << c.header;
@@ -171,7 +171,7 @@ TEST_F(FamilyRouting, StorageSelectionNeedsThreeFields)
     EXPECT_EQ(short_->used1, 0);
     auto err = Attached(new CATCmdSelectSMSStorage("XX"));
     Feed("\r\n+CMS ERROR: 302\r\n");
-    EXPECT_EQ(err->Result(), 802);
+    EXPECT_EQ(err->Result(), MODULE_EXTENDED_ERROR_BASE + 302);
 }
 
 TEST_F(FamilyRouting, StatusReportNeedsEightFieldsAndASendCommand)
@@ -237,7 +237,7 @@ TEST_F(FamilyRouting, PhonebookEntryLines)
     for (const auto &c : cases) {
         auto cmd = Attached(new CATCmdReadPB(c.index));
         Feed("\r\n" + c.line + "\r\n\r\nOK\r\n");
-        EXPECT_EQ(cmd->Result(), 1) << c.line;
+        EXPECT_EQ(cmd->Result(), MODULE_OK) << c.line;
         EXPECT_EQ(cmd->index, c.index) << c.line;
         EXPECT_EQ(cmd->number, c.number) << c.line;
         EXPECT_EQ(cmd->name, c.name) << c.line;
@@ -333,7 +333,7 @@ TEST_F(FamilyRouting, NoListenerConsumesEventsSilently)
     Feed("\r\nRING\r\n\r\n+CLIP: \"1\",129\r\n");
     auto cmd = Attached(new CATCmdQuerySignal);
     Feed("\r\n+CSQ: 9,99\r\n\r\nOK\r\n");
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
     EXPECT_EQ(cmd->signal, 9);
 }
 

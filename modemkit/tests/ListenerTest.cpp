@@ -84,7 +84,7 @@ protected:
     {
         SimCardTest::SetUp();
         h = Module_Create();
-        ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
+        ASSERT_EQ(Module_Start(h, port.c_str(), 115200), MODULE_OK);
         recorder.expectedModule = h;
     }
     void TearDown() override
@@ -104,12 +104,12 @@ TEST_F(Listener, ConfigurationResults)
 {
     TModuleCallListener call = CallRecord(recorder);
     TModuleSMSListener sms = SmsRecord(recorder);
-    EXPECT_EQ(Module_ConfigCallListener(h, nullptr), 7);
-    EXPECT_EQ(Module_ConfigCallListener(nullptr, &call), 4);
-    EXPECT_EQ(Module_ConfigSMSListener(nullptr, &sms), 4);
-    EXPECT_EQ(Module_ConfigSMSListener(h, nullptr), 1) << "null switches message callbacks off";
-    EXPECT_EQ(Module_ConfigCallListener(h, &call), 1);
-    EXPECT_EQ(Module_ConfigSMSListener(h, &sms), 1);
+    EXPECT_EQ(Module_ConfigCallListener(h, nullptr), MODULE_NULL_ARGUMENT);
+    EXPECT_EQ(Module_ConfigCallListener(nullptr, &call), MODULE_BAD_HANDLE);
+    EXPECT_EQ(Module_ConfigSMSListener(nullptr, &sms), MODULE_BAD_HANDLE);
+    EXPECT_EQ(Module_ConfigSMSListener(h, nullptr), MODULE_OK) << "null switches message callbacks off";
+    EXPECT_EQ(Module_ConfigCallListener(h, &call), MODULE_OK);
+    EXPECT_EQ(Module_ConfigSMSListener(h, &sms), MODULE_OK);
 }
 
 TEST_F(Listener, EventsArriveInOrderWithTheirValues)
@@ -139,9 +139,9 @@ TEST_F(Listener, NewMessagesNameTheirStorageToTheStorageRecord)
 {
     TModuleSMSListener sms = SmsRecord(recorder);
     TModuleSMSStorageListener storage = StorageRecord(recorder);
-    EXPECT_EQ(Module_ConfigSMSStorageListener(nullptr, &storage), 4);
-    ASSERT_EQ(Module_ConfigSMSStorageListener(h, &storage), 1);
-    ASSERT_EQ(Module_ConfigSMSListener(h, &sms), 1);
+    EXPECT_EQ(Module_ConfigSMSStorageListener(nullptr, &storage), MODULE_BAD_HANDLE);
+    ASSERT_EQ(Module_ConfigSMSStorageListener(h, &storage), MODULE_OK);
+    ASSERT_EQ(Module_ConfigSMSListener(h, &sms), MODULE_OK);
     ASSERT_EQ(card->Control("sms inject VM 13800000000 call me back"), "OK 0");
     ASSERT_EQ(card->Control("sms inject MT 13800000001 hello"), "OK 0");
     ASSERT_EQ(card->Control("sms inject MT 13800000002 again"), "OK 1");
@@ -150,7 +150,7 @@ TEST_F(Listener, NewMessagesNameTheirStorageToTheStorageRecord)
 
     // Switched off, only the message record hears of new messages; the
     // storage-full event that follows shows that nothing else came first.
-    ASSERT_EQ(Module_ConfigSMSStorageListener(h, nullptr), 1);
+    ASSERT_EQ(Module_ConfigSMSStorageListener(h, nullptr), MODULE_OK);
     Send("+CMTI: \"VM\",4");
     Send("+ZMGF");
     expected.insert(expected.end(), {"new 4", "full"});
@@ -175,7 +175,7 @@ TEST_F(Listener, WithoutRecordsEventsAreConsumedAndCommandsStillComplete)
     Send("RING");
     Send("+CMTI: \"SM\",1");
     int signal = 0;
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(signal, 20);
     TModuleCallListener call = CallRecord(recorder);
     call.onRing = nullptr; // a null function skips that event
@@ -201,15 +201,15 @@ TEST_F(Listener, DestroyWithQueuedNotificationsReleasesThemUndelivered)
         ++g->calls;
         g->entered = true;
         int signal;
-        while (Module_QuerySignal(g->h, &signal) != 4) std::this_thread::yield();
+        while (Module_QuerySignal(g->h, &signal) != MODULE_BAD_HANDLE) std::this_thread::yield();
     };
     Module_ConfigCallListener(h, &call);
     for (int i = 0; i < 11; ++i) Send("RING");
     while (!gate.entered) std::this_thread::yield();
     // A command after the rings: once it is answered, all eleven have arrived.
     int baud;
-    ASSERT_EQ(Module_QueryBaud(h, &baud), 1);
-    EXPECT_EQ(Module_Destroy(h), 1);
+    ASSERT_EQ(Module_QueryBaud(h, &baud), MODULE_OK);
+    EXPECT_EQ(Module_Destroy(h), MODULE_OK);
     h = nullptr;
     EXPECT_EQ(gate.calls.load(), 1);
 }
@@ -233,9 +233,9 @@ TEST_F(Listener, DestroyFromACallbackEndsWaitingCallsAndRefusesTheHandle)
         int signal = 0;
         s->results.set_value({destroyed, Module_QuerySignal(s->h, &signal)});
     };
-    ASSERT_EQ(Module_ConfigCallListener(h, &call), 1);
+    ASSERT_EQ(Module_ConfigCallListener(h, &call), MODULE_OK);
     char version[32];
-    ASSERT_EQ(Module_QueryVersion(h, version, sizeof version), 1);
+    ASSERT_EQ(Module_QueryVersion(h, version, sizeof version), MODULE_OK);
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
     const uint64_t start = clock.NowMs();
@@ -250,8 +250,8 @@ TEST_F(Listener, DestroyFromACallbackEndsWaitingCallsAndRefusesTheHandle)
     auto results = shared.results.get_future();
     ASSERT_EQ(results.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the destroy returned";
     h = nullptr;
-    EXPECT_EQ(results.get(), std::make_pair(1, 4));
-    EXPECT_EQ(waiting.get(), 2);
+    EXPECT_EQ(results.get(), std::make_pair(MODULE_OK, MODULE_BAD_HANDLE));
+    EXPECT_EQ(waiting.get(), MODULE_NO_ANSWER);
     EXPECT_EQ(clock.NowMs(), start) << "the read ended without running out its time";
     EXPECT_EQ(shared.rings.load(), 1) << "the ring queued behind the destroying callback is not delivered";
 }
@@ -269,10 +269,10 @@ TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
     call.onRing = [](uintptr_t d) {
         auto *s = reinterpret_cast<Shared *>(d);
         int signal = 0;
-        if (Module_QuerySignal(s->h, &signal) == 2) {
+        if (Module_QuerySignal(s->h, &signal) == MODULE_NO_ANSWER) {
             // A poll may be dropped while others wait; a version query may not.
             char version[32];
-            if (Module_QueryVersion(s->h, version, sizeof version) != 1) ++s->failures;
+            if (Module_QueryVersion(s->h, version, sizeof version) != MODULE_OK) ++s->failures;
         }
         ++s->rings;
     };
@@ -280,7 +280,7 @@ TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
     sms.userData = reinterpret_cast<uintptr_t>(&shared);
     sms.onNewMessage = [](MODULE_HANDLE m, int, uintptr_t d) {
         int present = 0;
-        if (Module_RUIMPresent(m, &present) != 1) ++reinterpret_cast<Shared *>(d)->failures;
+        if (Module_RUIMPresent(m, &present) != MODULE_OK) ++reinterpret_cast<Shared *>(d)->failures;
         ++reinterpret_cast<Shared *>(d)->messages;
     };
     Module_ConfigCallListener(h, &call);
@@ -293,7 +293,7 @@ TEST_F(Listener, CallbacksMayCallTheEngineWhileOtherThreadsIssueCommands)
             for (int i = 0; i < 30; ++i) {
                 int value = 0;
                 int rc = t == 0 ? Module_QueryBaud(h, &value) : Module_IsRUIMSupported(h, &value);
-                if (rc != 1) ++workerFailures;
+                if (rc != MODULE_OK) ++workerFailures;
             }
         });
     for (int i = 0; i < 20; ++i) {

@@ -27,12 +27,12 @@ protected:
         SimCardTest::SetUp();
         h = Module_Create();
         ASSERT_NE(h, nullptr);
-        ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
+        ASSERT_EQ(Module_Start(h, port.c_str(), 115200), MODULE_OK);
     }
     void TearDown() override
     {
         if (h) {
-            EXPECT_EQ(Module_Destroy(h), 1);
+            EXPECT_EQ(Module_Destroy(h), MODULE_OK);
         }
         SimCardTest::TearDown();
     }
@@ -67,50 +67,50 @@ TEST(ModuleHandle, NullAndForeignHandlesGiveFour)
             [&] { return Module_IsRUIMLocked(bad, &value); },
             [&] { return Module_PoweroffRegedit(bad, 0); },
         };
-        for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i](), 4) << "export #" << i;
+        for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i](), MODULE_BAD_HANDLE) << "export #" << i;
     }
     int32_t tagged[16] = {11387};
-    EXPECT_EQ(Module_Stop(tagged), 4) << "the right tag alone does not make an instance";
+    EXPECT_EQ(Module_Stop(tagged), MODULE_BAD_HANDLE) << "the right tag alone does not make an instance";
 }
 
 TEST(ModuleHandle, DestroyedHandleIsRefusedAndDestroyTwiceIsHarmless)
 {
     MODULE_HANDLE h = Module_Create();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(Module_Stop(h), 1);
-    EXPECT_EQ(Module_Stop(h), 1);
-    EXPECT_EQ(Module_Destroy(h), 1);
-    EXPECT_EQ(Module_Destroy(h), 4);
+    EXPECT_EQ(Module_Stop(h), MODULE_OK);
+    EXPECT_EQ(Module_Stop(h), MODULE_OK);
+    EXPECT_EQ(Module_Destroy(h), MODULE_OK);
+    EXPECT_EQ(Module_Destroy(h), MODULE_BAD_HANDLE);
     int signal;
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 4);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), MODULE_BAD_HANDLE);
 }
 
 TEST(ModuleStart, MissingPortGivesFiveAndTheInstanceStaysUsable)
 {
     MODULE_HANDLE h = Module_Create();
-    EXPECT_EQ(Module_Start(h, "/nonexistent/ttyNOPE", 115200), 5);
-    EXPECT_EQ(Module_Start(h, nullptr, 115200), 5);
+    EXPECT_EQ(Module_Start(h, "/nonexistent/ttyNOPE", 115200), MODULE_START_FAILED);
+    EXPECT_EQ(Module_Start(h, nullptr, 115200), MODULE_START_FAILED);
     int signal = -1;
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
     int result = 0;
     EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &signal); }), Waits{})
         << "operations before a start complete at once";
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, MODULE_NO_ANSWER);
     EXPECT_EQ(signal, -1);
-    EXPECT_EQ(Module_Destroy(h), 1);
+    EXPECT_EQ(Module_Destroy(h), MODULE_OK);
 }
 
 TEST_F(Module, BusyPortGivesFiveUntilItIsFree)
 {
     MODULE_HANDLE other = Module_Create();
-    EXPECT_EQ(Module_Start(other, port.c_str(), 115200), 5);
-    EXPECT_EQ(Module_Stop(h), 1);
-    EXPECT_EQ(Module_Start(other, port.c_str(), 115200), 1);
+    EXPECT_EQ(Module_Start(other, port.c_str(), 115200), MODULE_START_FAILED);
+    EXPECT_EQ(Module_Stop(h), MODULE_OK);
+    EXPECT_EQ(Module_Start(other, port.c_str(), 115200), MODULE_OK);
     int signal = 0;
-    EXPECT_EQ(Module_QuerySignal(other, &signal), 1);
+    EXPECT_EQ(Module_QuerySignal(other, &signal), MODULE_OK);
     EXPECT_EQ(signal, 20);
-    EXPECT_EQ(Module_Destroy(other), 1);
+    EXPECT_EQ(Module_Destroy(other), MODULE_OK);
 }
 
 TEST_F(Module, StartTurnsEchoOff)
@@ -122,46 +122,46 @@ TEST_F(Module, StartTurnsEchoOff)
 TEST_F(Module, SignalQueryAndNullPointer)
 {
     int signal = 0;
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(signal, 20);
     card->SetSignal(7);
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(signal, 7);
-    EXPECT_EQ(Module_QuerySignal(h, nullptr), 7);
+    EXPECT_EQ(Module_QuerySignal(h, nullptr), MODULE_NULL_ARGUMENT);
 }
 
 TEST_F(Module, NetworkTimeIsTakenOnceAfterAKnownSignal)
 {
     card->SetSignal(99);
     int signal = 0;
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(signal, 99);
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(CountReceived("AT+CCLK?"), 0u) << "99 (unknown) never asks for the time";
 
     card->SetSignal(31);
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     card->SetNetworkTime("09/01/01,00:00:00");
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(CountReceived("AT+CCLK?"), 1u);
 
     TModuleTime t{};
-    EXPECT_EQ(Module_QueryCDMATime(h, &t), 1);
+    EXPECT_EQ(Module_QueryCDMATime(h, &t), MODULE_OK);
     EXPECT_EQ(t.year, 2007);
     EXPECT_EQ(t.month, 5);
     EXPECT_EQ(t.day, 14);
     EXPECT_EQ(t.hour, 10);
     EXPECT_EQ(t.minute, 20);
     EXPECT_LE(t.second, 32) << "the captured time runs on from the capture";
-    EXPECT_EQ(Module_QueryCDMATime(h, nullptr), 7);
+    EXPECT_EQ(Module_QueryCDMATime(h, nullptr), MODULE_NULL_ARGUMENT);
 }
 
 TEST_F(Module, NetworkTimeBeforeCaptureIsThePcTime)
 {
     TModuleTime t{};
     std::time_t before = std::time(nullptr);
-    EXPECT_EQ(Module_QueryCDMATime(h, &t), 1);
+    EXPECT_EQ(Module_QueryCDMATime(h, &t), MODULE_OK);
     std::tm local{};
     localtime_r(&before, &local);
     EXPECT_EQ(t.year, local.tm_year + 1900);
@@ -174,24 +174,24 @@ TEST_F(Module, VersionIsCachedUntilStopAndCopiedWithoutTerminatorWhenFull)
 {
     card->SetFirmwareVersion("KV210+_V2.01");
     char full[64];
-    ASSERT_EQ(Module_QueryVersion(h, full, sizeof full), 1);
+    ASSERT_EQ(Module_QueryVersion(h, full, sizeof full), MODULE_OK);
     EXPECT_STREQ(full, "KV210+_V2.01");
 
     char four[8];
     std::memset(four, 'Z', sizeof four);
-    ASSERT_EQ(Module_QueryVersion(h, four, 4), 1);
+    ASSERT_EQ(Module_QueryVersion(h, four, 4), MODULE_OK);
     EXPECT_EQ(std::string(four, 8), "KV21ZZZZ");
     EXPECT_EQ(CountReceived("ATI3"), 1u) << "later queries use the cache";
 
     char exact[12];
-    ASSERT_EQ(Module_QueryVersion(h, exact, 12), 1);
+    ASSERT_EQ(Module_QueryVersion(h, exact, 12), MODULE_OK);
     EXPECT_EQ(std::string(exact, 12), "KV210+_V2.01");
-    EXPECT_EQ(Module_QueryVersion(h, nullptr, 10), 7);
+    EXPECT_EQ(Module_QueryVersion(h, nullptr, 10), MODULE_NULL_ARGUMENT);
 
     card->SetFirmwareVersion("KT640_V1.0.3");
-    ASSERT_EQ(Module_Stop(h), 1);
-    ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
-    ASSERT_EQ(Module_QueryVersion(h, full, sizeof full), 1);
+    ASSERT_EQ(Module_Stop(h), MODULE_OK);
+    ASSERT_EQ(Module_Start(h, port.c_str(), 115200), MODULE_OK);
+    ASSERT_EQ(Module_QueryVersion(h, full, sizeof full), MODULE_OK);
     EXPECT_STREQ(full, "KT640_V1.0.3");
     EXPECT_EQ(CountReceived("ATI3"), 2u);
 }
@@ -208,42 +208,42 @@ TEST_F(Module, RuimQueriesFollowTheCardState)
     for (const auto &c : cases) {
         card->SetRuim(c.state);
         int supported = -1, present = -1, locked = -1;
-        EXPECT_EQ(Module_IsRUIMSupported(h, &supported), 1);
-        EXPECT_EQ(Module_RUIMPresent(h, &present), 1);
-        EXPECT_EQ(Module_IsRUIMLocked(h, &locked), 1);
+        EXPECT_EQ(Module_IsRUIMSupported(h, &supported), MODULE_OK);
+        EXPECT_EQ(Module_RUIMPresent(h, &present), MODULE_OK);
+        EXPECT_EQ(Module_IsRUIMLocked(h, &locked), MODULE_OK);
         EXPECT_EQ(supported, c.supported) << cardsim::RuimStateName(c.state);
         EXPECT_EQ(present, c.present) << cardsim::RuimStateName(c.state);
         EXPECT_EQ(locked, c.locked) << cardsim::RuimStateName(c.state);
     }
-    EXPECT_EQ(Module_IsRUIMSupported(h, nullptr), 7);
-    EXPECT_EQ(Module_RUIMPresent(h, nullptr), 7);
-    EXPECT_EQ(Module_IsRUIMLocked(h, nullptr), 7);
+    EXPECT_EQ(Module_IsRUIMSupported(h, nullptr), MODULE_NULL_ARGUMENT);
+    EXPECT_EQ(Module_RUIMPresent(h, nullptr), MODULE_NULL_ARGUMENT);
+    EXPECT_EQ(Module_IsRUIMLocked(h, nullptr), MODULE_NULL_ARGUMENT);
 }
 
 TEST_F(Module, BaudQueriesAndPcSideChange)
 {
     int baud = 0;
-    EXPECT_EQ(Module_QueryBaud(h, &baud), 1);
+    EXPECT_EQ(Module_QueryBaud(h, &baud), MODULE_OK);
     EXPECT_EQ(baud, 115200);
-    EXPECT_EQ(Module_SetBaud(h, 230400), 1);
-    EXPECT_EQ(Module_QueryBaud(h, &baud), 1);
+    EXPECT_EQ(Module_SetBaud(h, 230400), MODULE_OK);
+    EXPECT_EQ(Module_QueryBaud(h, &baud), MODULE_OK);
     EXPECT_EQ(baud, 230400);
-    EXPECT_EQ(Module_SetBaud(h, 1234), 3) << "the card refuses a rate it does not have";
-    EXPECT_EQ(Module_QueryBaud(h, nullptr), 7);
-    EXPECT_EQ(Module_ChangeCOMBaud(h, 230400), 1);
-    EXPECT_EQ(Module_ChangeCOMBaud(h, 12345), 6);
+    EXPECT_EQ(Module_SetBaud(h, 1234), MODULE_CARD_ERROR) << "the card refuses a rate it does not have";
+    EXPECT_EQ(Module_QueryBaud(h, nullptr), MODULE_NULL_ARGUMENT);
+    EXPECT_EQ(Module_ChangeCOMBaud(h, 230400), MODULE_OK);
+    EXPECT_EQ(Module_ChangeCOMBaud(h, 12345), MODULE_BAUD_FAILED);
     int signal = 0;
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 1) << "the port still works after a speed change";
+    EXPECT_EQ(Module_QuerySignal(h, &signal), MODULE_OK) << "the port still works after a speed change";
 }
 
 TEST_F(Module, PowerOffSilencesTheCard)
 {
-    EXPECT_EQ(Module_PoweroffRegedit(h, 0), 1);
+    EXPECT_EQ(Module_PoweroffRegedit(h, 0), MODULE_OK);
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
     int signal = -5, result = 0;
     EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &signal); }), Waits{1000});
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, MODULE_NO_ANSWER);
     EXPECT_EQ(signal, -5) << "the out value is written only on success";
 }
 
@@ -256,17 +256,17 @@ TEST_F(Module, SilentCardGivesTwoAfterEachTimeoutAndCachesStayEmpty)
     char version[16] = "unchanged";
     int result = 0;
     EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &value); }), Waits{1000});
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, MODULE_NO_ANSWER);
     EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QueryVersion(h, version, sizeof version); }), Waits{300});
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, MODULE_NO_ANSWER);
     EXPECT_STREQ(version, "unchanged");
     EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_RUIMPresent(h, &value); }), Waits{1000});
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, MODULE_NO_ANSWER);
     EXPECT_EQ(value, -1);
     // The card has heard the three (and answers none of them) before it speaks again.
     ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 4, 5000));
     card->SetFault(Fault::None);
-    EXPECT_EQ(Module_QuerySignal(h, &value), 1) << "the engine recovers once the card answers again";
+    EXPECT_EQ(Module_QuerySignal(h, &value), MODULE_OK) << "the engine recovers once the card answers again";
     EXPECT_EQ(value, 20);
 }
 
@@ -277,11 +277,11 @@ TEST_F(Module, GarbageAndNoiseBetweenAnswersDoNotDisturbResults)
         for (int i = 0; i < 20; ++i) {
             card->SetSignal(i % 31 + 1);
             int signal = 0;
-            ASSERT_EQ(Module_QuerySignal(h, &signal), 1) << cardsim::FaultName(fault) << " round " << i;
+            ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK) << cardsim::FaultName(fault) << " round " << i;
             EXPECT_EQ(signal, i % 31 + 1);
         }
         char version[32];
-        EXPECT_EQ(Module_QueryVersion(h, version, sizeof version), 1);
+        EXPECT_EQ(Module_QueryVersion(h, version, sizeof version), MODULE_OK);
     }
 }
 
@@ -294,17 +294,17 @@ TEST_F(Module, CardRemovedMidCommandGivesTwoAndEverythingStillReturns)
         platform::ScopedClock scoped(clock);
         int result = 0;
         EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QuerySignal(h, &signal); }), Waits{1000});
-        EXPECT_EQ(result, 2);
+        EXPECT_EQ(result, MODULE_NO_ANSWER);
         EXPECT_EQ(clock.AdvanceThrough([&] { result = Module_QueryBaud(h, &signal); }), Waits{1500});
-        EXPECT_EQ(result, 2);
+        EXPECT_EQ(result, MODULE_NO_ANSWER);
     }
     EXPECT_EQ(signal, -1);
-    EXPECT_EQ(Module_Stop(h), 1);
-    EXPECT_EQ(Module_Stop(h), 1);
-    EXPECT_EQ(Module_Start(h, port.c_str(), 115200), 5) << "the port is gone";
+    EXPECT_EQ(Module_Stop(h), MODULE_OK);
+    EXPECT_EQ(Module_Stop(h), MODULE_OK);
+    EXPECT_EQ(Module_Start(h, port.c_str(), 115200), MODULE_START_FAILED) << "the port is gone";
     ASSERT_TRUE(card->Insert());
-    ASSERT_EQ(Module_Start(h, port.c_str(), 115200), 1);
-    EXPECT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_Start(h, port.c_str(), 115200), MODULE_OK);
+    EXPECT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     EXPECT_EQ(signal, 20);
 }
 
@@ -314,7 +314,7 @@ TEST_F(Module, CardRemovedMidCommandGivesTwoAndEverythingStillReturns)
 // and the instance is freed when the last call has left it.
 TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
 {
-    ASSERT_EQ(Module_Destroy(h), 1); // each case starts a module of its own
+    ASSERT_EQ(Module_Destroy(h), MODULE_OK); // each case starts a module of its own
     h = nullptr;
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
@@ -367,9 +367,9 @@ TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
         card->SetFault(Fault::None);
         ASSERT_TRUE(card->SetSmsStatusReport(cardsim::SimCard::kNoStatusReport));
         MODULE_HANDLE m = Module_Create();
-        ASSERT_EQ(Module_Start(m, port.c_str(), 115200), 1);
+        ASSERT_EQ(Module_Start(m, port.c_str(), 115200), MODULE_OK);
         char version[32];
-        ASSERT_EQ(Module_QueryVersion(m, version, sizeof version), 1) << "the model family is known from here on";
+        ASSERT_EQ(Module_QueryVersion(m, version, sizeof version), MODULE_OK) << "the model family is known from here on";
         card->ClearReceived();
         card->SetFault(c.fault);
 
@@ -377,13 +377,13 @@ TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
         for (int i = 0; i < c.callers; ++i) calls.push_back(std::async(std::launch::async, c.call, m));
         c.drive();
         const size_t sentBefore = card->ReceivedCount(cardsim::Port::Interface1);
-        EXPECT_EQ(Module_Destroy(m), 1);
-        for (auto &call : calls) EXPECT_EQ(call.get(), 2);
+        EXPECT_EQ(Module_Destroy(m), MODULE_OK);
+        for (auto &call : calls) EXPECT_EQ(call.get(), MODULE_NO_ANSWER);
         EXPECT_EQ(clock.NowMs(), start) << "no wait ran out its time";
         EXPECT_EQ(card->ReceivedCount(cardsim::Port::Interface1), sentBefore) << "nothing more went to the card";
         int signal;
-        EXPECT_EQ(Module_QuerySignal(m, &signal), 4);
-        EXPECT_EQ(Module_Start(m, port.c_str(), 115200), 4);
+        EXPECT_EQ(Module_QuerySignal(m, &signal), MODULE_BAD_HANDLE);
+        EXPECT_EQ(Module_Start(m, port.c_str(), 115200), MODULE_BAD_HANDLE);
     }
 }
 
@@ -393,12 +393,12 @@ TEST_F(Module, LogRecordsCommandsAndAnswerLines)
     EnableLog(1);
     SetLogFileName(path.c_str());
     int signal = 0;
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
     LogString("marker line");
     LogString(nullptr);
     EnableLog(0);
     LogString("not written");
-    ASSERT_EQ(Module_QuerySignal(h, &signal), 1);
+    ASSERT_EQ(Module_QuerySignal(h, &signal), MODULE_OK);
 
     std::ifstream in(path);
     std::stringstream content;

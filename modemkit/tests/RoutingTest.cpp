@@ -22,12 +22,12 @@ TEST_F(Routing, FinalResultCodes)
         const char *answer;
         int32_t result;
     } cases[] = {
-        {"\r\nOK\r\n", 1},
-        {"\r\nERROR\r\n", 3},
-        {"\r\n+CME ERROR: 10\r\n", 510},
-        {"\r\n+CMS ERROR: 304\r\n", 804},
-        {"\r\n+CMS ERROR\r\n", 500},
-        {"\r\n+CME ERROR: SIM failure\r\n", 500},
+        {"\r\nOK\r\n", MODULE_OK},
+        {"\r\nERROR\r\n", MODULE_CARD_ERROR},
+        {"\r\n+CME ERROR: 10\r\n", MODULE_EXTENDED_ERROR_BASE + 10},
+        {"\r\n+CMS ERROR: 304\r\n", MODULE_EXTENDED_ERROR_BASE + 304},
+        {"\r\n+CMS ERROR\r\n", MODULE_EXTENDED_ERROR_BASE},
+        {"\r\n+CME ERROR: SIM failure\r\n", MODULE_EXTENDED_ERROR_BASE},
     };
     for (const auto &c : cases) {
         CRef<CATCmdBase> cmd = Attached(new CATCmdBase); // OK, ERROR and +CME ERROR
@@ -47,7 +47,7 @@ TEST_F(Routing, InformationLineThenOk)
     EXPECT_EQ(cmd->signal, 20);
     EXPECT_FALSE(cmd->IsComplete(0)) << "the information line alone does not complete";
     Feed("\r\nOK\r\n");
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
 }
 
 TEST_F(Routing, BaudAnswerCompletesOnItsOwnLine)
@@ -55,7 +55,7 @@ TEST_F(Routing, BaudAnswerCompletesOnItsOwnLine)
     auto cmd = Attached(new CATCmdQueryBaud);
     Feed("\r\n+IPR: 115200\r\n");
     EXPECT_TRUE(cmd->IsComplete(0));
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
     EXPECT_EQ(cmd->baud, 115200);
 }
 
@@ -67,7 +67,7 @@ TEST_F(Routing, EchoAndUnregisteredLinesAreDropped)
     EXPECT_TRUE(table.LineBuffer().Empty());
     Feed("\r\n+CSQ: 7,99\r\n\r\nOK\r\n");
     EXPECT_EQ(cmd->signal, 7);
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
 }
 
 TEST_F(Routing, ParserOfAnotherCommandClassIgnoresTheLine)
@@ -76,7 +76,7 @@ TEST_F(Routing, ParserOfAnotherCommandClassIgnoresTheLine)
     auto cmd = Attached(new CATCmdQuerySignal);
     table.Lookup("S/W VER")->Attach(cmd.Get());
     Feed("\r\nS/W VER: KT640,x\r\n\r\nOK\r\n");
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
     EXPECT_EQ(cmd->signal, 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(Routing, LineStartingWithAColonDoesNotSwallowTheNextAnswers)
     auto cmd = Attached(new CATCmdQuerySignal);
     Feed("\r\n: stray\r\n\r\n+CSQ: 3,99\r\n\r\nOK\r\n");
     EXPECT_EQ(cmd->signal, 3);
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
 }
 
 TEST_F(Routing, OverLongLinesAreLostButRoutingRecovers)
@@ -115,7 +115,7 @@ TEST_F(Routing, OverLongLinesAreLostButRoutingRecovers)
     Feed("\r\n+CSQ: " + std::string(700, '1') + "\r\n"); // an information line too long for the buffer
     Feed("\r\n+CSQ: 14,99\r\n\r\nOK\r\n");
     EXPECT_EQ(cmd->signal, 14);
-    EXPECT_EQ(cmd->Result(), 1);
+    EXPECT_EQ(cmd->Result(), MODULE_OK);
 }
 
 TEST_F(Routing, ClockAnswerAndItsYearRules)
@@ -133,7 +133,7 @@ TEST_F(Routing, ClockAnswerAndItsYearRules)
     for (const auto &c : cases) {
         auto cmd = Attached(new CATCmdQueryClock);
         Feed(std::string("\r\n+CCLK: ") + c.field + "\r\n\r\nOK\r\n");
-        EXPECT_EQ(cmd->Result(), 1);
+        EXPECT_EQ(cmd->Result(), MODULE_OK);
         EXPECT_EQ(cmd->year, c.year) << c.field;
         EXPECT_EQ(cmd->month, c.month) << c.field;
         EXPECT_EQ(cmd->day, c.day) << c.field;
