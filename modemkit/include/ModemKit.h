@@ -14,6 +14,7 @@
 #define MODULE_START_FAILED 5     /* the port could not be opened or the threads not started */
 #define MODULE_BAUD_FAILED 6      /* the PC side of the port refused the baud rate */
 #define MODULE_NULL_ARGUMENT 7    /* a required pointer argument is null */
+#define MODULE_BAD_ARGUMENT 8     /* Module_ExecuteCommand only: an argument it cannot send */
 /* The card answered "+CME ERROR: n" or "+CMS ERROR: n": the result is
  * MODULE_EXTENDED_ERROR_BASE + n (the base alone when n is missing). */
 #define MODULE_EXTENDED_ERROR_BASE 500
@@ -140,6 +141,35 @@ MODEMKIT_API int Module_SetSpeakerVolume(MODULE_HANDLE h, int level);
 MODEMKIT_API int Module_QueryMicVolume(MODULE_HANDLE h, int *level);
 MODEMKIT_API int Module_SetMicVolume(MODULE_HANDLE h, int level);
 MODEMKIT_API int Module_SetMute(MODULE_HANDLE h, int value);
+
+/* Any command line: sends command (one line, without the final carriage
+ * return, which the engine adds) and waits up to timeoutMs for the card's
+ * final result: MODULE_OK, MODULE_CARD_ERROR, MODULE_EXTENDED_ERROR_BASE + n,
+ * or MODULE_NO_ANSWER after the time-out. Commands go to the card one at a
+ * time with those of every other operation.
+ *
+ * When answerPrefix is not null, the first answer line whose prefix (the
+ * text before its colon, such as "+ZAUDIO" in "+ZAUDIO: 2") equals it is
+ * copied to answer, from the prefix to the end of the line, zero-terminated
+ * and cut to answerSize - 1 bytes; answer is "" when no such line came (or
+ * the result is not MODULE_OK). While the command waits, such lines go to it
+ * and not to the listener records, so do not wait for the prefix of an
+ * unsolicited event ("+CMTI", "RING", "+CLIP", ...). answer may be null when
+ * answerPrefix is.
+ *
+ * MODULE_NULL_ARGUMENT: command is null, or answerPrefix is given without
+ * answer. MODULE_BAD_ARGUMENT, and nothing is sent: the command is not one
+ * line (empty, longer than 255 bytes, or holding a control character such
+ * as a carriage return or line feed), answerPrefix is empty or a final result
+ * ("OK", "ERROR", "+CME ERROR", "+CMS ERROR"), answerSize is below 1 while
+ * answer is used, or timeoutMs is below 1.
+ * Not for commands that expect more than their line (the text after
+ * AT+CMGS, say): the card would take the next command as that text.
+ *
+ * Example: Module_ExecuteCommand(h, "AT+ZNETMODE?", "+ZNETMODE", line,
+ * sizeof line, 1000) gives MODULE_OK with line "+ZNETMODE: 2". */
+MODEMKIT_API int Module_ExecuteCommand(MODULE_HANDLE h, const char *command, const char *answerPrefix, char *answer,
+                                       int answerSize, int timeoutMs);
 
 /* Log file */
 MODEMKIT_API void EnableLog(int enable);

@@ -1,6 +1,7 @@
 #include "ATParserTable.h"
 
 #include "ActiveParsers.h"
+#include "CommandAnswerParser.h"
 #include "ParserRegistry.h"
 
 namespace modemkit {
@@ -9,6 +10,7 @@ CATParserTable::CATParserTable() : m_notify(std::make_unique<CNotifyThread>())
 {
     m_notify->Start();
     m_default = std::make_unique<CNormalParser>(m_buffer);
+    m_commandAnswer = std::make_unique<CParserCommandAnswer>(m_buffer);
     m_current = m_default.get();
     RegisterParsers(*this);
 }
@@ -19,6 +21,7 @@ CATParserTable::~CATParserTable()
     // reads the listener through its parser, which must still exist.
     m_notify->Stop();
     m_parsers.clear();
+    m_commandAnswer.reset();
     m_notify.reset();
 }
 
@@ -27,6 +30,8 @@ void CATParserTable::SetListener(IModuleListener *listener)
     for (auto &parser : m_parsers)
         if (auto *active = dynamic_cast<CActiveATParser *>(parser.get())) active->SetListener(listener);
 }
+
+CATParser &CATParserTable::CommandAnswerParser() { return *m_commandAnswer; }
 
 CATParser *CATParserTable::Lookup(const std::string &key) const
 {
@@ -54,7 +59,10 @@ void CATParserTable::PutChar(char c)
             if (c == '\r' || c == '\n') m_buffer.Clear();
             return;
         }
-        if (CATParser *parser = Lookup(key)) m_current = parser;
+        if (m_commandAnswer->Accepts(key))
+            m_current = m_commandAnswer.get();
+        else if (CATParser *parser = Lookup(key))
+            m_current = parser;
     } else {
         m_current = m_default.get();
     }

@@ -13,6 +13,8 @@
 
 namespace modemkit {
 
+class CParserCommandAnswer;
+
 class CATParserTable {
 public:
     CATParserTable();
@@ -28,6 +30,10 @@ public:
     void Add(std::unique_ptr<CATParser> parser);
     // Hands the module listener to every active parser.
     void SetListener(IModuleListener *listener);
+    // The parser of the answer line of a caller's own command line
+    // (CATCmdGeneric): it takes a line before the keyed parsers when the
+    // command attached to it waits for a line with that key.
+    CATParser &CommandAnswerParser();
     CNotifyThread &NotifyThread() { return *m_notify; }
     CATLineBuffer &LineBuffer() { return m_buffer; }
     const std::vector<std::unique_ptr<CATParser>> &Parsers() const { return m_parsers; }
@@ -39,6 +45,7 @@ private:
     CATParser *m_current;                              // receive thread only
     CATLineBuffer m_buffer;                            // receive thread only
     std::unique_ptr<CNormalParser> m_default;
+    std::unique_ptr<CParserCommandAnswer> m_commandAnswer;
 };
 
 } // namespace modemkit

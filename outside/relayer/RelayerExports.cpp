@@ -2,24 +2,27 @@
 // serving the Relayer card family.
 #include "RelayerService.h"
 
-#include <memory>
-
 extern "C" {
 
 IDMService *CreateDMService(const std::string &port, int baud)
 {
+    relayer::CRelayerService *service = nullptr;
     try {
-        auto service = std::make_unique<relayer::CRelayerService>();
-        if (!service->Start(port, baud)) return nullptr;
-        return service.release();
+        service = new relayer::CRelayerService;
     } catch (...) {
         return nullptr;
     }
+    if (!service->Start(port, baud)) { // the port is absent or busy
+        service->Release();
+        return nullptr;
+    }
+    return service;
 }
 
 void ReleaseDMService(IDMService *service)
 {
-    delete static_cast<relayer::CRelayerService *>(service);
+    // Every root service this library hands out is a CRelayerService.
+    if (service) static_cast<relayer::CRelayerService *>(service)->Release();
 }
 
 } // extern "C"

@@ -1,15 +1,22 @@
 // The Relayer stand-in: the DevService root service on the card's
 // interface-1 port, whose common service answers the audio-path and
-// network-mode slots from the card instead of with fixed values.
+// network-mode slots from the card instead of with fixed values. It is
+// built on public interfaces only: the service code through its embedding
+// header, the card through the engine's generic command export.
 #pragma once
 
-#include "DMService.h"
 #include "DevService.h"
+#include "ModemKit.h"
+
+#include <string>
 
 namespace relayer {
 
 // The common service of the Relayer family: every slot is that of the
-// DevService common service except 21 to 23, which ask the card.
+// DevService common service except 21 to 23, which ask the card. No slot
+// touches the object after its call into the root service or the engine,
+// so that a release on another thread may free it meanwhile (the root and
+// the engine keep themselves alive for calls inside them).
 class CRelayerCommon final : public IDMCommon {
 public:
     CRelayerCommon(IDMCommon &inner, MODULE_HANDLE module) : m_inner(inner), m_module(module) {}
@@ -56,18 +63,27 @@ private:
 
 class CRelayerService final : public IDMService {
 public:
-    // Builds the DevService root and teaches its engine the family's answers.
+    // Builds on a new DevService root; throws std::bad_alloc when there is
+    // none to be had.
     CRelayerService();
-    bool Start(const std::string &port, int baud) { return m_service.Start(port, baud); }
+    CRelayerService(const CRelayerService &) = delete;
+    CRelayerService &operator=(const CRelayerService &) = delete;
+
+    bool Start(const std::string &port, int baud);
+    // ReleaseDMService: releases the root (which ends the calls waiting on
+    // the card) and frees this object.
+    void Release();
 
     IDMCommon *GetCommonService() override { return &m_common; }
-    IVoiceService *GetVoiceService() override { return m_service.GetVoiceService(); }
-    ISMS *GetSMSService() override { return m_service.GetSMSService(); }
-    IPhonebookService *GetPhonebookService() override { return m_service.GetPhonebookService(); }
-    void EnableLog(bool enable) override { m_service.EnableLog(enable); }
+    IVoiceService *GetVoiceService() override { return m_root->GetVoiceService(); }
+    ISMS *GetSMSService() override { return m_root->GetSMSService(); }
+    IPhonebookService *GetPhonebookService() override { return m_root->GetPhonebookService(); }
+    void EnableLog(bool enable) override { m_root->EnableLog(enable); }
 
 private:
-    devservice::CDevService m_service;
+    ~CRelayerService() = default; // freed by Release
+
+    IDMService *m_root;
     CRelayerCommon m_common;
 };
 
