@@ -1,4 +1,4 @@
-// The message service and the process-wide SMS callback record.
+// The message service and the process-wide SMS callback records.
 #include "SMSService.h"
 
 #include "CallbackLock.h"
