@@ -170,9 +170,11 @@ TEST_F(SetupFixture, AUsersFileCannotOverrideThePeerFilesPrivilegedOptions)
     platform::RasEntry entry;
     entry.localPhoneNumber = "#777";
     entry.deviceName = "/dev/null";
+    entry.options = platform::kRasEoRequireChap; // with the protocols it refuses
     ASSERT_EQ(ras->SetEntryProperties(name, entry), platform::kRasOk);
     ASSERT_EQ(ras->SetEntryDialParams({name, "", "", "ctnet@mycdma.cn", "vnet.mobi", ""}, false), platform::kRasOk);
     ASSERT_TRUE(platform::ReadWholeFile(rasOptions.folder + "/" + name, cases[0].userFile));
+    ASSERT_NE(cases[0].userFile.find("refuse-pap"), std::string::npos);
     ASSERT_EQ(chown(rasOptions.folder.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chown((rasOptions.folder + "/" + name + ".secrets").c_str(), 65534, 65534), 0);
     const std::string user = env.root + "/user-options";

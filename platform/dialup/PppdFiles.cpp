@@ -83,6 +83,12 @@ std::string PeerFileText(const PeerFileInput &in)
     out += "# The user's pppd options of the dial-up entry " + PppdQuote(in.entryName) + ".\n";
     out += "# The privileged options are in /etc/ppp/peers/, written by the installer;\n";
     out += "# the password is in the secrets file.\n";
+    // The authentication the entry requires: a user may narrow it.
+    const bool chap = in.options & kRasEoRequireChap;
+    const bool pap = in.options & kRasEoRequirePap;
+    if (chap || pap) out += "refuse-eap\nrefuse-mschap\nrefuse-mschap-v2\n";
+    if (chap && !pap) out += "refuse-pap\n";
+    if (pap && !chap) out += "refuse-chap\n";
     if (!in.userName.empty()) out += "user " + PppdQuote(in.userName) + "\n";
     if (in.hasPassword) out += "file " + PppdQuote(in.files.secrets) + "\n";
     return out;

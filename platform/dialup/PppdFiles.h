@@ -33,6 +33,7 @@ std::string ShellQuote(const std::string &text);
 
 struct PeerFileInput {
     std::string entryName;
+    uint32_t options = 0; // the entry's RASEO_* options
     std::string userName;
     bool hasPassword = false; // the options file then includes the secrets file
     PppdFiles files;

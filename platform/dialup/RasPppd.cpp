@@ -234,6 +234,7 @@ private:
     {
         PeerFileInput input;
         input.entryName = entryName;
+        input.options = entry.options;
         input.userName = params.userName;
         input.hasPassword = !params.password.empty();
         input.files = PppdFilesFor(m_options.folder, entryName);

@@ -176,6 +176,30 @@ TEST_F(PppdFixture, EntryBecomesUserOptionsAndSecretsOnly)
     EXPECT_EQ(ras->DeleteEntry("High Speed Data"), kRasErrorCannotFindEntry);
 }
 
+TEST_F(PppdFixture, EntryAuthenticationChoosesTheRefusedProtocols)
+{
+    struct Case {
+        const char *name;
+        uint32_t options;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"plain", 0x05200010, {}, {"refuse-"}},
+        {"CHAP only", 0x05200010 | kRasEoRequireChap, {"refuse-pap\n", "refuse-eap\n"}, {"refuse-chap\n"}},
+        {"PAP only", 0x05200010 | kRasEoRequirePap, {"refuse-chap\n", "refuse-mschap\n"}, {"refuse-pap\n"}},
+        {"CHAP and PAP", 0x05200010 | kRasEoRequireChap | kRasEoRequirePap, {"refuse-mschap-v2\n"},
+         {"refuse-pap\n", "refuse-chap\n"}},
+    };
+    for (const Case &c : cases) {
+        WriteEntry(ModemEntry(c.options));
+        const std::string file = Read(ras::PppdFilesFor(folder, "High Speed Data").peer);
+        for (const std::string &line : c.present)
+            EXPECT_NE(file.find(line), std::string::npos) << c.name << ": " << line;
+        for (const std::string &line : c.absent)
+            EXPECT_EQ(file.find(line), std::string::npos) << c.name << ": " << line;
+    }
+}
+
 TEST_F(PppdFixture, NoEntryOptionPutsAPrivilegedOptionIntoTheUsersFile)
 {
     // Whatever the entry asks for, routes, addresses, name servers, device
@@ -190,7 +214,7 @@ TEST_F(PppdFixture, NoEntryOptionPutsAPrivilegedOptionIntoTheUsersFile)
         while (std::getline(lines, line)) {
             if (line.empty() || line[0] == '#') continue;
             const std::string word = line.substr(0, line.find(' '));
-            EXPECT_TRUE(word == "user" || word == "file") << options << ": " << line;
+            EXPECT_TRUE(word == "user" || word == "file" || word.rfind("refuse-", 0) == 0) << options << ": " << line;
         }
     }
 }
