@@ -192,21 +192,22 @@ protected:
         s["VM"].messages[0] = CardMessage(SmsStatus::RecRead, "800", "07/05/14,08:00:00", "held voice");
         s["VM"].messages[1] = CardMessage(SmsStatus::RecRead, "801", "07/05/14,08:30:00", "held voice 2");
     }
-    // The service's own inbox also reads each new message (on the engine's
-    // notification thread); the test waits for it so that the two do not
-    // mix their storage selections.
+    // The service's own boxes also read each new message (the inbox, or the
+    // voice-mail box for a voice-mail notice, on the engine's notification
+    // thread); the test waits for them so that the two do not mix their
+    // storage selections.
     void OnItemAdded(IMessageBox *, int) override
     {
         std::lock_guard<std::mutex> guard(lock);
-        ++serviceInboxAdds;
+        ++serviceBoxAdds;
         changed.notify_all();
     }
     void OnItemDeleted(IMessageBox *, int) override {}
     void OnItemChanged(IMessageBox *, int) override {}
-    bool WaitForServiceInbox(int adds)
+    bool WaitForServiceBoxes(int adds)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(5), [&] { return serviceInboxAdds >= adds; });
+        return changed.wait_for(guard, std::chrono::seconds(5), [&] { return serviceBoxAdds >= adds; });
     }
     // Hands the posted 1040 messages to the arrival handler, as the main window does.
     void HandleArrivals()
@@ -218,7 +219,7 @@ protected:
 
     std::mutex lock;
     std::condition_variable changed;
-    int serviceInboxAdds = 0;
+    int serviceBoxAdds = 0;
     std::set<std::pair<uintptr_t, intptr_t>> handled;
 };
 
@@ -228,7 +229,10 @@ TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
     int res = -1;
     sms->GetInbox()->Load(nullptr, &res);
     ASSERT_EQ(res, 0);
+    sms->GetVoiceMailBox()->Load(nullptr, &res);
+    ASSERT_EQ(res, 0);
     sms->GetInbox()->AddObserver(this);
+    sms->GetVoiceMailBox()->AddObserver(this);
     CSMSEventHandler messageHandler(session);
     CVMEventHandler voiceMailHandler(session);
     RealAPI().AddEventHandler(&messageHandler);
@@ -240,7 +244,7 @@ TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
     card->Control("sms inject MT 13912345678 time=07/05/14,11:00:00 priority=2 status=unread hello there");
     ASSERT_TRUE(session.WaitForPosted(kMsgMessageArrived, 2));
     ASSERT_TRUE(session.WaitForPosted(kMsgStorageFull, 1));
-    ASSERT_TRUE(WaitForServiceInbox(1));
+    ASSERT_TRUE(WaitForServiceBoxes(1));
     HandleArrivals();
     auto posted = session.PostedMessages();
     EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgMessageArrived, 1, kArrivalInbox}), posted.end());
@@ -258,7 +262,7 @@ TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
     // A voice-mail notice at index 2: the inbox has no message there, voice mail does.
     card->Control("sms inject VM 800 time=07/05/14,12:00:00 status=unread call me");
     ASSERT_TRUE(session.WaitForPosted(kMsgMessageArrived, 4));
-    ASSERT_TRUE(WaitForServiceInbox(2));
+    ASSERT_TRUE(WaitForServiceBoxes(2));
     HandleArrivals();
     ASSERT_EQ(store.VoiceMail().Count(), 3);
     EXPECT_EQ(store.VoiceMail().CopyAt(0).text, "call me");
@@ -273,6 +277,7 @@ TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
     RealAPI().RemoveEventHandler(&messageHandler);
     RealAPI().RemoveEventHandler(&voiceMailHandler);
     sms->GetInbox()->RemoveObserver(this);
+    sms->GetVoiceMailBox()->RemoveObserver(this);
 }
 
 class TwoStorageCard : public MessagingTest {
