@@ -75,6 +75,12 @@ typedef struct TModuleCallListener {
 
 /* Frame */
 MODEMKIT_API MODULE_HANDLE Module_Create(void);
+/* Refuses the handle from then on (MODULE_BAD_HANDLE), ends the calls that
+ * other threads are making on it at once with MODULE_NO_ANSWER (nothing
+ * more is sent to the card), drops the events not yet delivered and waits
+ * for the callback in progress, so that no callback runs once it has
+ * returned. It may be called from a callback, whose own call then goes on
+ * to its end. The memory goes when the last call on the instance has left. */
 MODEMKIT_API int Module_Destroy(MODULE_HANDLE h);
 MODEMKIT_API int Module_Start(MODULE_HANDLE h, const char *port, int baud);
 MODEMKIT_API int Module_Stop(MODULE_HANDLE h);
