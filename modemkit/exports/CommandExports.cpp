@@ -11,16 +11,15 @@ using namespace modemkit;
 
 extern "C" {
 
-int Module_ExecuteCommand(MODULE_HANDLE h, const char *command, const char *answerPrefix, char *answer,
-                          int answerSize, int timeoutMs)
+int Module_ExecuteCommand(MODULE_HANDLE h, const char *command, const char *answerPrefix, char *answer, int answerSize,
+                          int timeoutMs)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!command || (answerPrefix && !answer)) return MODULE_NULL_ARGUMENT;
         const std::string line(command);
         const std::string prefix(answerPrefix ? answerPrefix : "");
         if (!IsOneCommandLine(line) || timeoutMs < 1) return MODULE_BAD_ARGUMENT;
-        if (answerPrefix && (prefix.empty() || IsFinalResultKey(prefix) || answerSize < 1))
-            return MODULE_BAD_ARGUMENT;
+        if (answerPrefix && (prefix.empty() || IsFinalResultKey(prefix) || answerSize < 1)) return MODULE_BAD_ARGUMENT;
         if (answer && answerSize > 0) answer[0] = '\0';
 
         std::string text;

@@ -17,7 +17,7 @@ public:
     const std::string &Prefix() const { return m_prefix; }
 
     // The first line with the prefix, from the prefix to its end.
-    std::string answer; // guarded by FieldLock()
+    std::string answer;    // guarded by FieldLock()
     bool answered = false; // guarded by FieldLock()
 
 private:

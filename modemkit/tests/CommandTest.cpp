@@ -70,8 +70,7 @@ TEST_F(Command, SilentCardGivesNoAnswerAfterTheCallersTimeOut)
     platform::ScopedClock scoped(clock);
     card->SetFault(cardsim::Fault::Silent);
     int result = 0;
-    EXPECT_EQ(clock.AdvanceThrough([&] { result = Run("AT+ZAUDIO?", "+ZAUDIO", 2500); }),
-              std::vector<uint64_t>{2500});
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = Run("AT+ZAUDIO?", "+ZAUDIO", 2500); }), std::vector<uint64_t>{2500});
     EXPECT_EQ(result, MODULE_NO_ANSWER);
     EXPECT_STREQ(answer, "");
 }

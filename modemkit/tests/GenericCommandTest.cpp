@@ -1,9 +1,9 @@
 // A caller's own command line (Module_ExecuteCommand) at the parser table:
 // which line becomes its answer, and which texts may be sent at all.
+#include "GenericCommand.h"
 #include "ATParserTable.h"
 #include "ActiveParsers.h"
 #include "DeviceCommands.h"
-#include "GenericCommand.h"
 #include "RoutingFixture.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,9 @@ TEST_F(GenericRouting, TheFirstLineWithThePrefixIsTheAnswer)
         {"a key that has a parser of its own", "+CSQ", "\r\n+CSQ: 20,99\r\n\r\nOK\r\n", "+CSQ: 20,99", MODULE_OK},
         {"a line without a colon", "Manufacturer", "\r\nManufacturer\r\n\r\nOK\r\n", "Manufacturer", MODULE_OK},
         {"bytes before the key", "+ZNETMODE", "\r\nxy+ZNETMODE: 1\r\n\r\nOK\r\n", "+ZNETMODE: 1", MODULE_OK},
-        {"two lines with the prefix", "+CPBR", "\r\n+CPBR: 1,\"1\",129,\"a\"\r\n\r\n+CPBR: 2,\"2\",129,\"b\"\r\n\r\nOK\r\n",
-         "+CPBR: 1,\"1\",129,\"a\"", MODULE_OK},
+        {"two lines with the prefix", "+CPBR",
+         "\r\n+CPBR: 1,\"1\",129,\"a\"\r\n\r\n+CPBR: 2,\"2\",129,\"b\"\r\n\r\nOK\r\n", "+CPBR: 1,\"1\",129,\"a\"",
+         MODULE_OK},
         {"a longer key that starts with the prefix", "+ZAUDIO", "\r\n+ZAUDIOX: 1\r\n\r\nOK\r\n", "", MODULE_OK},
         {"no such line", "+ZAUDIO", "\r\nOK\r\n", "", MODULE_OK},
         {"card error", "+ZAUDIO", "\r\nERROR\r\n", "", MODULE_CARD_ERROR},
@@ -106,12 +107,22 @@ TEST(GenericCommandText, OneLineOnlyAndNeverAFinalResultAsPrefix)
         std::string line;
         bool ok;
     } lines[] = {
-        {"AT+ZNETMODE?", true},   {"AT+ZNETMODE=1", true},  {"ATI3", true},
-        {"", false},              {"AT\r", false},          {"AT\nAT+CSQ?", false},
-        {"AT+CMGS=\"1\"\x1A", false}, {std::string("AT\0X", 4), false}, {std::string(255, 'A'), true},
-        {std::string(256, 'A'), false}, {"AT+CPBW=1,\"\xC4\xE3\"", true},
+        {"AT+ZNETMODE?", true},
+        {"AT+ZNETMODE=1", true},
+        {"ATI3", true},
+        {"", false},
+        {"AT\r", false},
+        {"AT\nAT+CSQ?", false},
+        {"AT+CMGS=\"1\"\x1A", false},
+        {std::string("AT\0X", 4), false},
+        {std::string(255, 'A'), true},
+        {std::string(256, 'A'), false},
+        {"AT+CPBW=1,\"\xC4\xE3\"", true},
     };
-    for (const auto &c : lines) EXPECT_EQ(IsOneCommandLine(c.line), c.ok) << c.line.size() << " bytes: " << c.line;
-    for (const char *key : {"OK", "ERROR", "+CME ERROR", "+CMS ERROR"}) EXPECT_TRUE(IsFinalResultKey(key)) << key;
-    for (const char *key : {"+ZAUDIO", "OK ", "+CME", "RING", ""}) EXPECT_FALSE(IsFinalResultKey(key)) << key;
+    for (const auto &c : lines)
+        EXPECT_EQ(IsOneCommandLine(c.line), c.ok) << c.line.size() << " bytes: " << c.line;
+    for (const char *key : {"OK", "ERROR", "+CME ERROR", "+CMS ERROR"})
+        EXPECT_TRUE(IsFinalResultKey(key)) << key;
+    for (const char *key : {"+ZAUDIO", "OK ", "+CME", "RING", ""})
+        EXPECT_FALSE(IsFinalResultKey(key)) << key;
 }

@@ -1,8 +1,8 @@
 // The flow-control codes of the card's port, read back from the terminal
 // settings of a pseudo-terminal that another program left in some state.
+#include "SerialPort.h"
 #include "ATParserTable.h"
 #include "COMChannel.h"
-#include "SerialPort.h"
 #include "platform_testing/Pty.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +72,7 @@ TEST(SerialPortFlowControl, EachCodeLeavesTheHandshakeItNames)
         ASSERT_EQ((before.c_cflag & CRTSCTS) != 0, c.leftoverFlags) << "the terminal keeps the flag";
 
         CSerialPort port;
-        ASSERT_NO_THROW(port.Open(pty.slave, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit, c.code,
-                                  true));
+        ASSERT_NO_THROW(port.Open(pty.slave, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit, c.code, true));
         termios after{};
         ASSERT_TRUE(ReadSettings(pty.slave, after));
         EXPECT_EQ((after.c_cflag & CRTSCTS) != 0, c.crtscts);

@@ -56,8 +56,7 @@ int QuerySetting(MODULE_HANDLE module, const char *command, const char *prefix, 
 } // namespace
 
 CRelayerService::CRelayerService()
-    : m_root(NewRoot()),
-      m_common(*m_root->GetCommonService(), devservice::RootServiceModule(m_root))
+    : m_root(NewRoot()), m_common(*m_root->GetCommonService(), devservice::RootServiceModule(m_root))
 {
 }
 
