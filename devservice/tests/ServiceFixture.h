@@ -1,10 +1,9 @@
-// Test fixture: a simulated card in a fresh folder, and a service library
-// loaded the way the dashboard loads it: "<program folder>/<name>.dll"
-// through the platform's loader, its two exports resolved by name, with the
-// program folder pointed at build/bin where the libraries are built.
+// Test fixture: simulated cards in a fresh folder, and a service library
+// loaded the way the dashboard loads it (devservice_testing::LoadedLibrary).
 #pragma once
 
 #include "DevService.h"
+#include "devservice_testing/LoadedService.h"
 #include "cardsim/SimCard.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Paths.h"
@@ -24,22 +23,7 @@
 
 namespace servicetest {
 
-// Opens the library exactly as the programs do.
-struct LoadedLibrary {
-    bool Load(const std::string &dllName)
-    {
-        platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
-        bool loaded = library.Load(platform::Paths::ProgramFolder() + dllName);
-        platform::Paths::OverrideProgramPath("");
-        if (!loaded) return false;
-        create = library.Export<CreateDMServiceFunction>(kCreateDMServiceExport);
-        release = library.Export<ReleaseDMServiceFunction>(kReleaseDMServiceExport);
-        return create && release;
-    }
-    platform::Library library;
-    CreateDMServiceFunction create = nullptr;
-    ReleaseDMServiceFunction release = nullptr;
-};
+using devservice_testing::LoadedLibrary;
 
 // A card (network time fixed) and a library. The card starts with the first
 // service created on it (Open) or with Start, so that its contents can be

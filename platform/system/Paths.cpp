@@ -5,6 +5,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace platform {
@@ -63,10 +64,10 @@ std::string Paths::ProgramFolder()
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-void Paths::OverrideProgramPath(const std::string &path)
+std::string Paths::OverrideProgramPath(const std::string &path)
 {
     std::lock_guard<std::mutex> guard(g_overrideLock);
-    g_programOverride = path;
+    return std::exchange(g_programOverride, path);
 }
 
 std::string Paths::AppDataFolder()

@@ -14,7 +14,7 @@
 #include "carddash_testing/ScriptedPrompts.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"
-#include "platform/LibraryLoader.h"
+#include "devservice_testing/LoadedService.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -188,19 +188,14 @@ protected:
             ConfigureCard(o);
         });
         ASSERT_STARTED(*card);
-        ASSERT_TRUE(library.Load(std::string(SUITE_BIN_DIR) + "/DevService.dll")) << library.LastError();
-        create = library.Export<CreateDMServiceFunction>(kCreateDMServiceExport);
-        release = library.Export<ReleaseDMServiceFunction>(kReleaseDMServiceExport);
-        ASSERT_TRUE(create && release);
-        session.service = create(card->PortPath(cardsim::Port::Interface1), 115200);
-        ASSERT_NE(session.service, nullptr);
+        ASSERT_TRUE(loaded.Open(card->PortPath(cardsim::Port::Interface1))) << loaded.LastError();
+        session.service = loaded.service;
         session.firmware = card->Card().State().firmwareVersion;
     }
     void TearDown() override
     {
-        if (session.service) release(session.service);
         session.service = nullptr;
-        library.Free();
+        loaded.Close();
         card.reset();
         env.reset();
         carddash::TextTable().LoadFromText("");
@@ -231,9 +226,7 @@ protected:
     FastSleepClock clock;
     platform::ScopedClock scopedClock{clock};
     std::unique_ptr<cardsim_testing::StartedCard> card;
-    platform::Library library;
-    CreateDMServiceFunction create = nullptr;
-    ReleaseDMServiceFunction release = nullptr;
+    devservice_testing::LoadedService loaded;
 
     TestSession session;
     carddash::CSMSStore store;

@@ -27,7 +27,8 @@ public:
     // Folder of the running program, with its trailing separator.
     static std::string ProgramFolder();
     // Replaces the running program's path (tests); an empty path restores it.
-    static void OverrideProgramPath(const std::string &path);
+    // Returns the override that was in force (empty: none).
+    static std::string OverrideProgramPath(const std::string &path);
 
     static std::string AppDataFolder();
     static std::string DocumentsFolder();

@@ -11,6 +11,7 @@
 #include "platform/DeviceTable.h"
 #include "platform/Paths.h"
 #include "platform/SerialDevice.h"
+#include "platform_testing/ScopedProgramPath.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ protected:
     void SetUp() override
     {
         Session::SetUp();
-        platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
+        inBuild = std::make_unique<platform_testing::ScopedProgramPath>(std::string(SUITE_BIN_DIR) + "/CardDash");
         cardsim::Options options;
         options.runDir = env.root + "/ports";
         options.deviceTablePath = tablePath;
@@ -246,8 +247,9 @@ protected:
     void TearDown() override
     {
         card.reset();
-        platform::Paths::OverrideProgramPath("");
+        inBuild.reset();
     }
+    std::unique_ptr<platform_testing::ScopedProgramPath> inBuild;
     std::unique_ptr<cardsim::SimCard> card;
 };
 } // namespace
@@ -393,7 +395,7 @@ TEST_F(CardKinds, EachCardKindIsDetectedAfterTheSwitchFromItsCdromFace)
 
 TEST_F(CardKinds, WithoutInterfaceOneTheSessionUsesDevServiceOnTheModemPort)
 {
-    platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
+    platform_testing::ScopedProgramPath inBuild(std::string(SUITE_BIN_DIR) + "/CardDash");
     auto card = Start(cardsim::CardKind::UsbInterface2, cardsim::CardFace::Modem);
     {
         auto devices = platform::CreateDeviceEnumerator();
@@ -404,13 +406,12 @@ TEST_F(CardKinds, WithoutInterfaceOneTheSessionUsesDevServiceOnTheModemPort)
         auto received = card->Received(cardsim::Port::Modem);
         EXPECT_FALSE(received.empty()) << "the service talks on the modem port";
     }
-    platform::Paths::OverrideProgramPath("");
 }
 
 TEST_F(CardKinds, WithDevServiceTheServiceMakesWayForTheConnectionAndComesBack)
 {
     env.Set("CARDDASH_RAS", "direct");
-    platform::Paths::OverrideProgramPath(std::string(SUITE_BIN_DIR) + "/CardDash");
+    platform_testing::ScopedProgramPath inBuild(std::string(SUITE_BIN_DIR) + "/CardDash");
     auto card = Start(cardsim::CardKind::UsbInterface2, cardsim::CardFace::Modem);
     {
         auto devices = platform::CreateDeviceEnumerator();
@@ -425,7 +426,6 @@ TEST_F(CardKinds, WithDevServiceTheServiceMakesWayForTheConnectionAndComesBack)
         ASSERT_TRUE(owner.WaitFor(kMessageDialEnded));
         EXPECT_NE(session.Service(), nullptr) << "reopened after the hang-up";
     }
-    platform::Paths::OverrideProgramPath("");
 }
 
 TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
@@ -456,13 +456,12 @@ TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
 
 TEST_F(Session, AMissingServiceLibraryGivesTheSilentCardText)
 {
-    platform::Paths::OverrideProgramPath(env.root + "/nowhere/CardDash");
+    platform_testing::ScopedProgramPath nowhere(env.root + "/nowhere/CardDash");
     auto devices = platform::CreateDeviceEnumerator();
     CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
     session.Settings().modemPort = "/tmp/none/modem";
     EXPECT_FALSE(session.LoadService());
     EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
-    platform::Paths::OverrideProgramPath("");
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "carddash_testing/ScriptedPrompts.h"
 #include "cardsim_testing/StartedCard.h"
 #include "contacts_testing/TestSession.h"
-#include "platform/LibraryLoader.h"
+#include "devservice_testing/LoadedService.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -49,21 +49,16 @@ protected:
     void SetUp() override
     {
         ASSERT_STARTED(card);
-        ASSERT_TRUE(library.Load(std::string(SUITE_BIN_DIR) + "/DevService.dll")) << library.LastError();
-        create = library.Export<CreateDMServiceFunction>(kCreateDMServiceExport);
-        release = library.Export<ReleaseDMServiceFunction>(kReleaseDMServiceExport);
-        ASSERT_TRUE(create && release);
-        service = create(card.PortPath(cardsim::Port::Interface1), 115200);
-        ASSERT_NE(service, nullptr);
+        ASSERT_TRUE(loaded.Open(card.PortPath(cardsim::Port::Interface1))) << loaded.LastError();
+        service = loaded.service;
         session.service = service;
         set.SetMatchRules(&noRules);
         set.PC().SetAutoSaveFile(env.root + "/Phonebook.txt");
     }
     void TearDown() override
     {
-        if (service) release(service);
+        loaded.Close();
         service = nullptr;
-        library.Free();
     }
 
     // The card's entries of a storage as "index:number:name" (name in UTF-8).
@@ -100,9 +95,7 @@ protected:
         storages["ME"].last = 12;
         storages["SM"].last = 10;
     }};
-    platform::Library library;
-    CreateDMServiceFunction create = nullptr;
-    ReleaseDMServiceFunction release = nullptr;
+    devservice_testing::LoadedService loaded;
     IDMService *service = nullptr;
 
     TestSession session;
