@@ -4,6 +4,7 @@
 
 #include "RawClient.h"
 #include "cardsim/SimCard.h"
+#include "cardsim_testing/StartedCard.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ protected:
     void StartCard(const Options &options)
     {
         m_card.reset();
-        m_card = std::make_unique<SimCard>(options);
-        ASSERT_TRUE(m_card->Start()) << m_card->LastError();
+        m_card = std::make_unique<cardsim_testing::StartedCard>([&](Options &o) { o = options; }, m_dir.Path().string());
+        ASSERT_STARTED(*m_card);
     }
 
     std::unique_ptr<RawClient> Open(Port port) const
@@ -43,19 +44,19 @@ protected:
     // which the card writes after anything it would have answered.
     std::string BytesBeforeMarker(RawClient &client, Port port, size_t count)
     {
-        EXPECT_TRUE(m_card->WaitReceived(port, count, 3000));
-        EXPECT_TRUE(m_card->SendRaw(port, "\r\n#MARK#\r\n"));
+        EXPECT_TRUE(Card().WaitReceived(port, count, 3000));
+        EXPECT_TRUE(Card().SendRaw(port, "\r\n#MARK#\r\n"));
         std::string got = client.ReadUntil("#MARK#\r\n");
         EXPECT_NE(got.find("#MARK#"), std::string::npos);
         return got.substr(0, got.find("\r\n#MARK#"));
     }
 
-    SimCard &Card() { return *m_card; }
+    SimCard &Card() { return m_card->Card(); }
     const TempDir &Dir() const { return m_dir; }
 
 private:
     TempDir m_dir;
-    std::unique_ptr<SimCard> m_card;
+    std::unique_ptr<cardsim_testing::StartedCard> m_card;
 };
 
 } // namespace cardsim::test
