@@ -41,6 +41,19 @@ bool AtSession::PayloadEnded(size_t &textLength) const
     return true;
 }
 
+// A modem ignores what comes before the "AT" prefix of a command line:
+// stray bytes of a data phase that has just ended, line noise. A line
+// without the prefix stays as it is (and is refused).
+static void DropBeforePrefix(std::string &line)
+{
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if ((line[i] == 'A' || line[i] == 'a') && (line[i + 1] == 'T' || line[i + 1] == 't')) {
+            line.erase(0, i);
+            return;
+        }
+    }
+}
+
 bool AtSession::Next(SessionInput &input)
 {
     while (m_pendingPos < m_pending.size()) {
@@ -61,6 +74,7 @@ bool AtSession::Next(SessionInput &input)
             if (m_partial.empty()) continue;
             std::string line = std::move(m_partial);
             m_partial.clear();
+            DropBeforePrefix(line);
             if (StartsPayload(line)) {
                 m_inPayload = true;
                 m_header = std::move(line);

@@ -145,7 +145,7 @@ bool SimCard::SetSignal(int signal, int ber)
     std::lock_guard<std::mutex> guard(m->lock);
     m->card.signal = signal;
     m->card.ber = ber;
-    m->ReportRegistrationLocked(RealNowMs());
+    m->ReportRegistrationLocked(CardNowMs());
     return true;
 }
 
@@ -180,7 +180,7 @@ void SimCard::SetRuim(RuimState state)
 {
     std::lock_guard<std::mutex> guard(m->lock);
     ChangeRuimState(m->card, state);
-    m->ReportRegistrationLocked(RealNowMs());
+    m->ReportRegistrationLocked(CardNowMs());
 }
 
 bool SimCard::SetBaud(int baud)
@@ -211,7 +211,7 @@ void SimCard::SetRegistration(Registration registration)
 {
     std::lock_guard<std::mutex> guard(m->lock);
     m->card.registration = registration;
-    m->ReportRegistrationLocked(RealNowMs());
+    m->ReportRegistrationLocked(CardNowMs());
 }
 
 bool SimCard::SetSystemId(int systemId)
@@ -239,7 +239,7 @@ void SimCard::SetFault(Fault fault, int ms)
     std::lock_guard<std::mutex> guard(m->lock);
     m->fault = fault;
     m->slowMs = fault == Fault::Slow ? std::max(ms, 0) : 0;
-    m->nextIdleJunkMs = RealNowMs() + static_cast<uint64_t>(std::max(m->options.idleJunkMs, 0));
+    m->nextIdleJunkMs = CardNowMs() + static_cast<uint64_t>(std::max(m->options.idleJunkMs, 0));
     m->HoldPortsLocked();
     m->wake.Set();
 }
@@ -285,7 +285,7 @@ bool SimCard::SendRaw(Port port, std::string bytes)
     if (!IsPort(port)) return false;
     std::lock_guard<std::mutex> guard(m->lock);
     if (!m->PortsUpLocked() || !m->At(port).pty.IsOpen()) return false;
-    m->ScheduleLocked(m->At(port), RealNowMs(), std::move(bytes), ChunkKind::Raw);
+    m->ScheduleLocked(m->At(port), CardNowMs(), std::move(bytes), ChunkKind::Raw);
     return true;
 }
 

@@ -34,7 +34,7 @@ bool SimCard::InjectSms(const std::string &storage, SmsMessage message, int *ind
     std::string error;
     if (!cardsim::InjectSms(m->card, storage, std::move(message), std::time(nullptr), output, stored, error))
         return false;
-    m->ApplyOutputLocked(output, RealNowMs());
+    m->ApplyOutputLocked(output, CardNowMs());
     if (index) *index = stored;
     return true;
 }
@@ -46,7 +46,7 @@ bool SimCard::DeliverSms(SmsMessage message)
     if (!m->inserted || !m->card.poweredOn) return false;
     CardOutput output;
     cardsim::DeliverSms(m->card, std::move(message), std::time(nullptr), output);
-    m->ApplyOutputLocked(output, RealNowMs());
+    m->ApplyOutputLocked(output, CardNowMs());
     return true;
 }
 
@@ -156,7 +156,7 @@ bool SimCard::IncomingCall(const std::string &number)
     CardOutput output;
     std::string error;
     if (!cardsim::IncomingCall(m->card, number, output, error)) return false;
-    m->ApplyOutputLocked(output, RealNowMs());
+    m->ApplyOutputLocked(output, CardNowMs());
     return true;
 }
 
@@ -166,7 +166,7 @@ bool SimCard::CancelIncomingCall()
     CardOutput output;
     std::string error;
     if (!cardsim::CancelIncomingCall(m->card, output, error)) return false;
-    m->ApplyOutputLocked(output, RealNowMs());
+    m->ApplyOutputLocked(output, CardNowMs());
     return true;
 }
 
@@ -175,7 +175,7 @@ bool SimCard::RemoteAnswer()
     std::lock_guard<std::mutex> guard(m->lock);
     CardOutput output;
     std::string error;
-    uint64_t now = RealNowMs();
+    uint64_t now = CardNowMs();
     if (!cardsim::RemoteAnswer(m->card, now, output, error)) return false;
     m->ApplyOutputLocked(output, now);
     return true;
@@ -186,7 +186,7 @@ bool SimCard::RemoteHangup()
     std::lock_guard<std::mutex> guard(m->lock);
     CardOutput output;
     std::string error;
-    uint64_t now = RealNowMs();
+    uint64_t now = CardNowMs();
     if (!cardsim::RemoteHangup(m->card, now, output, error)) return false;
     m->ApplyOutputLocked(output, now);
     return true;
@@ -198,7 +198,7 @@ bool SimCard::NetworkFlash()
     if (!m->inserted || !m->card.poweredOn) return false;
     CardOutput output;
     cardsim::NetworkFlash(output);
-    m->ApplyOutputLocked(output, RealNowMs());
+    m->ApplyOutputLocked(output, CardNowMs());
     return true;
 }
 

@@ -139,7 +139,7 @@ void SimCard::SetDialCredentials(const std::string &user, const std::string &pas
 bool SimCard::DropDataCall()
 {
     std::lock_guard<std::mutex> guard(m->lock);
-    return m->DropDataCallLocked(RealNowMs());
+    return m->DropDataCallLocked(CardNowMs());
 }
 
 bool SimCard::WaitDataCall(DataCallState state, int timeoutMs) const

@@ -25,9 +25,9 @@ constexpr uint64_t kHoldRetryMs = 50;
 
 } // namespace
 
-uint64_t RealNowMs()
+uint64_t CardNowMs()
 {
-    return platform::SystemClock().NowMs();
+    return platform::GetTickCount64();
 }
 
 SimCard::Impl::Impl(Options o)
@@ -252,7 +252,7 @@ void SimCard::Impl::FlushLocked()
     }
 }
 
-int SimCard::Impl::NextTimeoutLocked(uint64_t now) const
+uint64_t SimCard::Impl::NextDueLocked(uint64_t now) const
 {
     uint64_t next = UINT64_MAX;
     for (const auto &port : ports)
@@ -260,14 +260,16 @@ int SimCard::Impl::NextTimeoutLocked(uint64_t now) const
     if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && PortsUpLocked())
         next = std::min(next, nextIdleJunkMs);
     if (!timers.empty()) next = std::min(next, timers.begin()->first);
-    // A busy card takes a port that a client held as soon as it is free.
-    if (fault == Fault::Busy && std::any_of(ports.begin(), ports.end(), [](const PortChannel &port) {
-            return port.pty.IsOpen() && !port.pty.Held();
-        }))
-        next = std::min(next, now + kHoldRetryMs);
-    next = std::min(next, NextDataDueLocked(now));
-    if (next == UINT64_MAX) return -1;
-    return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 60000));
+    return std::min(next, NextDataDueLocked(now));
+}
+
+// A busy card takes a port that a client held as soon as it is free: it
+// tries again every kHoldRetryMs of real time.
+bool SimCard::Impl::HoldRetryDueLocked() const
+{
+    return fault == Fault::Busy && std::any_of(ports.begin(), ports.end(), [](const PortChannel &port) {
+               return port.pty.IsOpen() && !port.pty.Held();
+           });
 }
 
 void SimCard::Impl::Loop()
@@ -278,7 +280,8 @@ void SimCard::Impl::Loop()
     for (;;) {
         size_t count = 2;
         uint64_t polledGeneration;
-        int timeout;
+        uint64_t due;
+        bool retryHold;
         fds[0].fd = wake.PollFd(fds[0].events);
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -292,14 +295,26 @@ void SimCard::Impl::Loop()
                 fds[count] = pollfd{ports[i].pty.MasterFd(), events, 0};
                 owner[count++] = i;
             }
-            timeout = NextTimeoutLocked(RealNowMs());
+            due = NextDueLocked(CardNowMs());
+            retryHold = HoldRetryDueLocked();
         }
-        int rc = poll(fds.data(), count, timeout);
+        // The card's own times run on the process's clock, kept as times so
+        // that the clock cannot move between the look and the wait; the
+        // retry of a held port is the loop's own and runs on real time (the
+        // card's times are looked at again after it).
+        int rc;
+        if (retryHold) {
+            const uint64_t now = CardNowMs();
+            const uint64_t left = due > now ? due - now : 0;
+            rc = poll(fds.data(), count, static_cast<int>(std::min<uint64_t>(left, kHoldRetryMs)));
+        } else {
+            rc = platform::PollLongUntil(fds.data(), count, due == UINT64_MAX ? platform::kNoDeadline : due);
+        }
         wake.TryAcquire();
 
         std::lock_guard<std::mutex> guard(lock);
         if (stopping) return;
-        uint64_t now = RealNowMs();
+        uint64_t now = CardNowMs();
         if (rc > 0 && (fds[1].revents & POLLIN)) TableChangedLocked();
         for (size_t j = 2; rc > 0 && j < count && generation == polledGeneration; ++j)
             if (fds[j].revents & POLLIN) ReadPortLocked(ports[owner[j]], now);

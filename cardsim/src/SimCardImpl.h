@@ -62,10 +62,10 @@ struct DataLink {
 // The link names of the ports, in Port order.
 constexpr std::array<const char *, kPortCount> kPortNames = {"modem", "if1", "if2"};
 
-// Milliseconds of the real monotonic clock. Real time on purpose: tests of
-// the engine install a manual clock for its long waits, and the card's
-// delays must keep running meanwhile.
-uint64_t RealNowMs();
+// Milliseconds of the process's clock. The card's answer delays, timers,
+// guard times and data pacing run on the clock the programs wait on, so
+// that a test clock moves the card and the programs alike.
+uint64_t CardNowMs();
 
 struct SimCard::Impl {
     class IoThread : public CThread {
@@ -170,7 +170,9 @@ struct SimCard::Impl {
     uint64_t NextDataDueLocked(uint64_t now) const;
     bool DropDataCallLocked(uint64_t now);
     void FlushLocked();
-    int NextTimeoutLocked(uint64_t now) const;
+    // The time of the card's next due answer, timer or data step; UINT64_MAX for none.
+    uint64_t NextDueLocked(uint64_t now) const;
+    bool HoldRetryDueLocked() const;
 
     // The I/O thread's body.
     void Loop();

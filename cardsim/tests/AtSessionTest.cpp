@@ -82,6 +82,15 @@ TEST(AtSession, FeedAssemblesLinesAcrossChunksAndIgnoresLineFeeds)
     EXPECT_EQ(Feed(session, "\n\r"), (std::vector<std::string>{"AT"}));
 }
 
+TEST(AtSession, BytesBeforeThePrefixAreIgnored)
+{
+    AtSession session;
+    // The fill of a data phase that has just ended, then a dialer's "AT";
+    // noise before a lower-case prefix; a line without a prefix stays whole.
+    EXPECT_EQ(Feed(session, "~~AT\r\x7e\x7e at+csq?\rhello\r"),
+              (std::vector<std::string>{"AT", "at+csq?", "hello"}));
+}
+
 TEST(AtSession, ChainedCommandsAnswerOnceAndStopAtTheFirstError)
 {
     AtSession session;

@@ -171,8 +171,11 @@ TEST_F(Family, SendOnFamilyOneCarriesNoLengthAndAFailedReportGivesThree)
     std::future<int> send; // before the clock: the clock's removal ends its waits
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
+    const uint64_t start = clock.NowMs();
     send = std::async(std::launch::async, [&] { return Module_SendSMS(h, "x\x80y", "10086", 0, 1); });
-    EXPECT_TRUE(clock.WaitForDeadline(clock.NowMs() + 500)) << "a failed report is followed by a pause";
+    EXPECT_TRUE(clock.WaitForDeadline(start + 10)) << "the card's report comes 10 ms after the send";
+    clock.Advance(10);
+    EXPECT_TRUE(clock.WaitForDeadline(start + 10 + 500)) << "a failed report is followed by a pause";
     clock.Advance(500);
     ASSERT_EQ(send.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(send.get(), MODULE_CARD_ERROR) << "status 0: not delivered";

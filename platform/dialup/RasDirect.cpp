@@ -5,6 +5,9 @@
 // watching for "NO CARRIER", carrier detect and the port going away), and
 // hangs up by dropping DTR where the port has the line, else with "+++"
 // between guard times and "ATH".
+//
+// The answer time-outs, the guard times and the idle fill run on the
+// process's clock.
 #include "RasCore.h"
 #include "RasModemLines.h"
 
@@ -24,6 +27,11 @@ namespace {
 constexpr char kIdleFill = 0x7E; // the PPP flag sequence, the link's inter-frame fill
 
 uint64_t NowMs()
+{
+    return GetTickCount64();
+}
+
+uint64_t RealNowMs()
 {
     return SystemClock().NowMs();
 }
@@ -146,24 +154,24 @@ private:
         for (;;) {
             if (m_lines.Next(line)) return Io::Data;
             if (stoppable && StopEvent().IsSet()) return Io::Stopped;
-            uint64_t now = NowMs();
-            if (now >= deadline) return Io::Timeout;
+            if (NowMs() >= deadline) return Io::Timeout;
             char buffer[512];
             ssize_t n = 0;
-            Io wait = ReadSome(buffer, sizeof buffer, static_cast<int>(std::min<uint64_t>(deadline - now, 60000)),
-                                 stoppable, n);
+            Io wait = ReadSome(buffer, sizeof buffer, deadline, stoppable, n);
             if (wait == Io::PortGone) return wait;
             if (n > 0) m_lines.Push(buffer, static_cast<size_t>(n));
         }
     }
 
-    // One poll of the port (and of the stop event when stoppable) and one read.
-    Io ReadSome(char *buffer, size_t size, int timeoutMs, bool stoppable, ssize_t &n)
+    // One poll of the port (and of the stop event when stoppable) until the
+    // deadline (a time of the clock, kept so that the clock cannot move
+    // between the look at the time and the wait), and one read.
+    Io ReadSome(char *buffer, size_t size, uint64_t deadline, bool stoppable, ssize_t &n)
     {
         n = 0;
         pollfd fds[2] = {{m_port.Fd(), POLLIN, 0}, {-1, 0, 0}};
         fds[1].fd = StopEvent().PollFd(fds[1].events);
-        int rc = poll(fds, stoppable ? 2 : 1, timeoutMs);
+        int rc = PollLongUntil(fds, stoppable ? 2 : 1, deadline);
         if (rc < 0) return errno == EINTR ? Io::Timeout : Io::PortGone;
         if (rc == 0) return Io::Timeout;
         if (fds[0].revents & POLLIN) {
@@ -180,7 +188,9 @@ private:
     bool WriteAll(const std::string &bytes)
     {
         size_t done = 0;
-        const uint64_t deadline = NowMs() + m_options.commandTimeoutMs;
+        // A port that takes no bytes is the port's problem, not an answer
+        // the card owes: real time.
+        const uint64_t deadline = RealNowMs() + m_options.commandTimeoutMs;
         while (done < bytes.size()) {
             ssize_t n = write(m_port.Fd(), bytes.data() + done, bytes.size() - done);
             if (n > 0) {
@@ -188,7 +198,7 @@ private:
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-            if (NowMs() >= deadline) return false;
+            if (RealNowMs() >= deadline) return false;
             pollfd p{m_port.Fd(), POLLOUT, 0};
             poll(&p, 1, 50);
         }
@@ -208,7 +218,7 @@ private:
         uint64_t nextFill = NowMs() + m_options.idleFillMs;
         for (;;) {
             if (StopEvent().IsSet()) return true;
-            int timeout = -1;
+            uint64_t until = kNoDeadline;
             if (m_options.idleFillMs > 0) {
                 uint64_t now = NowMs();
                 if (now >= nextFill) {
@@ -216,11 +226,11 @@ private:
                     nextFill = now + m_options.idleFillMs;
                     if (CarrierDropped()) return false;
                 }
-                timeout = static_cast<int>(nextFill - std::min(nextFill, NowMs()));
+                until = nextFill;
             }
             char buffer[4096];
             ssize_t n = 0;
-            Io wait = ReadSome(buffer, sizeof buffer, timeout, true, n);
+            Io wait = ReadSome(buffer, sizeof buffer, until, true, n);
             if (wait == Io::PortGone) return false;
             if (n > 0) {
                 m_received.fetch_add(static_cast<uint64_t>(n));
@@ -268,10 +278,10 @@ private:
     void Drain(uint32_t milliseconds)
     {
         const uint64_t deadline = NowMs() + milliseconds;
-        for (uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+        while (NowMs() < deadline) {
             char buffer[4096];
             ssize_t n = 0;
-            if (ReadSome(buffer, sizeof buffer, static_cast<int>(deadline - now), false, n) == Io::PortGone) return;
+            if (ReadSome(buffer, sizeof buffer, deadline, false, n) == Io::PortGone) return;
             if (n > 0) m_received.fetch_add(static_cast<uint64_t>(n));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <poll.h>
 #include <shared_mutex>
 #include <thread>
@@ -70,6 +71,13 @@ private:
 
 } // namespace
 
+uint32_t IClock::WaitAnyUntil(Waitable *const *objects, size_t count, uint64_t deadlineMs)
+{
+    const uint64_t now = NowMs();
+    const uint64_t left = deadlineMs > now ? deadlineMs - now : 0;
+    return WaitAnyMs(objects, count, static_cast<uint32_t>(std::min<uint64_t>(left, kInfinite - 1)));
+}
+
 IClock &SystemClock() { return g_realClock; }
 
 IClock &CurrentClock()
@@ -133,22 +141,54 @@ uint32_t WaitLong(Waitable *const *objects, size_t count, uint32_t milliseconds)
     return clock->WaitAnyMs(objects, count, milliseconds);
 }
 
-int PollLong(pollfd *fds, size_t count, int timeoutMs)
+uint32_t WaitLongUntil(Waitable *const *objects, size_t count, uint64_t deadlineMs)
 {
-    if (timeoutMs <= 0) return poll(fds, count, timeoutMs < 0 ? -1 : 0);
+    if (deadlineMs == kNoDeadline) return WaitForObjects(objects, count, kInfinite);
+    ClockCall clock;
+    return clock->WaitAnyUntil(objects, count, deadlineMs);
+}
+
+namespace {
+
+// poll() on the clock: a relative time-out or a deadline.
+int PollOnClock(pollfd *fds, size_t count, uint64_t time, bool relative)
+{
     {
         ClockCall clock;
-        if (clock.IsSystem()) return poll(fds, count, timeoutMs);
+        if (clock.IsSystem()) {
+            uint64_t left = time;
+            if (!relative) {
+                const uint64_t now = clock->NowMs();
+                left = time > now ? time - now : 0;
+            }
+            return poll(fds, count, static_cast<int>(std::min<uint64_t>(left, INT_MAX)));
+        }
         if (count == 0 || count > 63) return -1;
         std::vector<FdWaitable> descriptors;
         descriptors.reserve(count);
         for (size_t i = 0; i < count; ++i) descriptors.emplace_back(fds[i].fd, fds[i].events);
         std::vector<Waitable *> objects;
         for (auto &d : descriptors) objects.push_back(&d);
-        if (clock->WaitAnyMs(objects.data(), count, static_cast<uint32_t>(timeoutMs)) == kWaitFailed) return -1;
+        const uint32_t result = relative ? clock->WaitAnyMs(objects.data(), count, static_cast<uint32_t>(time))
+                                         : clock->WaitAnyUntil(objects.data(), count, time);
+        if (result == kWaitFailed) return -1;
     }
     // What is ready now, with the events poll() reports.
     return poll(fds, count, 0);
+}
+
+} // namespace
+
+int PollLong(pollfd *fds, size_t count, int timeoutMs)
+{
+    if (timeoutMs <= 0) return poll(fds, count, timeoutMs < 0 ? -1 : 0);
+    return PollOnClock(fds, count, static_cast<uint64_t>(timeoutMs), true);
+}
+
+int PollLongUntil(pollfd *fds, size_t count, uint64_t deadlineMs)
+{
+    if (deadlineMs == kNoDeadline) return poll(fds, count, -1);
+    return PollOnClock(fds, count, deadlineMs, false);
 }
 
 // --- ManualClock
@@ -203,7 +243,22 @@ uint32_t TestClock::WaitAnyMs(Waitable *const *objects, size_t count, uint32_t m
         if (milliseconds == kInfinite) SleepMs(kInfinite);
         return kWaitTimeout;
     }
+    return Wait(objects, count, milliseconds, true);
+}
 
+uint32_t TestClock::WaitAnyUntil(Waitable *const *objects, size_t count, uint64_t deadlineMs)
+{
+    if (count > 63) return kWaitFailed;
+    if (deadlineMs == kNoDeadline) {
+        if (count != 0) return WaitForObjects(objects, count, kInfinite);
+        SleepMs(kInfinite);
+        return kWaitTimeout;
+    }
+    return Wait(objects, count, deadlineMs, false);
+}
+
+uint32_t TestClock::Wait(Waitable *const *objects, size_t count, uint64_t time, bool relative)
+{
     // An object that is signalled already ends the wait before it is one.
     if (count != 0) {
         const uint32_t now = WaitForObjects(objects, count, 0);
@@ -213,7 +268,9 @@ uint32_t TestClock::WaitAnyMs(Waitable *const *objects, size_t count, uint32_t m
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_released) return kWaitTimeout;
-        waiter.deadline = m_now.load(std::memory_order_relaxed) + milliseconds;
+        const uint64_t now = m_now.load(std::memory_order_relaxed);
+        waiter.deadline = relative ? now + time : time;
+        if (waiter.deadline <= now) return kWaitTimeout; // already passed: the objects were tested
         waiter.order = m_nextOrder++;
         auto at = std::upper_bound(m_waiters.begin(), m_waiters.end(), &waiter, [](Waiter *a, Waiter *b) {
             return a->deadline != b->deadline ? a->deadline < b->deadline : a->order < b->order;

@@ -3,15 +3,19 @@
 // its port, carries the data phase (both directions counted), and is hung
 // up with "+++" and ATH; every answer of the network becomes its RAS error,
 // and a drop, a removal and a hang-up during the dial end as they should.
+// The back end's time-outs and guard times and the card's answer delay, guard
+// time and data rate all run on a test clock that the tests move.
 #include "RasTestSupport.h"
 
 #include "cardsim/SimCard.h"
+#include "platform/Clock.h"
 #include "platform/Ras.h"
 #include "platform/SerialDevice.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -22,14 +26,23 @@ using ras_test::DialRecorder;
 namespace {
 
 constexpr const char *kEntry = "High Speed Data";
+constexpr uint32_t kCommandTimeoutMs = 1000;
+constexpr uint32_t kGuardMs = 80;          // the back end's silence around "+++"
+constexpr uint32_t kIdleFillMs = 30;       // the back end's fill while the line is idle
+constexpr int kCardAnswerDelayMs = 20;     // the network's answer to the dial
+constexpr int kCardGuardMs = 40;           // the card's silence after "+++"
+constexpr int kCardBytesPerSecond = 20000;
 
 struct DirectFixture : ::testing::Test {
     TempEnvironment env;
+    TestClock clock;
+    std::unique_ptr<ScopedClock> scopedClock;
     std::unique_ptr<cardsim::SimCard> card;
     std::unique_ptr<IRas> ras;
 
     void SetUp() override
     {
+        scopedClock = std::make_unique<ScopedClock>(clock);
         const std::string table = env.root + "/devices.txt";
         env.Set("CARDDASH_DEVICE_TABLE", table);
         cardsim::Options options;
@@ -37,14 +50,14 @@ struct DirectFixture : ::testing::Test {
         options.deviceTablePath = table;
         card = std::make_unique<cardsim::SimCard>(options);
         ASSERT_TRUE(card->Start()) << card->LastError();
-        card->SetDialTiming(20, 40);
-        card->SetDataRate(20000);
+        card->SetDialTiming(kCardAnswerDelayMs, kCardGuardMs);
+        card->SetDataRate(kCardBytesPerSecond);
 
         DirectRasOptions rasOptions;
-        rasOptions.commandTimeoutMs = 2500; // generous: answers are slow on a loaded machine
-        rasOptions.dialTimeoutMs = 5000;
-        rasOptions.guardMs = 80;
-        rasOptions.idleFillMs = 20;
+        rasOptions.commandTimeoutMs = kCommandTimeoutMs;
+        rasOptions.dialTimeoutMs = 2000;
+        rasOptions.guardMs = kGuardMs;
+        rasOptions.idleFillMs = kIdleFillMs;
         ras = CreateDirectRas(rasOptions);
         RasEntry entry;
         entry.options = 0x05200010;
@@ -55,6 +68,8 @@ struct DirectFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        // Links still up hang up on the system clock.
+        scopedClock.reset();
         ras.reset();
         card.reset();
     }
@@ -64,6 +79,54 @@ struct DirectFixture : ::testing::Test {
         RasHandle handle = 0;
         EXPECT_EQ(ras->Dial({kEntry, "", "", "", password, ""}, recorder.Callback(), handle), kRasOk);
         return handle;
+    }
+
+    // The network answers the dial once its delay has passed.
+    void AnswerDial()
+    {
+        ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 5000));
+        clock.Advance(kCardAnswerDelayMs);
+    }
+
+    // Connected, and the back end in its data phase (waiting to send its
+    // idle fill).
+    bool Connected(DialRecorder &recorder)
+    {
+        if (!recorder.WaitState(kRasConnected)) return false;
+        const bool filling = clock.WaitForDeadline(clock.NowMs() + kIdleFillMs);
+        EXPECT_TRUE(filling) << "pending on the clock: " << Pending();
+        return filling;
+    }
+
+    // The waits pending on the test clock, as times from now (for messages).
+    std::string Pending()
+    {
+        std::string text;
+        const uint64_t now = clock.NowMs();
+        for (uint64_t deadline : clock.Deadlines()) text += std::to_string(deadline - now) + " ";
+        return text;
+    }
+
+    // The card sends at least this much data (at its rate, in steps of
+    // 20 ms, on the test clock), and the back end reads it.
+    RasStatistics Receive(RasHandle handle, uint64_t bytes)
+    {
+        clock.Advance(std::max<uint64_t>(bytes * 1000 / kCardBytesPerSecond, 20));
+        return WaitReceived(handle, bytes);
+    }
+
+    // Hangs up a connected link: the back end's silence before "+++" and the
+    // card's after it pass on the test clock, then "ATH" ends the call.
+    bool HangUpConnected(RasHandle handle)
+    {
+        card->SetDataRate(0); // nothing more to pace: the card's next time is its guard
+        const uint64_t start = clock.NowMs();
+        EXPECT_EQ(ras->HangUp(handle), kRasOk);
+        EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs)) << "the silence before \"+++\"";
+        clock.Advance(kGuardMs);
+        EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs)) << "the card's silence after it";
+        clock.Advance(kCardGuardMs);
+        return ras_test::HangUpAndWait(*ras, handle);
     }
 
     // Waits until the back end has read at least this much of the data phase.
@@ -84,7 +147,8 @@ TEST_F(DirectFixture, FullCycleCarriesDataAndHangsUp)
 {
     DialRecorder recorder;
     RasHandle handle = Dial(recorder);
-    ASSERT_TRUE(recorder.WaitState(kRasConnected));
+    AnswerDial();
+    ASSERT_TRUE(Connected(recorder));
     EXPECT_EQ(recorder.States(),
               (std::vector<uint32_t>{kRasOpenPort, kRasPortOpened, kRasConnectDevice, kRasDeviceConnected,
                                      kRasAllDevicesConnected, kRasAuthenticate, kRasAuthNotify, kRasAuthProject,
@@ -98,7 +162,7 @@ TEST_F(DirectFixture, FullCycleCarriesDataAndHangsUp)
     EXPECT_EQ(card->Received(cardsim::Port::Modem),
               (std::vector<std::string>{"AT", "AT+ZPPPAUTH=\"card\",<hidden>", "ATD#777"}));
 
-    RasStatistics statistics = WaitReceived(handle, 2000);
+    RasStatistics statistics = Receive(handle, 2000); // 100 ms: the idle fill went out too
     EXPECT_GE(statistics.bytesRcved, 2000u);
     EXPECT_EQ(statistics.bps, 115200u); // the card's "CONNECT 115200"
     RasConnStatus status;
@@ -106,9 +170,15 @@ TEST_F(DirectFixture, FullCycleCarriesDataAndHangsUp)
     EXPECT_EQ(status.state, kRasConnected);
     EXPECT_EQ(status.deviceName, "Velmar USB Modem FFFE");
 
+    card->SetDataRate(0); // nothing more to pace: the card's next time is its guard
+    const uint64_t start = clock.NowMs();
     ASSERT_EQ(ras->HangUp(handle), kRasOk);
+    EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs)) << "the silence before \"+++\"";
+    clock.Advance(kGuardMs);
+    EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs)) << "the card's silence after it";
+    clock.Advance(kCardGuardMs);
     // "+++" put the card in command mode, then ATH ended the call.
-    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Idle, 3000));
+    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Idle, 5000));
     // Until the status is asked for, the hung-up handle still counts.
     ASSERT_EQ(ras->GetConnectionStatistics(handle, statistics), kRasOk);
     const cardsim::DataCall ended = card->State().dataCall;
@@ -136,7 +206,8 @@ TEST_F(DirectFixture, NetworkAnswersBecomeRasErrors)
         card->SetDialAnswer(c.answer);
         DialRecorder recorder;
         RasHandle handle = Dial(recorder);
-        ASSERT_TRUE(recorder.WaitError()) << cardsim::DialAnswerName(c.answer);
+        AnswerDial();
+        ASSERT_TRUE(recorder.WaitError()) << cardsim::DialAnswerName(c.answer) << "; pending: " << Pending();
         EXPECT_EQ(recorder.Last().error, c.error) << cardsim::DialAnswerName(c.answer);
         EXPECT_EQ(recorder.Last().state, c.state) << cardsim::DialAnswerName(c.answer);
         RasConnStatus status;
@@ -152,23 +223,27 @@ TEST_F(DirectFixture, TheNetworkChecksTheCredentials)
     card->SetDialCredentials("card", "right");
     DialRecorder wrong;
     RasHandle handle = Dial(wrong, "wrong");
+    AnswerDial();
     ASSERT_TRUE(wrong.WaitError());
     EXPECT_EQ(wrong.Last().error, kRasErrorAuthenticationFailure);
     EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
 
     DialRecorder right;
     handle = Dial(right, "right");
+    AnswerDial();
     ASSERT_TRUE(right.WaitState(kRasConnected));
-    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+    EXPECT_TRUE(HangUpConnected(handle));
 }
 
 TEST_F(DirectFixture, LinkDropAndRemovalEndTheConnection)
 {
     for (bool removal : {false, true}) {
+        card->SetDataRate(kCardBytesPerSecond);
         DialRecorder recorder;
         RasHandle handle = Dial(recorder);
-        ASSERT_TRUE(recorder.WaitState(kRasConnected));
-        WaitReceived(handle, 100);
+        AnswerDial();
+        ASSERT_TRUE(Connected(recorder));
+        Receive(handle, 100);
         if (removal)
             card->Remove();
         else
@@ -187,21 +262,22 @@ TEST_F(DirectFixture, LinkDropAndRemovalEndTheConnection)
 
 TEST_F(DirectFixture, HangUpWhileDiallingAbortsTheDial)
 {
-    card->SetDialTiming(10000, 40);
+    card->SetDialTiming(10000, kCardGuardMs);
     DialRecorder recorder;
     RasHandle handle = Dial(recorder);
-    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 3000));
-    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle, 3000));
+    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 5000));
+    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
     EXPECT_EQ(card->State().dataCall.state, cardsim::DataCallState::Idle);
     EXPECT_EQ(card->State().dataCall.failure, "Call aborted");
     EXPECT_EQ(recorder.Last().state, kRasConnectDevice);
 
     // The port is free and answers AT again.
-    card->SetDialTiming(20, 40);
+    card->SetDialTiming(kCardAnswerDelayMs, kCardGuardMs);
     DialRecorder again;
     handle = Dial(again);
+    AnswerDial();
     EXPECT_TRUE(again.WaitState(kRasConnected));
-    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+    EXPECT_TRUE(HangUpConnected(handle));
 }
 
 TEST_F(DirectFixture, PortAndDeviceProblems)
@@ -226,8 +302,11 @@ TEST_F(DirectFixture, PortAndDeviceProblems)
         // A card that does not answer.
         card->SetFault(cardsim::Fault::Silent);
         DialRecorder recorder;
+        const uint64_t start = clock.NowMs();
         handle = Dial(recorder);
-        ASSERT_TRUE(recorder.WaitError(6000));
+        EXPECT_TRUE(clock.WaitForDeadline(start + kCommandTimeoutMs)) << "\"AT\" waits for its answer";
+        clock.Advance(kCommandTimeoutMs);
+        ASSERT_TRUE(recorder.WaitError());
         EXPECT_EQ(recorder.Last().error, kRasErrorPortOrDevice);
         EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
         card->SetFault(cardsim::Fault::None);

@@ -34,6 +34,10 @@ public:
     // this clock: kWaitObject0 + index (the lowest signalled index),
     // kWaitTimeout or kWaitFailed.
     virtual uint32_t WaitAnyMs(Waitable *const *objects, size_t count, uint32_t milliseconds) = 0;
+    // The same until the clock shows deadlineMs (a time of NowMs): a loop
+    // that keeps its deadlines as times waits with this, so that the clock
+    // cannot move between its look at the time and its wait.
+    virtual uint32_t WaitAnyUntil(Waitable *const *objects, size_t count, uint64_t deadlineMs);
     uint32_t WaitMs(Waitable &object, uint32_t milliseconds)
     {
         Waitable *one = &object;
@@ -80,6 +84,12 @@ uint32_t WaitLong(Waitable *const *objects, size_t count, uint32_t milliseconds)
 // time-out, -1 on error); a negative time-out waits without one.
 int PollLong(pollfd *fds, size_t count, int timeoutMs);
 
+// The same with a deadline on the current clock's time (GetTickCount64)
+// instead of a time-out, for loops that keep their deadlines as times.
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+uint32_t WaitLongUntil(Waitable *const *objects, size_t count, uint64_t deadlineMs);
+int PollLongUntil(pollfd *fds, size_t count, uint64_t deadlineMs);
+
 // A clock that only moves when told to, or when someone sleeps or waits on
 // it: a wait that its objects do not end at once moves the clock by its
 // whole time-out and returns. Sound only while one thread waits on it; with
@@ -125,6 +135,7 @@ public:
     uint64_t NowMs() override { return m_now.load(std::memory_order_acquire); }
     void SleepMs(uint32_t milliseconds) override;
     uint32_t WaitAnyMs(Waitable *const *objects, size_t count, uint32_t milliseconds) override;
+    uint32_t WaitAnyUntil(Waitable *const *objects, size_t count, uint64_t deadlineMs) override;
 
     // Moves the time on, waking every waiter whose deadline it passes, in
     // the order of their deadlines (and of their start for equal ones). A
@@ -167,6 +178,8 @@ private:
         uint64_t order;
         Event wake{true, false};
     };
+    // A finite wait: its deadline is the given time, or now + it when relative.
+    uint32_t Wait(Waitable *const *objects, size_t count, uint64_t time, bool relative);
     void AdvanceToLocked(uint64_t target);
     void ReleaseAllLocked();
 

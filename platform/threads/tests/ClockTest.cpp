@@ -198,6 +198,46 @@ TEST_F(TestClockTest, ACallThatWaitsAgainAndAgainIsFollowedStepByStep)
     EXPECT_TRUE(clock.AdvanceThrough([&] { WaitLong(set, 60000); }).empty()) << "a call that never waits";
 }
 
+TEST_F(TestClockTest, ADeadlineKeptAsATimeIsNotMovedByAnAdvanceBeforeTheWait)
+{
+    Event never;
+    Waitable *objects[] = {&never};
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // The loop reads the time, the clock moves on, then the loop waits: its
+    // deadline has passed, and the wait ends at once.
+    const uint64_t deadline = GetTickCount64() + 100;
+    clock.Advance(100);
+    uint32_t result = 0;
+    int ready = -1;
+    EXPECT_EQ(clock.AdvanceThrough([&] {
+        result = WaitLongUntil(objects, 1, deadline);
+        pollfd p{fds[0], POLLIN, 0};
+        ready = PollLongUntil(&p, 1, deadline);
+    }),
+              std::vector<uint64_t>{});
+    EXPECT_EQ(result, kWaitTimeout);
+    EXPECT_EQ(ready, 0);
+
+    // A deadline still ahead is waited for, to the millisecond.
+    auto wait = Async([&] { return WaitLongUntil(objects, 1, deadline + 50); });
+    auto poll = Async([&] {
+        pollfd p{fds[0], POLLIN, 0};
+        return PollLongUntil(&p, 1, deadline + 70);
+    });
+    ASSERT_TRUE(clock.WaitForWaiters(2));
+    EXPECT_EQ(clock.Deadlines(), (std::vector<uint64_t>{deadline + 50, deadline + 70}));
+    clock.Advance(50);
+    ASSERT_TRUE(Finishes(wait));
+    EXPECT_EQ(wait.get(), kWaitTimeout);
+    EXPECT_FALSE(Done(poll));
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    ASSERT_TRUE(Finishes(poll));
+    EXPECT_EQ(poll.get(), 1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 TEST_F(TestClockTest, ElapsedTimeOnTheTickCountSurvivesItsWrap)
 {
     TestClock late(0xFFFFFFFFull - 49); // the 32-bit tick count wraps 50 ms in

@@ -4,8 +4,10 @@
 // the thread asks of the windows. Full cycle with the record and monthly
 // totals, a drop with reconnection, a drop without it, a wrong password,
 // a disconnect while dialling, Shutdown while connected, and no modem.
-// The thread's waits (300 ms polls, 5 s before a redial, 3 s of an error
-// text) run on a test clock that lets them pass at once.
+// Every wait runs on a test clock that the tests move: the thread's (300 ms
+// polls, 5 s before a redial, 3 s of an error text, 5 s of Shutdown), the
+// back end's (answers, guard times, idle fill) and the card's (the
+// network's answer, guard time, data rate).
 #include "carddash/DialThread.h"
 #include "carddash_testing/FakeRas.h"
 
@@ -15,40 +17,35 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <future>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace carddash;
 using platform_testing::TempEnvironment;
 
 namespace {
 
-// Time passes as fast as the thread waits: every wait that times out moves
-// the clock by its whole length after a real pause of a millisecond.
-class FastClock : public platform::IClock {
-public:
-    uint64_t NowMs() override { return m_now.load(); }
-    void SleepMs(uint32_t milliseconds) override
-    {
-        m_slept.fetch_add(milliseconds);
-        m_now.fetch_add(milliseconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    uint32_t WaitAnyMs(platform::Waitable *const *objects, size_t count, uint32_t milliseconds) override
-    {
-        uint32_t result = platform::WaitForObjects(objects, count, 1);
-        if (result != platform::kWaitTimeout) return result;
-        m_slept.fetch_add(milliseconds);
-        m_now.fetch_add(milliseconds);
-        return platform::kWaitTimeout;
-    }
-    uint64_t SleptMs() const { return m_slept.load(); }
+constexpr int kCardAnswerDelayMs = 20; // the network's answer to the dial
+constexpr int kCardGuardMs = 30;       // the card's silence after "+++"
+constexpr uint32_t kGuardMs = 60;      // the back end's silence before "+++"
+constexpr uint32_t kIdleFillMs = 10;   // the back end's fill while the line is idle
 
-private:
-    std::atomic<uint64_t> m_now{1000000};
-    std::atomic<uint64_t> m_slept{0};
-};
+// Waits for what another thread brings about and nothing announces (the
+// back end's counters and status); a real-time guard against a hang only.
+template <class Predicate> bool WaitUntil(Predicate done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // The device session as the dial thread sees it.
 class SessionStandIn : public IDialHost, public IRasListener {
@@ -132,7 +129,7 @@ private:
 
 struct DialThreadFixture : ::testing::Test {
     TempEnvironment env;
-    FastClock clock;
+    platform::TestClock clock;
     std::unique_ptr<cardsim::SimCard> card;
     std::unique_ptr<platform::IRas> ras;
     std::unique_ptr<carddash_testing::ScopedRas> scopedRas;
@@ -145,6 +142,7 @@ struct DialThreadFixture : ::testing::Test {
 
     void SetUp() override
     {
+        scopedClock = std::make_unique<platform::ScopedClock>(clock);
         const std::string table = env.root + "/devices.txt";
         env.Set("CARDDASH_DEVICE_TABLE", table);
         cardsim::Options options;
@@ -152,14 +150,14 @@ struct DialThreadFixture : ::testing::Test {
         options.deviceTablePath = table;
         card = std::make_unique<cardsim::SimCard>(options);
         ASSERT_TRUE(card->Start()) << card->LastError();
-        card->SetDialTiming(20, 30);
+        card->SetDialTiming(kCardAnswerDelayMs, kCardGuardMs);
         card->SetDataRate(50000);
 
         platform::DirectRasOptions rasOptions;
         rasOptions.commandTimeoutMs = 1000;
         rasOptions.dialTimeoutMs = 3000;
-        rasOptions.guardMs = 60;
-        rasOptions.idleFillMs = 10;
+        rasOptions.guardMs = kGuardMs;
+        rasOptions.idleFillMs = kIdleFillMs;
         ras = platform::CreateDirectRas(rasOptions);
         scopedRas = std::make_unique<carddash_testing::ScopedRas>(*ras);
 
@@ -173,13 +171,13 @@ struct DialThreadFixture : ::testing::Test {
         dial = std::make_unique<CDialThread>(*session, *settings, *connection, *records);
         session->dial = dial.get();
         connection->SetListener(session.get());
-        scopedClock = std::make_unique<platform::ScopedClock>(clock);
     }
 
     void TearDown() override
     {
-        dial.reset();
+        // A run still going ends on the system clock.
         scopedClock.reset();
+        dial.reset();
         session.reset();
         connection.reset();
         records.reset();
@@ -188,23 +186,90 @@ struct DialThreadFixture : ::testing::Test {
         card.reset();
     }
 
-    // Lets traffic flow until the meter (as the window's one-second timer
-    // would) has counted some of it.
+    // The waits pending on the test clock, as times from now (for messages).
+    std::string Pending()
+    {
+        std::string text;
+        const uint64_t now = clock.NowMs();
+        for (uint64_t deadline : clock.Deadlines()) text += std::to_string(deadline - now) + " ";
+        return text;
+    }
+
+    // The card is dialled; the network answers once its delay has passed.
+    void AnswerDial()
+    {
+        ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 5000)) << "pending: " << Pending();
+        clock.Advance(kCardAnswerDelayMs);
+    }
+
+    // Dials and waits for the connection (the count-th of the test) and for
+    // the back end's data phase.
+    void Connect(size_t count)
+    {
+        AnswerDial();
+        ASSERT_TRUE(session->WaitConnections(count));
+        ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kIdleFillMs)) << "idle fill; pending: " << Pending();
+    }
+
+    // A second of the card's data, read by the back end, then the window's
+    // next one-second update of the meter.
     TTrafficBlock CarryTraffic()
     {
-        TTrafficBlock block;
-        for (int i = 0; i < 500 && (block.received < 1000 || block.elapsed == 0); ++i) {
-            clock.SleepMs(1000);
-            block = connection->Meter().Update();
-        }
-        return block;
+        clock.Advance(1000);
+        uint64_t sent = 0, received = 0;
+        EXPECT_TRUE(WaitUntil([&] { return connection->ReadCounters(sent, received) && received >= 1000; }));
+        clock.Advance(1000);
+        // The thread's status poll, woken by that second, is waiting again:
+        // what the test does next is seen by its next poll.
+        EXPECT_TRUE(clock.WaitForDeadline(clock.NowMs() + kStatusPollMs)) << "pending: " << Pending();
+        return connection->Meter().Update();
+    }
+
+    // The hang-up of a connected call, begun at `start`: the back end's
+    // silence before "+++" and the card's after it pass on the clock, then
+    // "ATH" ends the call.
+    void PassHangUpGuards(uint64_t start)
+    {
+        EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs)) << "the silence before +++; pending: " << Pending();
+        clock.Advance(kGuardMs);
+        EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs))
+            << "the card's silence after it; pending: " << Pending();
+        clock.Advance(kCardGuardMs);
+    }
+
+    // The back end has seen the call drop.
+    bool WaitDropSeen()
+    {
+        return WaitUntil([&] {
+            uint32_t error = 0;
+            return connection->GetStatus(error) != platform::kRasConnected;
+        });
+    }
+
+    // Lets the dial thread's status poll due at this time run (by default
+    // the one that began at the present time).
+    void PassStatusPoll(std::optional<uint64_t> due = std::nullopt)
+    {
+        const uint64_t deadline = due ? *due : clock.NowMs() + kStatusPollMs;
+        EXPECT_TRUE(clock.WaitForDeadline(deadline)) << "pending: " << Pending();
+        clock.Advance(deadline - clock.NowMs());
+    }
+
+    // Shutdown on another thread (it waits on the clock for the run to end)
+    // while the hang-up's guard times pass.
+    void ShutdownConnected()
+    {
+        card->SetDataRate(0); // nothing more to pace: the card's next time is its guard
+        const uint64_t start = clock.NowMs();
+        auto shutdown = std::async(std::launch::async, [&] { dial->Shutdown(); });
+        PassHangUpGuards(start);
+        EXPECT_EQ(shutdown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_FALSE(dial->IsRunning());
     }
 
     bool WaitEnded()
     {
-        for (int i = 0; i < 5000 && dial->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return !dial->IsRunning();
+        return WaitUntil([&] { return !dial->IsRunning(); });
     }
 };
 
@@ -214,7 +279,7 @@ TEST_F(DialThreadFixture, FullCycleStoresTheRecordAndTheMonthlyTotals)
 {
     ASSERT_TRUE(dial->StartDialThread());
     EXPECT_FALSE(dial->StartDialThread()); // already running
-    ASSERT_TRUE(session->WaitConnections(1));
+    Connect(1);
     EXPECT_EQ(session->states.front(), platform::kRasOpenPort);
     EXPECT_TRUE(dial->WasConnected());
     EXPECT_EQ(card->State().dataCall.state, cardsim::DataCallState::Online);
@@ -222,9 +287,12 @@ TEST_F(DialThreadFixture, FullCycleStoresTheRecordAndTheMonthlyTotals)
 
     TTrafficBlock block = CarryTraffic();
     EXPECT_GE(block.received, 1000u);
-    EXPECT_GT(block.elapsed, 0u);
+    EXPECT_EQ(block.elapsed, 2u);
 
+    card->SetDataRate(0); // nothing more to pace: the card's next time is its guard
+    const uint64_t start = clock.NowMs();
     dial->Stop(); // the connect panel's disconnect
+    PassHangUpGuards(start);
     ASSERT_TRUE(WaitEnded());
     EXPECT_EQ(dial->DialState(), kDialIdle);
     EXPECT_FALSE(dial->WasConnected());
@@ -236,7 +304,7 @@ TEST_F(DialThreadFixture, FullCycleStoresTheRecordAndTheMonthlyTotals)
     ASSERT_EQ(records->Count(), 1u);
     TConnectionRecord record;
     ASSERT_TRUE(records->At(0, record));
-    EXPECT_GE(record.duration, block.elapsed);
+    EXPECT_EQ(record.duration, block.elapsed);
     EXPECT_GE(record.received, block.received);
     EXPECT_GT(record.sent, 0u); // the idle fill the back end sent
     EXPECT_EQ(records->MonthCount(), 1);
@@ -245,33 +313,37 @@ TEST_F(DialThreadFixture, FullCycleStoresTheRecordAndTheMonthlyTotals)
     EXPECT_EQ(traffic, std::to_string(record.sent + record.received));
 
     // A new run may start once the last one is over.
+    card->SetDataRate(50000);
     EXPECT_TRUE(dial->StartDialThread());
-    ASSERT_TRUE(session->WaitConnections(2));
-    dial->Shutdown();
+    Connect(2);
+    ShutdownConnected();
 }
 
 TEST_F(DialThreadFixture, DropWithAutomaticReconnectionRedialsAfterFiveSeconds)
 {
     ASSERT_TRUE(dial->StartDialThread());
-    ASSERT_TRUE(session->WaitConnections(1));
+    Connect(1);
     CarryTraffic();
-    const uint64_t sleptBefore = clock.SleptMs();
     ASSERT_TRUE(card->DropDataCall());
-    ASSERT_TRUE(session->WaitConnections(2));
-    EXPECT_GE(clock.SleptMs() - sleptBefore, kReconnectDelayMs);
+    ASSERT_TRUE(WaitDropSeen());
+    PassStatusPoll(); // the thread sees the drop, stores the record and waits to redial
+    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kReconnectDelayMs)) << "pending: " << Pending();
     EXPECT_EQ(session->CountOf("HangUpDisplay"), 1u);
     EXPECT_EQ(session->CountOf("ReconnectingDisplay"), 1u);
-    EXPECT_EQ(card->State().dataCall.dialled.size(), 2u);
     EXPECT_EQ(records->Count(), 1u); // the dropped connection's record
+    clock.Advance(kReconnectDelayMs - 1);
+    EXPECT_EQ(card->State().dataCall.dialled.size(), 1u) << "not redialled a millisecond early";
+    clock.Advance(1);
+    Connect(2);
+    EXPECT_EQ(card->State().dataCall.dialled.size(), 2u);
 
     // Program end while connected: hang-up without displays, reopen or 1044.
-    dial->Shutdown();
-    EXPECT_FALSE(dial->IsRunning());
+    ShutdownConnected();
     EXPECT_TRUE(dial->UserCancelled());
     EXPECT_EQ(session->CountOf("Post 1044"), 0u);
     EXPECT_EQ(session->CountOf("ReopenDevice"), 0u);
     EXPECT_EQ(session->CountOf("HangUpDisplay"), 1u);
-    EXPECT_TRUE(card->WaitDataCall(cardsim::DataCallState::Idle, 2000));
+    EXPECT_TRUE(card->WaitDataCall(cardsim::DataCallState::Idle, 5000));
     EXPECT_EQ(dial->DialState(), kDialIdle);
 }
 
@@ -280,9 +352,11 @@ TEST_F(DialThreadFixture, DropWithoutAutomaticReconnectionEndsTheRun)
     settings->reconnectAutomatically = false;
     session->devService = false; // Relayer: the device is not reopened
     ASSERT_TRUE(dial->StartDialThread());
-    ASSERT_TRUE(session->WaitConnections(1));
+    Connect(1);
     CarryTraffic();
     ASSERT_TRUE(card->DropDataCall());
+    ASSERT_TRUE(WaitDropSeen());
+    PassStatusPoll();
     ASSERT_TRUE(WaitEnded());
     EXPECT_EQ(session->Notes(),
               (std::vector<std::string>{"FindModemName", "HangUpDisplay", "Post 1044"}));
@@ -293,9 +367,19 @@ TEST_F(DialThreadFixture, DropWithoutAutomaticReconnectionEndsTheRun)
 TEST_F(DialThreadFixture, WrongPasswordShowsTheErrorTextAndEnds)
 {
     card->SetDialCredentials("card", "other");
+    // The card answers the commands at once: the thread's first status poll
+    // begins at the start, and the network's answer comes before it is due.
+    const uint64_t start = clock.NowMs();
     ASSERT_TRUE(dial->StartDialThread());
-    ASSERT_TRUE(WaitEnded());
+    AnswerDial();
+    ASSERT_TRUE(WaitUntil([&] { return dial->LastDialError() != 0; }));
+    PassStatusPoll(start + kStatusPollMs); // the thread sees the error and shows its text
     const std::string errorNote = "DialError " + platform::RasErrorText(platform::kRasErrorAuthenticationFailure);
+    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kDialErrorShowMs)) << "pending: " << Pending();
+    EXPECT_EQ(session->CountOf(errorNote), 1u);
+    EXPECT_EQ(session->CountOf("HangUpDisplay"), 0u) << "the text stays for its time";
+    clock.Advance(kDialErrorShowMs);
+    ASSERT_TRUE(WaitEnded());
     EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote,
                                                           "HangUpDisplay", "ReopenDevice", "Post 1044"}));
     EXPECT_EQ(dial->LastDialError(), platform::kRasErrorAuthenticationFailure);
@@ -306,9 +390,9 @@ TEST_F(DialThreadFixture, WrongPasswordShowsTheErrorTextAndEnds)
 
 TEST_F(DialThreadFixture, DisconnectWhileDiallingHangsUpAndReturnsToIdle)
 {
-    card->SetDialTiming(10000, 30);
+    card->SetDialTiming(10000, kCardGuardMs);
     ASSERT_TRUE(dial->StartDialThread());
-    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 3000));
+    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 5000));
     EXPECT_EQ(dial->DialState(), kDialDialing);
     dial->Stop();
     ASSERT_TRUE(WaitEnded());
