@@ -1,0 +1,24 @@
+// ANSI texts and Windows colours at the window boundary.
+#include "carddash/ui/QtText.h"
+
+#include "carddash/TextTable.h"
+#include "platform/CodePage.h"
+
+namespace carddash::ui {
+
+QString FromAnsi(std::string_view text)
+{
+    return QString::fromStdU16String(platform::AnsiToWide(text));
+}
+
+std::string ToAnsi(const QString &text)
+{
+    return platform::WideToAnsi(text.toStdU16String());
+}
+
+QString Text(int number)
+{
+    return FromAnsi(carddash::GetText(number));
+}
+
+} // namespace carddash::ui

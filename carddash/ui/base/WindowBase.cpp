@@ -1,0 +1,359 @@
+// Posted messages, timers, numbered controls and the modal run of the
+// window base.
+#include "carddash/ui/WindowBase.h"
+
+#include "carddash/ui/QtText.h"
+#include "platform/Clock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QThread>
+
+#include <climits>
+#include <condition_variable>
+
+namespace carddash::ui {
+namespace {
+
+const char *const kControlIdProperty = "carddashControlId";
+
+// The answer of a sent message, waited for by the sender.
+struct Reply {
+    std::mutex lock;
+    std::condition_variable done;
+    bool answered = false; // guarded by lock
+    intptr_t result = 0;   // guarded by lock
+    void Answer(intptr_t value)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (answered) return;
+        answered = true;
+        result = value;
+        done.notify_all();
+    }
+};
+
+class MessageEvent : public QEvent {
+public:
+    static QEvent::Type EventType()
+    {
+        static const int type = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(type);
+    }
+    MessageEvent(unsigned message, uintptr_t wParam, intptr_t lParam, std::shared_ptr<Reply> reply = {})
+        : QEvent(EventType()), message(message), wParam(wParam), lParam(lParam), reply(std::move(reply))
+    {
+    }
+    // A sent message whose window went before handling it answers 0, so
+    // that its sender does not wait for ever (Qt deletes the pending events
+    // of a deleted object).
+    ~MessageEvent() override
+    {
+        if (reply) reply->Answer(0);
+    }
+    unsigned message;
+    uintptr_t wParam;
+    intptr_t lParam;
+    std::shared_ptr<Reply> reply;
+};
+
+} // namespace
+
+// ---- CWindowHandle
+
+bool CWindowHandle::IsWindow() const
+{
+    if (!m_target) return false;
+    std::lock_guard<std::mutex> guard(m_target->lock);
+    return m_target->window != nullptr;
+}
+
+bool CWindowHandle::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) const
+{
+    if (!m_target) return false;
+    std::lock_guard<std::mutex> guard(m_target->lock);
+    if (!m_target->window) return false;
+    QCoreApplication::postEvent(m_target->window, new MessageEvent(message, wParam, lParam));
+    return true;
+}
+
+intptr_t CWindowHandle::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam) const
+{
+    if (!m_target) return 0;
+    auto reply = std::make_shared<Reply>();
+    {
+        std::unique_lock<std::mutex> guard(m_target->lock);
+        CDialogBase *window = m_target->window;
+        if (!window) return 0;
+        if (window->thread() == QThread::currentThread()) {
+            guard.unlock();
+            intptr_t result = 0;
+            window->Dispatch(message, wParam, lParam, result);
+            return result;
+        }
+        QCoreApplication::postEvent(window, new MessageEvent(message, wParam, lParam, reply));
+    }
+    std::unique_lock<std::mutex> wait(reply->lock);
+    reply->done.wait(wait, [&] { return reply->answered; });
+    return reply->result;
+}
+
+// ---- CDialogBase
+
+CDialogBase::CDialogBase(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_target(std::make_shared<CWindowHandle::Target>())
+{
+    m_target->window = this;
+    m_timerWake.setSingleShot(true);
+    m_timerWake.setTimerType(Qt::PreciseTimer);
+    connect(&m_timerWake, &QTimer::timeout, this, [this] { RunDueTimers(); });
+    m_baseUnits = BaseUnitsOf(font());
+}
+
+CDialogBase::~CDialogBase()
+{
+    std::lock_guard<std::mutex> guard(m_target->lock);
+    m_target->window = nullptr;
+}
+
+bool CDialogBase::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) const
+{
+    return Handle().PostMessage(message, wParam, lParam);
+}
+
+intptr_t CDialogBase::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam) const
+{
+    return Handle().SendMessage(message, wParam, lParam);
+}
+
+bool CDialogBase::event(QEvent *event)
+{
+    if (event->type() == MessageEvent::EventType()) {
+        auto *message = static_cast<MessageEvent *>(event);
+        intptr_t result = 0;
+        Dispatch(message->message, message->wParam, message->lParam, result);
+        if (message->reply) message->reply->Answer(result);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void CDialogBase::Dispatch(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result)
+{
+    if (OnMessage(message, wParam, lParam, result)) return;
+    if (message == WM_CLOSE)
+        OnClose();
+    else if (message == WM_COMMAND)
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+}
+
+bool CDialogBase::OnMessage(unsigned, uintptr_t, intptr_t, intptr_t &)
+{
+    return false;
+}
+
+void CDialogBase::OnCommand(int id)
+{
+    if (id == IDC_OK)
+        OnOK();
+    else if (id == IDC_CANCEL)
+        OnCancel();
+}
+
+// ---- Timers
+
+void CDialogBase::SetTimer(unsigned id, uint32_t periodMs)
+{
+    m_timers.Set(id, periodMs, platform::GetTickCount64());
+    ScheduleTimers();
+}
+
+void CDialogBase::KillTimer(unsigned id)
+{
+    m_timers.Kill(id);
+    ScheduleTimers();
+}
+
+void CDialogBase::RunDueTimers()
+{
+    uint64_t now = platform::GetTickCount64();
+    QPointer<CDialogBase> alive(this);
+    while (auto id = m_timers.TakeDue(now)) {
+        OnTimer(*id);
+        if (!alive) return;
+    }
+    ScheduleTimers();
+}
+
+void CDialogBase::ScheduleTimers()
+{
+    std::optional<uint64_t> due = m_timers.NextDue();
+    if (!due) {
+        m_timerWake.stop();
+        return;
+    }
+    uint64_t now = platform::GetTickCount64();
+    uint64_t wait = *due > now ? *due - now : 0;
+    m_timerWake.start(static_cast<int>(std::min<uint64_t>(wait, INT_MAX)));
+}
+
+// ---- Controls
+
+void CDialogBase::SetControlId(QWidget *control, int id)
+{
+    control->setObjectName(QString::number(id));
+    control->setProperty(kControlIdProperty, id);
+    m_controls[id] = control;
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+}
+
+QWidget *CDialogBase::GetDlgItem(int id) const
+{
+    auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second.data();
+}
+
+int CDialogBase::ControlId(const QWidget *control)
+{
+    QVariant id = control ? control->property(kControlIdProperty) : QVariant();
+    return id.isValid() ? id.toInt() : 0;
+}
+
+void CDialogBase::SetDlgItemText(int id, const std::string &text)
+{
+    QWidget *control = GetDlgItem(id);
+    QString value = FromAnsi(text);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(value);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(value);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        plain->setPlainText(value);
+    else if (auto *rich = qobject_cast<QTextEdit *>(control))
+        rich->setPlainText(value);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(value);
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        group->setTitle(value);
+}
+
+std::string CDialogBase::GetDlgItemText(int id) const
+{
+    QWidget *control = GetDlgItem(id);
+    QString value;
+    if (auto *label = qobject_cast<QLabel *>(control))
+        value = label->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        value = edit->text();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        value = plain->toPlainText();
+    else if (auto *rich = qobject_cast<QTextEdit *>(control))
+        value = rich->toPlainText();
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        value = button->text();
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        value = group->title();
+    return ToAnsi(value);
+}
+
+void CDialogBase::ShowItem(int id, bool show)
+{
+    if (QWidget *control = GetDlgItem(id)) control->setVisible(show);
+}
+
+void CDialogBase::EnableItem(int id, bool enable)
+{
+    if (QWidget *control = GetDlgItem(id)) control->setEnabled(enable);
+}
+
+void CDialogBase::SetWindowText(const std::string &text)
+{
+    setWindowTitle(FromAnsi(text));
+}
+
+// ---- Dialog units
+
+void CDialogBase::SetDialogFont(const QFont &font)
+{
+    setFont(font);
+    m_baseUnits = BaseUnitsOf(font);
+}
+
+void CDialogBase::PlaceItem(QWidget *control, const DluRect &rect)
+{
+    control->setGeometry(MapDialogRect(rect));
+}
+
+void CDialogBase::SetTemplateSize(int cx, int cy)
+{
+    QRect client = MapDialogRect(DluRect{0, 0, cx, cy});
+    resize(client.size());
+}
+
+// ---- Modal run
+
+int CDialogBase::DoModal()
+{
+    m_ended = false;
+    m_result = 0;
+    OnInitDialog();
+    if (m_ended) return m_result;
+    m_inModal = true;
+    int result = exec();
+    m_inModal = false;
+    return m_ended ? m_result : result;
+}
+
+void CDialogBase::Create()
+{
+    m_ended = false;
+    OnInitDialog();
+    if (!m_ended) show();
+}
+
+void CDialogBase::EndDialog(int result)
+{
+    m_ended = true;
+    m_result = result;
+    QDialog::done(result);
+}
+
+void CDialogBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~(Qt::KeypadModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        OnCommand(IDC_CANCEL);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnCommand(IDC_OK);
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CDialogBase::closeEvent(QCloseEvent *event)
+{
+    if (m_ended) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The dialog decides itself whether a close request ends it.
+    event->ignore();
+    OnClose();
+}
+
+} // namespace carddash::ui

@@ -1,0 +1,30 @@
+// The window boundary's conversions: texts of the programs are bytes in the
+// ANSI code page (platform/CodePage.h) and become QStrings only here;
+// Windows colour values become QColors.
+#pragma once
+
+#include "carddash/ui/WindowMessages.h"
+
+#include <QColor>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace carddash::ui {
+
+QString FromAnsi(std::string_view text);
+std::string ToAnsi(const QString &text);
+// A text of the text table (carddash/TextTable.h) as a QString.
+QString Text(int number);
+
+inline QColor ToQColor(ColorRef color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+inline ColorRef ToColorRef(const QColor &color)
+{
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+} // namespace carddash::ui

@@ -1,0 +1,86 @@
+// Helpers of the window tests: one QApplication per test program on the
+// offscreen platform (unless QT_QPA_PLATFORM names another), screenshots
+// into the build's ui-shots/ folder, the shipped Chinese or English text
+// table, and waiting for a window state while the event loop runs.
+#pragma once
+
+#include "carddash/TextTable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace carddash_ui_testing {
+
+inline QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "carddash-ui-tests";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Runs the event loop until the condition holds; false when it did not
+// within guardMs of real time (a test failure, never a pass).
+inline bool WaitUntil(const std::function<bool()> &condition, int guardMs = 10000)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!condition()) {
+        if (guard.elapsed() > guardMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Saves the widget's picture as ui-shots/<name>.png in the build folder.
+inline void SaveShot(QWidget &widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(CARDDASH_UI_SHOT_DIR));
+    QString path = QStringLiteral(CARDDASH_UI_SHOT_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+// The build's shipped text tables (code page 936 for Chinese).
+enum class Language { Chinese, English };
+inline void LoadShippedTexts(Language language)
+{
+    std::string path = std::string(CARDDASH_UI_LOCALIZE_DIR) +
+                       (language == Language::Chinese ? "/resource/resource.txt" : "/en/resource.txt");
+    ASSERT_TRUE(carddash::TextTable().LoadFile(path)) << path;
+}
+
+// Sets LANG for the scope (the user's language of platform/Locale.h).
+class ScopedLang {
+public:
+    explicit ScopedLang(const char *lang)
+    {
+        const char *old = std::getenv("LANG");
+        m_had = old != nullptr;
+        if (old) m_old = old;
+        setenv("LANG", lang, 1);
+    }
+    ~ScopedLang()
+    {
+        if (m_had)
+            setenv("LANG", m_old.c_str(), 1);
+        else
+            unsetenv("LANG");
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+} // namespace carddash_ui_testing
