@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <thread>
 #include <mutex>
 #include <utility>
@@ -431,6 +432,7 @@ TEST_F(CardKinds, WithDevServiceTheServiceMakesWayForTheConnectionAndComesBack)
 TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
 {
     env.Set("CARDDASH_RAS", "direct");
+    card->SetDialTiming(20, 40);
     auto devices = platform::CreateDeviceEnumerator();
     CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
     ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
@@ -442,16 +444,44 @@ TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
         std::lock_guard<std::mutex> lock(owner.mutex);
         owner.messages.clear();
     }
-    const auto dropped = std::chrono::steady_clock::now();
+
+    // From the drop on, the waits run on a test clock; the ones already
+    // under way finish on the system clock.
+    platform::TestClock clock;
+    auto scoped = std::make_unique<platform::ScopedClock>(clock);
+    const uint64_t dropped = clock.NowMs();
     ASSERT_TRUE(card->DropDataCall());
-    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected, 20)) << "connected again";
-    EXPECT_GE(std::chrono::steady_clock::now() - dropped, std::chrono::milliseconds(kReconnectDelayMs));
+    // The dial thread sees the drop, stores the record, shows the
+    // reconnecting display and waits five seconds on the test clock.
+    ASSERT_TRUE(clock.WaitForDeadline(dropped + kReconnectDelayMs));
     {
         std::lock_guard<std::mutex> lock(owner.mutex);
         EXPECT_NE(std::find(owner.shown.begin(), owner.shown.end(), "reconnecting"), owner.shown.end());
     }
     EXPECT_EQ(session.Records().Count(), 1u) << "the dropped connection's record";
-    session.Shutdown();
+    clock.Advance(kReconnectDelayMs - 1);
+    EXPECT_EQ(card->State().dataCall.dialled.size(), 1u) << "not redialled a millisecond early";
+    clock.Advance(1);
+    ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 5000));
+    clock.Advance(20); // the network's answer
+    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected)) << "connected again";
+    EXPECT_EQ(card->State().dataCall.dialled.size(), 2u);
+
+    // Program end: the hang-up's silence before "+++" (the back end's
+    // default second) and the card's after it pass on the test clock.
+    // The back end's idle fill is due a second after the connection; one
+    // millisecond on, the hang-up's silence cannot be mistaken for it.
+    card->SetDataRate(0);
+    EXPECT_TRUE(clock.WaitForDeadline(clock.NowMs() + platform::DirectRasOptions().idleFillMs));
+    clock.Advance(1);
+    const uint64_t start = clock.NowMs();
+    auto shutdown = std::async(std::launch::async, [&] { session.Shutdown(); });
+    EXPECT_TRUE(clock.WaitForDeadline(start + platform::DirectRasOptions().guardMs));
+    clock.Advance(platform::DirectRasOptions().guardMs);
+    EXPECT_TRUE(clock.WaitForDeadline(start + platform::DirectRasOptions().guardMs + 40));
+    clock.Advance(40);
+    EXPECT_EQ(shutdown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(card->WaitDataCall(cardsim::DataCallState::Idle, 5000));
 }
 
 TEST_F(Session, AMissingServiceLibraryGivesTheSilentCardText)
