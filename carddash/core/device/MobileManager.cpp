@@ -82,8 +82,11 @@ bool CMobileManager::StartDialThread()
 
 void CMobileManager::Shutdown()
 {
-    // First the event, so that a reopen of the device on the dial thread
-    // stops retrying and the thread can end within its bound.
+    // The run learns first that this is the program's end, so that a reopen
+    // cut short by the event below ends it quietly (no 1044); then the
+    // event, so that a reopen of the device on the dial thread stops
+    // retrying and the thread can end within its bound.
+    m_dialThread.BeginShutdown();
     m_shutdown.Set();
     m_dialThread.Shutdown();
 }
@@ -158,10 +161,21 @@ bool CMobileManager::OpenDevice()
     m_outgoingLocked = common->IsCallLocked(0, &res);
     m_incomingLocked = common->IsCallLocked(1, &res);
     m_lockQueryOk = res == 0;
+    if (IVoiceServiceClient *client = m_voiceClient.load()) client->SetVoiceService(service->GetVoiceService());
     m_audioPath = ProbeAudioPath(*common);
     std::lock_guard<std::mutex> guard(m_stateLock);
     m_pollingStopped = false;
     return true;
+}
+
+bool CMobileManager::StartAudioPath()
+{
+    return m_sound && m_soundOpen && m_sound->StartAudio();
+}
+
+void CMobileManager::StopAudioPath()
+{
+    if (m_sound && m_soundOpen) m_sound->StopAudio();
 }
 
 bool CMobileManager::LoadLibraryOnce(const CConnectionSettings &settings)
@@ -181,6 +195,8 @@ void CMobileManager::ReleaseService()
         std::lock_guard<std::mutex> guard(m_stateLock);
         std::swap(service, m_service);
     }
+    if (service)
+        if (IVoiceServiceClient *client = m_voiceClient.load()) client->SetVoiceService(nullptr);
     if (service && m_library) m_library->Release(service);
 }
 

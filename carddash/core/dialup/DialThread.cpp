@@ -34,11 +34,17 @@ void CDialThread::Stop()
     m_stop.Set();
 }
 
-void CDialThread::Shutdown()
+void CDialThread::BeginShutdown()
 {
     if (!m_worker.IsRunning()) return;
     m_userCancelled.store(true);
     m_stop.Set();
+}
+
+void CDialThread::Shutdown()
+{
+    if (!m_worker.IsRunning()) return;
+    BeginShutdown();
     // The run's own waits end on the stop event; only a hang-up still in
     // progress can take longer, and the thread must not outlive its owner.
     if (m_worker.Wait(kShutdownWaitMs) != platform::kWaitObject0) m_worker.Wait(platform::kInfinite);

@@ -268,6 +268,7 @@ TEST_F(SessionState, PollsNeverReachTheServiceTheDialThreadReleases)
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
     platform::Event released{true, false};
+    platform::Event firstPollDone{true, false};
     {
         std::lock_guard<std::mutex> guard(card.lock);
         card.slowSignalMs = 1000;
@@ -281,6 +282,7 @@ TEST_F(SessionState, PollsNeverReachTheServiceTheDialThreadReleases)
     // polls once the service is gone.
     std::thread poller([&] {
         session->PollNetwork();
+        firstPollDone.Set();
         platform::WaitForObject(released, platform::kInfinite);
         for (int i = 0; i < 3; ++i)
             session->PollNetwork();
@@ -291,6 +293,8 @@ TEST_F(SessionState, PollsNeverReachTheServiceTheDialThreadReleases)
     devices.proceed.Set();
     clock.Advance(1000);
     ASSERT_TRUE(card.WaitUntil([&] { return card.releases == 1; }));
+    // The first poll posts what it read once it is out of the service.
+    ASSERT_EQ(platform::WaitForObject(firstPollDone, 10000), platform::kWaitObject0);
     const size_t posted = owner.Size();
     released.Set();
     poller.join();

@@ -91,6 +91,9 @@ public:
     // waits up to 5000 ms for the thread (and on, should a hang-up take
     // longer, rather than leave it running).
     void Shutdown();
+    // The first half of Shutdown, without the wait: from here on the run
+    // ends quietly, whatever else cuts its steps short.
+    void BeginShutdown();
 
     // The session's share of a dial-up event (callback thread).
     void OnRasEvent(uint32_t state, uint32_t error);

@@ -29,6 +29,7 @@
 #include <string>
 
 class ISoundKit;
+class IVoiceService;
 
 namespace carddash {
 
@@ -82,6 +83,20 @@ public:
     // when there is no ready sound object (the session then has no PC audio).
     virtual bool Open(const std::string &port, int baud, void *window) = 0;
     virtual void Close() = 0;
+    // Starts and stops carrying a connected call's audio through the open
+    // channel; false when there is no channel.
+    virtual bool StartAudio() { return false; }
+    virtual void StopAudio() {}
+};
+
+// The call manager as the session sees it: it gets the voice service when
+// the device opens, and none before the service is released.
+class IVoiceServiceClient {
+public:
+    virtual void SetVoiceService(IVoiceService *service) = 0;
+
+protected:
+    ~IVoiceServiceClient() = default;
 };
 
 // Signal smoothing over the last four levels.
@@ -139,6 +154,12 @@ public:
     bool IncomingCallLocked() const { return m_incomingLocked.load(); }
     bool LockQueryOk() const { return m_lockQueryOk.load(); }
     int CurrentSignalLevel() const { return m_signalLevel; }
+    // The call manager's side of the voice service (null: none).
+    void SetVoiceClient(IVoiceServiceClient *client) { m_voiceClient = client; }
+    // The audio path of a connected call through the PC's sound library.
+    bool StartAudioPath();
+    void StopAudioPath();
+    bool HasSoundChannel() const { return m_sound && m_soundOpen; }
 
     // Exposed for tests of the individual steps.
     bool LoadService();
@@ -184,6 +205,7 @@ private:
     std::unique_ptr<IServiceLibrary> m_library;
     std::unique_ptr<ISoundLibrary> m_sound;
     bool m_soundOpen = false;
+    std::atomic<IVoiceServiceClient *> m_voiceClient{nullptr};
     std::string m_libraryFile; // the library chosen the first time
     IDMService *m_service = nullptr; // guarded by m_stateLock
     std::string m_errorText;         // guarded by m_stateLock
