@@ -8,6 +8,7 @@
 #include "RasTestSupport.h"
 
 #include "cardsim/SimCard.h"
+#include "cardsim_testing/DirectDialup.h"
 #include "platform/Clock.h"
 #include "platform/Ras.h"
 #include "platform/SerialDevice.h"
@@ -25,7 +26,7 @@ using ras_test::DialRecorder;
 
 namespace {
 
-constexpr const char *kEntry = "High Speed Data";
+constexpr const char *kEntry = cardsim_testing::kDialEntry;
 constexpr uint32_t kCommandTimeoutMs = 1000;
 constexpr uint32_t kGuardMs = 80;          // the back end's silence around "+++"
 constexpr uint32_t kIdleFillMs = 30;       // the back end's fill while the line is idle
@@ -37,41 +38,29 @@ struct DirectFixture : ::testing::Test {
     TempEnvironment env;
     TestClock clock;
     std::unique_ptr<ScopedClock> scopedClock;
-    std::unique_ptr<cardsim::SimCard> card;
-    std::unique_ptr<IRas> ras;
+    std::unique_ptr<cardsim_testing::DirectDialup> dialup;
+    cardsim::SimCard *card = nullptr;
+    IRas *ras = nullptr;
 
     void SetUp() override
     {
         scopedClock = std::make_unique<ScopedClock>(clock);
-        const std::string table = env.root + "/devices.txt";
-        env.Set("CARDDASH_DEVICE_TABLE", table);
-        cardsim::Options options;
-        options.runDir = env.root + "/card";
-        options.deviceTablePath = table;
-        card = std::make_unique<cardsim::SimCard>(options);
-        ASSERT_TRUE(card->Start()) << card->LastError();
-        card->SetDialTiming(kCardAnswerDelayMs, kCardGuardMs);
-        card->SetDataRate(kCardBytesPerSecond);
-
         DirectRasOptions rasOptions;
         rasOptions.commandTimeoutMs = kCommandTimeoutMs;
         rasOptions.dialTimeoutMs = 2000;
         rasOptions.guardMs = kGuardMs;
         rasOptions.idleFillMs = kIdleFillMs;
-        ras = CreateDirectRas(rasOptions);
-        RasEntry entry;
-        entry.options = 0x05200010;
-        entry.localPhoneNumber = "#777";
-        entry.deviceName = "Velmar USB Modem FFFE";
-        ASSERT_EQ(ras->SetEntryProperties(kEntry, entry), kRasOk);
-        ASSERT_EQ(ras->SetEntryDialParams({kEntry, "#777", "", "card", "secret", ""}, false), kRasOk);
+        dialup = std::make_unique<cardsim_testing::DirectDialup>(env, rasOptions);
+        ASSERT_TRUE(dialup->Start(kCardAnswerDelayMs, kCardGuardMs, kCardBytesPerSecond))
+            << dialup->card->LastError();
+        card = &dialup->card->Card();
+        ras = dialup->ras.get();
     }
     void TearDown() override
     {
         // Links still up hang up on the system clock.
         scopedClock.reset();
-        ras.reset();
-        card.reset();
+        dialup.reset();
     }
 
     RasHandle Dial(DialRecorder &recorder, const std::string &password = "")

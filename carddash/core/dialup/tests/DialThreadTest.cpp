@@ -12,6 +12,7 @@
 #include "carddash_testing/FakeRas.h"
 
 #include "cardsim/SimCard.h"
+#include "cardsim_testing/DirectDialup.h"
 #include "platform/Clock.h"
 #include "platform_testing/TempEnvironment.h"
 
@@ -62,7 +63,7 @@ public:
     bool FindModemName() override
     {
         Note("FindModemName");
-        if (modemFound) m_settings.modemDeviceName = "Velmar USB Modem FFFE";
+        if (modemFound) m_settings.modemDeviceName = cardsim_testing::kDialModemName;
         return modemFound;
     }
     void ShowErrorMessage(int textNumber) override { Note("ShowErrorMessage " + std::to_string(textNumber)); }
@@ -130,8 +131,8 @@ private:
 struct DialThreadFixture : ::testing::Test {
     TempEnvironment env;
     platform::TestClock clock;
-    std::unique_ptr<cardsim::SimCard> card;
-    std::unique_ptr<platform::IRas> ras;
+    std::unique_ptr<cardsim_testing::DirectDialup> dialup;
+    cardsim::SimCard *card = nullptr;
     std::unique_ptr<carddash_testing::ScopedRas> scopedRas;
     std::unique_ptr<CConnectionSettings> settings;
     std::unique_ptr<CConnectionRecordList> records;
@@ -143,23 +144,15 @@ struct DialThreadFixture : ::testing::Test {
     void SetUp() override
     {
         scopedClock = std::make_unique<platform::ScopedClock>(clock);
-        const std::string table = env.root + "/devices.txt";
-        env.Set("CARDDASH_DEVICE_TABLE", table);
-        cardsim::Options options;
-        options.runDir = env.root + "/card";
-        options.deviceTablePath = table;
-        card = std::make_unique<cardsim::SimCard>(options);
-        ASSERT_TRUE(card->Start()) << card->LastError();
-        card->SetDialTiming(kCardAnswerDelayMs, kCardGuardMs);
-        card->SetDataRate(50000);
-
         platform::DirectRasOptions rasOptions;
         rasOptions.commandTimeoutMs = 1000;
         rasOptions.dialTimeoutMs = 3000;
         rasOptions.guardMs = kGuardMs;
         rasOptions.idleFillMs = kIdleFillMs;
-        ras = platform::CreateDirectRas(rasOptions);
-        scopedRas = std::make_unique<carddash_testing::ScopedRas>(*ras);
+        dialup = std::make_unique<cardsim_testing::DirectDialup>(env, rasOptions);
+        ASSERT_TRUE(dialup->Start(kCardAnswerDelayMs, kCardGuardMs, 50000)) << dialup->card->LastError();
+        card = &dialup->card->Card();
+        scopedRas = std::make_unique<carddash_testing::ScopedRas>(*dialup->ras);
 
         settings = std::make_unique<CConnectionSettings>();
         settings->phoneNumber = "#777";
@@ -182,8 +175,7 @@ struct DialThreadFixture : ::testing::Test {
         connection.reset();
         records.reset();
         scopedRas.reset();
-        ras.reset();
-        card.reset();
+        dialup.reset();
     }
 
     // The waits pending on the test clock, as times from now (for messages).
