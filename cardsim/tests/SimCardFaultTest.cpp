@@ -2,9 +2,9 @@
 // noise, removal and re-insertion) and the device table that follows the card.
 #include "CardFixture.h"
 
+#include "platform/Clock.h"
 #include "platform/DeviceTable.h"
 
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -35,13 +35,14 @@ TEST_F(CardTest, SilentCardRecordsCommandsButAnswersNothing)
 
 TEST_F(CardTest, SlowCardDelaysAnswersWithoutHoldingUpAnythingElse)
 {
-    using Clock = std::chrono::steady_clock;
     constexpr int kDelayMs = 600;
     auto if1 = Open(Port::Interface1);
     auto if2 = Open(Port::Interface2);
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
     Card().SetFault(Fault::Slow, kDelayMs);
 
-    auto sent = Clock::now();
+    const uint64_t sent = clock.NowMs();
     ASSERT_TRUE(if1->Write("AT+CSQ?\r"));
     // The echo comes at once; the answer is still pending.
     EXPECT_EQ(if1->ReadUntil("AT+CSQ?\r"), "AT+CSQ?\r");
@@ -52,8 +53,13 @@ TEST_F(CardTest, SlowCardDelaysAnswersWithoutHoldingUpAnythingElse)
     EXPECT_EQ(if2->ReadUntil("AT\r"), "AT\r");
     EXPECT_EQ(Card().AnsweredCount(), 0u);
 
+    // The answer is due the delay (and a millisecond for the rounding)
+    // after the line came in, and not a millisecond earlier.
+    ASSERT_TRUE(clock.WaitForDeadline(sent + kDelayMs + 1));
+    clock.Advance(kDelayMs);
+    EXPECT_EQ(Card().AnsweredCount(), 0u);
+    clock.Advance(1);
     EXPECT_EQ(if1->ReadUntilFinal(), kCsqAnswer);
-    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(kDelayMs));
     EXPECT_EQ(if2->ReadUntilFinal(), "\r\nOK\r\n");
 
     // Answers stay in order even when the delay shrinks in between.
@@ -61,6 +67,8 @@ TEST_F(CardTest, SlowCardDelaysAnswersWithoutHoldingUpAnythingElse)
     EXPECT_TRUE(Card().WaitReceived(Port::Interface1, 2, 3000));
     Card().SetFault(Fault::None);
     ASSERT_TRUE(if1->Write("AT\r"));
+    EXPECT_TRUE(Card().WaitReceived(Port::Interface1, 3, 3000));
+    clock.Advance(kDelayMs + 1);
     EXPECT_EQ(if1->ReadUntil("OK\r\n\r\nOK\r\n"), "AT+CPIN?\rAT\r\r\n+CPIN: READY\r\n\r\nOK\r\n\r\nOK\r\n");
 }
 
