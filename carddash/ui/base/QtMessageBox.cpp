@@ -1,6 +1,7 @@
 // Message boxes with the Windows type flags over QMessageBox.
 #include "carddash/ui/QtMessageBox.h"
 
+#include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MessageBoxFlags.h"
 #include "carddash/ui/QtText.h"
 #include "platform/Locale.h"
@@ -75,7 +76,8 @@ int CQtMessageBoxHost::ShowMessageBox(const std::string &text, const std::string
 
 int CQtMessageBoxHost::ShowHere(const std::string &text, const std::string &caption, unsigned type)
 {
-    QWidget *owner = m_owner ? m_owner.data() : QApplication::activeWindow();
+    QWidget *owner = m_owner ? m_owner.data() : ApplicationMainWindow();
+    if (!owner) owner = QApplication::activeWindow();
     std::unique_ptr<QMessageBox> box = BuildMessageBox(text, caption, type, owner);
     box->exec();
     int result = ResultOf(*box);

@@ -28,8 +28,8 @@ int ResultOf(const QMessageBox &box);
 
 class CQtMessageBoxHost : public platform::IMessageBoxHost {
 public:
-    // Boxes are owned by this window when given (the application's main
-    // window), else by the active window.
+    // Boxes are owned by this window when given, else by the application's
+    // main window (MainWindow.h), else by the active window.
     void SetOwner(QWidget *owner) { m_owner = owner; }
     int ShowMessageBox(const std::string &text, const std::string &caption, unsigned type) override;
 

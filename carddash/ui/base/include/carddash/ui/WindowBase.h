@@ -81,7 +81,7 @@ public:
     // become OnCommand(id).
     void SetControlId(QWidget *control, int id);
     QWidget *GetDlgItem(int id) const;
-    template <class T> T *Item(int id) const { return qobject_cast<T *>(GetDlgItem(id)); }
+    template <class T> T *Item(int id) const { return dynamic_cast<T *>(GetDlgItem(id)); }
     static int ControlId(const QWidget *control);
     // Texts of labels, edits, buttons, check boxes and group boxes, in the
     // ANSI code page.

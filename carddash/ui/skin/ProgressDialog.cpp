@@ -1,0 +1,132 @@
+// The modal progress dialog of the workers.
+#include "carddash/ui/ProgressDialog.h"
+
+#include "carddash/ui/DialogFont.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/MyButton.h"
+#include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinNames.h"
+#include "carddash/ui/SkinStore.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <qdrawutil.h>
+
+namespace carddash::ui {
+namespace {
+
+// A step of the worker, handed to the window thread by a sent message.
+constexpr unsigned kMsgSetProgress = WM_USER + 0x300;
+struct ProgressStepData {
+    int position;
+    int range;
+    const std::string *text;
+};
+
+// The Cancel button's place below the bar.
+constexpr int kCancelGrowth = 37;
+constexpr int kCancelWidth = 80;
+constexpr int kCancelHeight = 30;
+
+} // namespace
+
+CDlgProgressEx::CDlgProgressEx(carddash::CPrgressThread &worker, QWidget *parent, bool cancellable)
+    : CDialogBase(parent, Qt::Dialog | Qt::FramelessWindowHint), m_worker(worker), m_core(worker, *this, cancellable)
+{
+    SetDialogFont(DialogFont());
+    SetTemplateSize(219, 36);
+    auto *icon = AddControl<QLabel>(kIdcProgressIcon, DluRect{5, 16, 20, 20});
+    QImage picture = ProgramBitmap(kIconApplication);
+    icon->resize(32, 32);
+    if (!picture.isNull())
+        icon->setPixmap(QPixmap::fromImage(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto *text = AddControl<QLabel>(kIdcProgressText, DluRect{32, 4, 181, 10});
+    text->setAlignment(Qt::AlignCenter);
+    auto *bar = AddControl<QProgressBar>(kIdcProgressBar, DluRect{32, 23, 181, 8});
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+}
+
+CDlgProgressEx::~CDlgProgressEx()
+{
+    // The worker has ended before a modal run returns; one that never ran
+    // keeps no pointer to a dialog that is gone.
+    m_worker.SetDialog(nullptr);
+}
+
+QProgressBar *CDlgProgressEx::Bar() const
+{
+    return Item<QProgressBar>(kIdcProgressBar);
+}
+
+QString CDlgProgressEx::Text() const
+{
+    auto *label = Item<QLabel>(kIdcProgressText);
+    return label ? label->text() : QString();
+}
+
+void CDlgProgressEx::OnInitDialog()
+{
+    if (m_core.Cancellable()) {
+        resize(width(), height() + kCancelGrowth);
+        auto *cancel = new CMyButton(this);
+        SetControlId(cancel, IDC_CANCEL);
+        cancel->setText(carddash::ui::Text(kTextCancel));
+        cancel->setGeometry(width() / 2 - kCancelWidth / 2, height() - 34, kCancelWidth, kCancelHeight);
+        cancel->show();
+    }
+    if (QWidget *parent = parentWidget(); parent && parent->isVisible())
+        move(parent->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    // When no thread can be made there is nothing to wait for.
+    if (!m_core.Start()) {
+        EndDialog(IDC_CANCEL);
+        return;
+    }
+    ApplyDialogFont(this);
+}
+
+void CDlgProgressEx::SetProgress(int position, int range, const std::string &text)
+{
+    ProgressStepData step{position, range, &text};
+    SendMessage(kMsgSetProgress, 0, reinterpret_cast<intptr_t>(&step));
+}
+
+void CDlgProgressEx::PostClose()
+{
+    PostMessage(WM_CLOSE);
+}
+
+bool CDlgProgressEx::OnMessage(unsigned message, uintptr_t, intptr_t lParam, intptr_t &)
+{
+    if (message != kMsgSetProgress) return false;
+    const auto *step = reinterpret_cast<const ProgressStepData *>(lParam);
+    QProgressBar *bar = Bar();
+    // The bar's range is a 16-bit value.
+    bar->setRange(0, static_cast<uint16_t>(step->range));
+    bar->setValue(std::clamp(step->position, 0, static_cast<int>(static_cast<uint16_t>(step->range))));
+    if (!step->text->empty()) SetDlgItemText(kIdcProgressText, *step->text);
+    return true;
+}
+
+void CDlgProgressEx::HandleCancel()
+{
+    if (m_core.OnCancel()) EndDialog(IDC_CANCEL);
+}
+
+void CDlgProgressEx::paintEvent(QPaintEvent *event)
+{
+    CDialogBase::paintEvent(event);
+    // The frame of a dialog without a caption.
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+}
+
+void CQtProgressRunner::RunModal(carddash::CPrgressThread &worker, bool cancellable, bool withParent)
+{
+    CDlgProgressEx dialog(worker, withParent ? ApplicationMainWindow() : nullptr, cancellable);
+    dialog.DoModal();
+}
+
+} // namespace carddash::ui
