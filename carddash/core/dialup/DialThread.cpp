@@ -85,30 +85,32 @@ void CDialThread::DialThread()
     const bool devService = m_host.UsesDevService();
     if (devService) m_host.ReleaseServiceForDialing();
 
-    // 3. Dial. A dial that cannot start leaves no handle and no error: the
-    // loop then waits until it is stopped.
+    // 3. Dial. A dial that cannot start (no pppd, no PPP in the kernel, no
+    // entry set up, a port that cannot be opened) shows its error for its
+    // time and ends the run, instead of "dialing" until it is stopped.
     m_dialState.store(kDialDialing);
     m_wasConnected.store(false);
     m_lastDialError.store(0);
-    m_connection.Dial(m_settings, DialOptions(m_settings));
+    bool following = true;
+    if (!m_connection.Dial(m_settings, DialOptions(m_settings))) {
+        following = false;
+        ShowDialErrorFor(m_connection.StartError());
+    }
 
     // 4. Follow the connection.
-    while (platform::WaitLong(m_stop, kStatusPollMs) == platform::kWaitTimeout) {
+    while (following && platform::WaitLong(m_stop, kStatusPollMs) == platform::kWaitTimeout) {
         uint32_t error = 0;
         const uint32_t state = m_connection.GetStatus(error);
         if (state != platform::kRasConnected && m_wasConnected.load()) {
             if (!m_settings.reconnectAutomatically) break;
             m_connection.Meter().Update();
             StoreConnectionRecord();
-            Reconnect();
+            if (!Reconnect()) break;
         }
         if ((error == 0 && m_lastDialError.load() == 0) || error == platform::kRasPending) continue;
         std::string text = platform::RasErrorText(error);
         if (text.empty()) text = platform::RasErrorText(m_lastDialError.load());
-        if (!text.empty()) {
-            m_host.ShowDialError(text);
-            platform::WaitLong(m_stop, kDialErrorShowMs);
-        }
+        if (!text.empty()) ShowDialErrorText(text);
         break;
     }
 
@@ -128,16 +130,31 @@ void CDialThread::DialThread()
     m_wasConnected.store(false);
 }
 
-void CDialThread::Reconnect()
+void CDialThread::ShowDialErrorFor(uint32_t error)
+{
+    std::string text = platform::RasErrorText(error);
+    if (text.empty()) text = platform::RasErrorText(platform::kRasErrorUnknown);
+    ShowDialErrorText(text);
+}
+
+void CDialThread::ShowDialErrorText(const std::string &text)
+{
+    m_host.ShowDialError(text);
+    platform::WaitLong(m_stop, kDialErrorShowMs);
+}
+
+bool CDialThread::Reconnect()
 {
     m_host.ShowHangUpDisplay();
     m_connection.HangUp();
     m_host.ShowReconnectingDisplay();
     // A stop during the wait ends the run at once instead of redialling.
-    if (platform::WaitLong(m_stop, kReconnectDelayMs) == platform::kWaitObject0) return;
+    if (platform::WaitLong(m_stop, kReconnectDelayMs) == platform::kWaitObject0) return true;
     m_wasConnected.store(false);
     m_lastDialError.store(0);
-    m_connection.Dial(m_settings, DialOptions(m_settings));
+    if (m_connection.Dial(m_settings, DialOptions(m_settings))) return true;
+    ShowDialErrorFor(m_connection.StartError());
+    return false;
 }
 
 } // namespace carddash

@@ -35,10 +35,13 @@ CRasConnection::~CRasConnection()
 bool CRasConnection::Dial(const CConnectionSettings &settings, uint32_t options)
 {
     if (m_handle.load() != 0) return false;
+    m_startError.store(0);
     CRasEntryWriter writer(settings.modemDeviceName, settings.entryName);
     if (!writer.Write(settings.phoneNumber, settings.staticIp, settings.primaryDns, settings.secondaryDns,
-                      settings.userName, settings.password, options))
+                      settings.userName, settings.password, options)) {
+        m_startError.store(platform::kRasErrorCannotWritePhonebook);
         return false;
+    }
     platform::RasDialParams params{settings.entryName, settings.phoneNumber, "", settings.userName,
                                    settings.password, ""};
     CRasDispatcher &dispatcher = CRasDispatcher::Instance();
@@ -52,7 +55,10 @@ bool CRasConnection::Dial(const CConnectionSettings &settings, uint32_t options)
             dispatcher.Dispatch(h, message, state, error, extended);
         },
         handle);
-    if (result != platform::kRasOk) return false;
+    if (result != platform::kRasOk) {
+        m_startError.store(result);
+        return false;
+    }
     m_handle.store(handle);
     dispatcher.Register(this);
     return true;

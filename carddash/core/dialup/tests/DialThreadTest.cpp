@@ -406,3 +406,25 @@ TEST_F(DialThreadFixture, NoModemNameShowsText243AndDialsNothing)
     dial->Shutdown(); // no thread: nothing happens
     EXPECT_FALSE(dial->UserCancelled());
 }
+
+TEST_F(DialThreadFixture, ADialThatCannotStartShowsItsErrorAndEnds)
+{
+    // The back end refuses the dial at once, as pppd's does without PPP in
+    // the kernel.
+    carddash_testing::FakeRas refusing;
+    refusing.dialResult = platform::kRasErrorNoPppProtocols;
+    carddash_testing::ScopedRas scoped(refusing);
+    const uint64_t start = clock.NowMs();
+    ASSERT_TRUE(dial->StartDialThread());
+    ASSERT_TRUE(clock.WaitForDeadline(start + kDialErrorShowMs)) << "pending: " << Pending();
+    const std::string errorNote = "DialError " + platform::RasErrorText(platform::kRasErrorNoPppProtocols);
+    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote}));
+    EXPECT_EQ(dial->DialState(), kDialDialing);
+    clock.Advance(kDialErrorShowMs);
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote,
+                                                          "HangUpDisplay", "ReopenDevice", "Post 1044"}));
+    EXPECT_EQ(dial->DialState(), kDialIdle);
+    EXPECT_EQ(records->Count(), 0u);
+    EXPECT_TRUE(card->State().dataCall.dialled.empty());
+}

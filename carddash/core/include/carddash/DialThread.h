@@ -124,7 +124,11 @@ private:
     };
 
     void DialThread();
-    void Reconnect();
+    // False when the redial could not start (its error was shown).
+    bool Reconnect();
+    // Shows a dial-up error's text (or the unknown error's) for its time.
+    void ShowDialErrorFor(uint32_t error);
+    void ShowDialErrorText(const std::string &text);
 
     IDialHost &m_host;
     CConnectionSettings &m_settings;   // read by the dial thread while it runs

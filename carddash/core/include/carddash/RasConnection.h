@@ -104,6 +104,10 @@ public:
     // it; true when the dial started (the connection is then registered
     // with the dispatcher, before any event of the dial is delivered).
     bool Dial(const CConnectionSettings &settings, uint32_t options);
+    // Why the last Dial did not start: the dial-up error (the entry that
+    // could not be written counts as kRasErrorCannotWritePhonebook); 0 after
+    // a dial that started.
+    uint32_t StartError() const { return m_startError.load(); }
     // Hangs up and repeats every 10 ms until the handle is gone; then the
     // handle is cleared and the connection unregistered.
     void HangUp();
@@ -118,6 +122,7 @@ public:
 
 private:
     std::atomic<platform::RasHandle> m_handle{0};
+    std::atomic<uint32_t> m_startError{0};
     std::atomic<IRasListener *> m_listener{nullptr};
     CTrafficMeter m_meter;
 };
