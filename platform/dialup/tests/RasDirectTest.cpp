@@ -104,9 +104,9 @@ struct DirectFixture : ::testing::Test {
         return WaitReceived(handle, bytes);
     }
 
-    // Hangs up a connected link: the back end's silence before "+++" and the
-    // card's after it pass on the test clock, then "ATH" ends the call.
-    bool HangUpConnected(RasHandle handle)
+    // Starts the hang-up of a connected link: the back end's silence before
+    // "+++" and the card's after it pass on the test clock; "ATH" follows.
+    void StartHangUp(RasHandle handle)
     {
         card->SetDataRate(0); // nothing more to pace: the card's next time is its guard
         const uint64_t start = clock.NowMs();
@@ -115,6 +115,12 @@ struct DirectFixture : ::testing::Test {
         clock.Advance(kGuardMs);
         EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs)) << "the card's silence after it";
         clock.Advance(kCardGuardMs);
+    }
+
+    // Hangs up a connected link and waits until its handle is gone.
+    bool HangUpConnected(RasHandle handle)
+    {
+        StartHangUp(handle);
         return ras_test::HangUpAndWait(*ras, handle);
     }
 
@@ -159,13 +165,7 @@ TEST_F(DirectFixture, FullCycleCarriesDataAndHangsUp)
     EXPECT_EQ(status.state, kRasConnected);
     EXPECT_EQ(status.deviceName, "Velmar USB Modem FFFE");
 
-    card->SetDataRate(0); // nothing more to pace: the card's next time is its guard
-    const uint64_t start = clock.NowMs();
-    ASSERT_EQ(ras->HangUp(handle), kRasOk);
-    EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs)) << "the silence before \"+++\"";
-    clock.Advance(kGuardMs);
-    EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs)) << "the card's silence after it";
-    clock.Advance(kCardGuardMs);
+    StartHangUp(handle);
     // "+++" put the card in command mode, then ATH ended the call.
     ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Idle, 5000));
     // Until the status is asked for, the hung-up handle still counts.
