@@ -149,4 +149,11 @@ bool SimCard::WaitDataCall(DataCallState state, int timeoutMs) const
                                     [&] { return m->card.dataCall.state == state; });
 }
 
+bool SimCard::WaitDataReceived(uint64_t bytes, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> guard(m->lock);
+    return m->stateChanged.wait_for(guard, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                    [&] { return m->card.dataCall.bytesReceived >= bytes; });
+}
+
 } // namespace cardsim

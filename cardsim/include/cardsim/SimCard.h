@@ -189,6 +189,9 @@ public:
     bool DropDataCall();
     // Waits until the data call is in the state.
     bool WaitDataCall(DataCallState state, int timeoutMs) const;
+    // Waits until the card has read at least this many data bytes of the
+    // current call (a client's bytes are counted when the card reads them).
+    bool WaitDataReceived(uint64_t bytes, int timeoutMs) const;
 
     // The card's devices. A change of kind while the card is in replaces
     // its devices, as unplugging one card and plugging in another would.

@@ -112,8 +112,14 @@ struct DirectFixture : ::testing::Test {
         const uint64_t start = clock.NowMs();
         EXPECT_EQ(ras->HangUp(handle), kRasOk);
         EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs)) << "the silence before \"+++\"";
+        // The card has read the last idle fill before the silence starts, so
+        // that its silence is counted from the same moment.
+        RasStatistics statistics;
+        EXPECT_EQ(ras->GetConnectionStatistics(handle, statistics), kRasOk);
+        EXPECT_TRUE(card->WaitDataReceived(statistics.bytesXmited, 5000));
         clock.Advance(kGuardMs);
-        EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs)) << "the card's silence after it";
+        EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs))
+            << "the card's silence after it; pending: " << Pending();
         clock.Advance(kCardGuardMs);
     }
 

@@ -223,6 +223,11 @@ struct DialThreadFixture : ::testing::Test {
     void PassHangUpGuards(uint64_t start)
     {
         EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs)) << "the silence before +++; pending: " << Pending();
+        // The card has read the last idle fill before the silence starts, so
+        // that its silence is counted from the same moment.
+        uint64_t sent = 0, received = 0;
+        EXPECT_TRUE(connection->ReadCounters(sent, received));
+        EXPECT_TRUE(card->WaitDataReceived(sent, 5000));
         clock.Advance(kGuardMs);
         EXPECT_TRUE(clock.WaitForDeadline(start + kGuardMs + kCardGuardMs))
             << "the card's silence after it; pending: " << Pending();
