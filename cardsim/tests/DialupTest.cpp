@@ -4,66 +4,75 @@
 // "ATH", a link drop, an aborted dial, the credentials command, and the
 // control commands of all of it.
 #include "CardFixture.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <chrono>
-#include <thread>
-
 namespace cardsim::test {
 namespace {
 
+constexpr int kAnswerDelayMs = 20;
 constexpr int kGuardMs = 50;
 
+// The card's answer delay, guard time and data pacing run on a test clock
+// that the tests move.
 class DialupTest : public CardTest {
 protected:
     void SetUp() override
     {
         CardTest::SetUp();
-        ASSERT_TRUE(Card().SetDialTiming(20, kGuardMs));
+        ASSERT_TRUE(Card().SetDialTiming(kAnswerDelayMs, kGuardMs));
         ASSERT_TRUE(Card().SetDataRate(20000));
     }
 
-    // Waits until the card has counted this many received data bytes.
-    bool WaitDataReceived(uint64_t bytes)
+    // The dial is under way; the network answers once its delay has passed.
+    void AnswerDial()
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (Card().State().dataCall.bytesReceived < bytes)
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return true;
+        ASSERT_TRUE(Card().WaitDataCall(DataCallState::Dialling, 3000));
+        clock.Advance(kAnswerDelayMs);
     }
 
-    // The guard time of silence, then "+++", then the card's "OK".
+    // The guard time of silence, then "+++", then the card's own guard time
+    // and its "OK".
     std::string Escape(RawClient &modem)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kGuardMs));
+        Card().SetDataRate(0); // nothing more to pace: the card's next time is its guard
+        clock.Advance(kGuardMs);
         EXPECT_TRUE(modem.Write("+++"));
+        const uint64_t sent = clock.NowMs();
+        EXPECT_TRUE(clock.WaitForDeadline(sent + kGuardMs)) << "the card's silence after \"+++\"";
+        clock.Advance(kGuardMs);
         std::string got = modem.ReadUntil("\r\nOK\r\n");
         EXPECT_TRUE(Card().WaitDataCall(DataCallState::Command, 2000));
         return got;
     }
+
+    platform::TestClock clock;
+    platform::ScopedClock scopedClock{clock};
 };
 
 TEST_F(DialupTest, DataCallCarriesBytesAndEscapesToCommandMode)
 {
     auto modem = Open(Port::Modem);
     ASSERT_TRUE(modem->Write("ATD#777\r"));
+    AnswerDial();
     const std::string connect = "ATD#777\r\r\nCONNECT 115200\r\n";
     std::string got = modem->ReadUntil("\r\nCONNECT 115200\r\n");
     EXPECT_EQ(got.substr(0, connect.size()), connect);
     ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
 
-    // The card sends at its rate (its first bytes may have come with the
-    // CONNECT); the port no longer reads commands.
+    // The card sends at its rate, 400 bytes in a step of 20 ms (its first
+    // bytes may have come with the CONNECT); the port no longer reads
+    // commands.
+    clock.Advance(20);
     std::string data = got.substr(std::min(got.size(), connect.size()));
     if (data.find('\xFF') == std::string::npos) data += modem->ReadUntil(std::string(1, '\xFF'), 3000);
     EXPECT_GE(data.size(), 256u);
     EXPECT_EQ(data.substr(0, 4), std::string("\0\1\2\3", 4));
     ASSERT_TRUE(modem->Write("AT\r"));
-    ASSERT_TRUE(WaitDataReceived(3));
+    ASSERT_TRUE(Card().WaitDataReceived(3, 3000));
     EXPECT_EQ(Card().ReceivedCount(Port::Modem), 1u);
 
     // Interface 1 keeps answering during the call (the Relayer's port).
@@ -72,7 +81,7 @@ TEST_F(DialupTest, DataCallCarriesBytesAndEscapesToCommandMode)
 
     // "+++" right after data is data; after a guard time it escapes.
     ASSERT_TRUE(modem->Write("x+++"));
-    ASSERT_TRUE(WaitDataReceived(7));
+    ASSERT_TRUE(Card().WaitDataReceived(7, 3000));
     EXPECT_EQ(Card().State().dataCall.state, DataCallState::Online);
     std::string escaped = Escape(*modem);
     EXPECT_EQ(escaped.substr(escaped.size() - 6), "\r\nOK\r\n");
@@ -98,6 +107,7 @@ TEST_F(DialupTest, UnsolicitedLinesReachTheModemPortOnlyOutsideADataCall)
     auto if2 = Open(Port::Interface2);
     ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
     ASSERT_TRUE(modem->Write("ATD#777\r"));
+    AnswerDial();
     EXPECT_EQ(modem->ReadUntil("\r\nCONNECT 115200\r\n"), "\r\nCONNECT 115200\r\n");
     ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
 
@@ -137,6 +147,7 @@ TEST_F(DialupTest, NetworkAnswersEndTheDial)
     for (const Case &c : cases) {
         Card().SetDialAnswer(c.answer);
         ASSERT_TRUE(modem->Write("ATD#777\r"));
+        AnswerDial();
         const std::string result = "\r\n" + std::string(c.result) + "\r\n";
         EXPECT_EQ(modem->ReadUntil(result), result) << c.result;
         EXPECT_EQ(Card().State().dataCall.state, DataCallState::Idle);
@@ -154,6 +165,7 @@ TEST_F(DialupTest, CredentialsDecideWhetherTheCallConnects)
     ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
     EXPECT_EQ(modem->Command("AT+ZPPPAUTH=\"card\",\"wrong\""), "\r\nOK\r\n");
     ASSERT_TRUE(modem->Write("ATD#777\r"));
+    AnswerDial();
     EXPECT_EQ(modem->ReadUntil("\r\nNO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
     EXPECT_EQ(Card().State().dataCall.failure, "PPP authentication failure");
 
@@ -162,6 +174,7 @@ TEST_F(DialupTest, CredentialsDecideWhetherTheCallConnects)
     EXPECT_EQ(modem->Command("AT+ZPPPAUTH=\"card\",\"bad\\2\""), "\r\nERROR\r\n");
     EXPECT_EQ(modem->Command("AT+ZPPPAUTH?"), "\r\n+ZPPPAUTH: \"card\"\r\n\r\nOK\r\n");
     ASSERT_TRUE(modem->Write("ATD#777\r"));
+    AnswerDial();
     // The data phase may follow in the same read: only the start counts here.
     EXPECT_EQ(modem->ReadUntil("\r\nCONNECT 115200\r\n").substr(0, 18), "\r\nCONNECT 115200\r\n");
     // The record of lines keeps no password.
@@ -175,6 +188,7 @@ TEST_F(DialupTest, LinkDropAndAbortedDialGiveNoCarrier)
     auto modem = Open(Port::Modem);
     ASSERT_EQ(modem->Command("ATE0"), "ATE0\r\r\nOK\r\n");
     ASSERT_TRUE(modem->Write("ATD#777\r"));
+    AnswerDial();
     modem->ReadUntil("CONNECT 115200\r\n");
     ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
     EXPECT_EQ(Card().Control("dial drop"), "OK");
@@ -198,6 +212,7 @@ TEST_F(DialupTest, RemovalDropsTheCallWithoutAWord)
 {
     auto modem = Open(Port::Modem);
     ASSERT_TRUE(modem->Write("ATD#777\r"));
+    AnswerDial();
     modem->ReadUntil("CONNECT 115200\r\n");
     ASSERT_TRUE(Card().WaitDataCall(DataCallState::Online, 1000));
     Card().Remove();
