@@ -62,6 +62,10 @@ TEST(ChannelOpen, MissingPortFailsAndSubmitWhileStoppedCompletesAtOnce)
 
 TEST_F(Channel, CommandOf256BytesIsSentAndOf257IsNot)
 {
+    // The whole test on the test clock, so that the channel never sees its
+    // time go back when the clock is put back.
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
     std::string body256 = "AT+Z" + std::string(251, 'A') + "\r";
     std::string body257 = "AT+Y" + std::string(252, 'B') + "\r";
     ASSERT_EQ(body256.size(), 256u);
@@ -73,16 +77,14 @@ TEST_F(Channel, CommandOf256BytesIsSentAndOf257IsNot)
 
     auto tooLong = Make<CATCmdRaw>(body257);
     EXPECT_EQ(tooLong->ByteCount(), 0u);
-    {
-        platform::TestClock clock;
-        platform::ScopedClock scoped(clock);
-        int32_t result = 0;
-        EXPECT_EQ(clock.AdvanceThrough([&] { result = RunCommand(channel, *tooLong, 200); }), Waits{200})
-            << "its caller waits out its own time";
-        EXPECT_EQ(result, MODULE_NO_ANSWER);
-    }
+    int32_t result = 0;
+    EXPECT_EQ(clock.AdvanceThrough([&] { result = RunCommand(channel, *tooLong, 200); }), Waits{200})
+        << "its caller waits out its own time";
+    EXPECT_EQ(result, MODULE_NO_ANSWER);
 
-    auto next = Make<CATCmdQuerySignal>();
+    // Not a signal poll: that one is dropped while the refused command may
+    // still be queued.
+    auto next = Make<CATCmdQueryBaud>();
     EXPECT_EQ(RunCommand(channel, *next, 2000), MODULE_OK) << "the following command still goes out";
     auto received = Received();
     for (const auto &line : received) EXPECT_EQ(line.find("AT+YBBB"), std::string::npos);
