@@ -5,6 +5,15 @@
 
 namespace carddash::contacts {
 
+bool IsModemPortOnline(const CMobileManager &manager)
+{
+    // The dial run releases the service before it dials and opens the
+    // device again after the hang-up, before it reports its end: from then
+    // on the card is the workflows' again (the window's handling of the end
+    // reloads the card messages).
+    return !manager.UsesRelayer() && manager.DialState() != kDialIdle && manager.Service() == nullptr;
+}
+
 IPhonebookAPI *CMobileManagerSession::PhonebookAPI()
 {
     IDMService *service = m_manager.Service();
@@ -14,8 +23,7 @@ IPhonebookAPI *CMobileManagerSession::PhonebookAPI()
 
 bool CMobileManagerSession::IsOnlineLocked()
 {
-    // Dialling, connected or hanging up: the modem port is the connection's.
-    return !m_manager.UsesRelayer() && m_manager.DialState() != 0;
+    return IsModemPortOnline(m_manager);
 }
 
 bool CMobileManagerSession::HasRuim()

@@ -17,6 +17,12 @@ class IMobileManagerOwner;
 
 namespace carddash::contacts {
 
+// The online lock of the dashboard's card workflows: without Relayer a
+// dial-up run (dialling, connected, hanging up) holds the modem port, and
+// the service has no other way to the card, until the run has opened the
+// device again after its hang-up.
+bool IsModemPortOnline(const CMobileManager &manager);
+
 class CMobileManagerSession : public IPhonebookSession {
 public:
     CMobileManagerSession(CMobileManager &manager, IMobileManagerOwner &owner) : m_manager(manager), m_owner(owner) {}

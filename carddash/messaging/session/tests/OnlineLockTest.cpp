@@ -1,0 +1,73 @@
+// The online lock through the real device session: a card without
+// interface 1 is reached through DevService on its modem port, so while a
+// dial-up connection holds that port (over the direct back end) neither the
+// message nor the phonebook workflows touch the card, and after the
+// hang-up both reach it again.
+#include "SessionFixture.h"
+
+#include "carddash/DialThread.h"
+#include "carddash/SMSNames.h"
+#include "carddash/SMSWorkflows.h"
+#include "carddash/contacts/ContactNames.h"
+#include "platform/Ras.h"
+
+using namespace carddash;
+using namespace sessiontest;
+using Location = contacts::PhonebookLocation;
+
+namespace {
+
+class ModemPortOnly : public SessionFixture {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        o.kind = cardsim::CardKind::UsbInterface2;
+        o.state.sms.storages["MT"].messages[0] = cardsim::SmsMessage::FromUtf8("1000", "held");
+        o.state.phonebook.storages["ME"].entries[1] = cardsim::PhonebookEntry::FromUtf8("101", "Anna");
+    }
+    void SetUp() override
+    {
+        env.Set("CARDDASH_RAS", "direct");
+        SessionFixture::SetUp();
+    }
+};
+
+TEST_F(ModemPortOnly, AConnectionWithoutRelayerRefusesEveryCardWorkflowWithText227)
+{
+    Dashboard &d = *dashboard;
+    ASSERT_FALSE(Manager().UsesRelayer());
+    EXPECT_FALSE(d.smsSession.IsOnlineLocked());
+    ASSERT_TRUE(Manager().StartDialThread());
+    ASSERT_TRUE(window.WaitForPosted(kMsgRasEvent, 1, platform::kRasConnected));
+    EXPECT_TRUE(d.smsSession.IsOnlineLocked());
+    EXPECT_TRUE(d.phonebookSession.IsOnlineLocked());
+    EXPECT_EQ(d.smsSession.SMSAPI(), nullptr) << "the service made way for the connection";
+
+    SendRequest request;
+    request.recipients = {"10086"};
+    request.text = "hi";
+    EXPECT_EQ(SendMessages(d.messages, request), SendOutcome::Refused);
+    d.messages.LoadCardMessages(false);
+    EXPECT_FALSE(d.messages.Loaded());
+    EXPECT_FALSE(DeleteMessages(d.messages, SMSBoxId::CardInbox, {0}, false, d.confirm));
+    d.set.Device().EnsureLoaded(false);
+    EXPECT_FALSE(d.set.Device().IsLoaded());
+    EXPECT_FALSE(d.flows.NewContact(Location::Device, nullptr));
+    EXPECT_EQ(d.prompt.Texts(), std::vector<std::string>(3, GetText(kTextOnline)));
+    EXPECT_TRUE(d.detail.opened.empty());
+    EXPECT_EQ(d.confirm.Asked(), 0);
+    EXPECT_TRUE(window.Polling().empty());
+    EXPECT_EQ(d.progress.RunCount(), 0u);
+
+    Manager().Disconnect();
+    ASSERT_TRUE(window.WaitForPosted(kMessageDialEnded));
+    EXPECT_FALSE(d.smsSession.IsOnlineLocked());
+    // The reopened service is a new one: it is given the event handlers again.
+    ASSERT_TRUE(d.smsSession.RegisterEventHandlers());
+    d.set.Device().EnsureLoaded(false);
+    ASSERT_TRUE(d.set.Device().IsLoaded());
+    EXPECT_EQ(d.smsSession.GetNameByNumber("101"), "Anna");
+    EXPECT_EQ(d.prompt.Count(), 3u);
+}
+
+} // namespace
