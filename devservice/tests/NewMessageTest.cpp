@@ -178,7 +178,9 @@ TEST_F(NewMessageTest, AVoiceMailIndicationGoesToTheVoiceMailBoxAndNotToTheInbox
         EXPECT_EQ(inboxBox->IsLoaded(), c.loaded);
         EXPECT_EQ(inboxBox->GetCount(), c.loaded ? 1 : 0);
         for (const std::string &line : Received())
-            if (line.rfind("AT+CPMS=", 0) == 0) EXPECT_EQ(line.find("\"MT\""), std::string::npos) << line;
+            if (line.rfind("AT+CPMS=", 0) == 0) {
+                EXPECT_EQ(line.find("\"MT\""), std::string::npos) << line;
+            }
 
         // A message to the inbox still goes there.
         Control(Inject("MT", "400", "12:00:00", "new message"));

@@ -22,7 +22,9 @@ protected:
     }
     void TearDown() override
     {
-        if (h) EXPECT_EQ(Module_Destroy(h), MODULE_OK);
+        if (h) {
+            EXPECT_EQ(Module_Destroy(h), MODULE_OK);
+        }
         SimCardTest::TearDown();
     }
     int Run(const char *command, const char *prefix, int timeoutMs = 1000)

@@ -223,7 +223,8 @@ TEST_F(Listener, DestroyFromACallbackEndsWaitingCallsAndRefusesTheHandle)
         MODULE_HANDLE h;
         std::atomic<int> rings{0};
         std::promise<std::pair<int, int>> results; // the destroy's, then a query's after it
-    } shared{h};
+    } shared;
+    shared.h = h;
     TModuleCallListener call{};
     call.userData = reinterpret_cast<uintptr_t>(&shared);
     call.onRing = [](uintptr_t d) {

@@ -363,7 +363,9 @@ TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!card->IsInserted()) ASSERT_TRUE(card->Insert());
+        if (!card->IsInserted()) {
+            ASSERT_TRUE(card->Insert());
+        }
         card->SetFault(Fault::None);
         ASSERT_TRUE(card->SetSmsStatusReport(cardsim::SimCard::kNoStatusReport));
         MODULE_HANDLE m = Module_Create();

@@ -66,7 +66,9 @@ TEST(SerialPortFlowControl, EachCodeLeavesTheHandshakeItNames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Pty pty;
-        if (c.leftoverFlags) ASSERT_TRUE(AddFlags(pty.slave, CRTSCTS, kSoftwareFlow));
+        if (c.leftoverFlags) {
+            ASSERT_TRUE(AddFlags(pty.slave, CRTSCTS, kSoftwareFlow));
+        }
         termios before{};
         ASSERT_TRUE(ReadSettings(pty.slave, before));
         ASSERT_EQ((before.c_cflag & CRTSCTS) != 0, c.leftoverFlags) << "the terminal keeps the flag";
