@@ -75,6 +75,12 @@ TModuleCallListener g_callRecord = {0,        &OnOriginating, &OnConnected, &OnI
 
 } // namespace
 
+void CVoiceService::SetEventHandler(IVoiceEventHandler *handler)
+{
+    platform::CSLock guard(CallbackLock());
+    m_handler = handler;
+}
+
 CVoiceService::CVoiceService(MODULE_HANDLE module, CServiceGate *gate) : m_module(module), m_gate(gate)
 {
     {

@@ -36,7 +36,10 @@ public:
     int SetMicVolume(uint8_t level, int *res) override;
     int SetMute(int value, int *res) override;
     bool Reserved14(int *res) override;
-    void SetEventHandler(IVoiceEventHandler *handler) override { m_handler = handler; }
+    // Once it returns, no event reaches the old handler any more: the
+    // events are forwarded under the same lock (which the notification
+    // thread holds while a handler runs, so a handler may call this).
+    void SetEventHandler(IVoiceEventHandler *handler) override;
 
     // The handler in force, or null (events are then dropped).
     IVoiceEventHandler *EventHandler() const { return m_handler; }

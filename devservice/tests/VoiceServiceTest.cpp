@@ -2,6 +2,10 @@
 // commands, and the forwarding of the card's call events to the handler.
 #include "ServiceFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using servicetest::EventLog;
 using servicetest::ServiceTest;
 
@@ -185,4 +189,41 @@ TEST_F(VoiceTest, EventsGoToTheNewestServiceAndNeverToAReleasedOne)
     ASSERT_TRUE(newestEvents.log.WaitForEvent("flash"));
     EXPECT_TRUE(firstEvents.log.Events().empty());
     EXPECT_EQ(newerEvents.log.Events().size(), 1u);
+}
+
+// A program that takes its handler away while an event is being handled
+// (its call manager going) may free the handler as soon as the call
+// returns: the call waits for the handler in progress.
+TEST_F(VoiceTest, TakingTheHandlerAwayWaitsForTheEventInProgress)
+{
+    IVoiceService *voice = OpenVoice();
+    ASSERT_NE(voice, nullptr);
+    std::atomic<bool> takenAway{false};
+    struct Blocking : CallEvents {
+        explicit Blocking(std::atomic<bool> &away) : takenAway(away) {}
+        std::atomic<bool> &takenAway;
+        platform::Event inside{true, false};
+        platform::Event release{true, false};
+        std::atomic<bool> awayWhileInside{false};
+        void OnCallEnd() override
+        {
+            inside.Set();
+            platform::WaitForObject(release, 10000);
+            awayWhileInside.store(takenAway.load());
+        }
+    } handler(takenAway);
+    voice->SetEventHandler(&handler);
+    ASSERT_TRUE(SendLines("\r\n+ZCEND: 1\r\n"));
+    ASSERT_EQ(platform::WaitForObject(handler.inside, 10000), platform::kWaitObject0);
+
+    std::thread owner([&] {
+        voice->SetEventHandler(nullptr);
+        takenAway.store(true);
+    });
+    // A call that does not wait returns at once; give it the chance to.
+    for (int i = 0; i < 20 && !takenAway.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    handler.release.Set();
+    owner.join();
+    EXPECT_TRUE(takenAway.load());
+    EXPECT_FALSE(handler.awayWhileInside.load()) << "the handler was taken away while it ran";
 }
