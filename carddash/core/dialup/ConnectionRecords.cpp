@@ -97,7 +97,8 @@ std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content)
         if (!reader.NextNonEmpty(line)) break;
         if (Field(line, "Time:", value)) record.startTime = ParseDateTime(value);
         if (!reader.Next(line)) break;
-        if (Field(line, "Duration:", value)) record.duration = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        if (Field(line, "Duration:", value))
+            record.duration = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         if (!reader.Next(line)) break;
         if (Field(line, "Send:", value)) record.sent = std::strtoull(value.c_str(), nullptr, 10);
         if (!reader.Next(line)) break;
@@ -110,6 +111,14 @@ std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content)
 std::string ConnectRecordFilePath()
 {
     return UserDataFolder() + kConnectRecordFileName;
+}
+
+std::string FormatDurationHours(uint64_t seconds)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    return buffer;
 }
 
 int RecordMonthKey(const TConnectionRecord &record)
@@ -142,7 +151,8 @@ bool CConnectionRecordList::Add(const TConnectionRecord &record)
 {
     platform::CSLock lock(m_lock);
     m_records.insert(m_records.begin(), record);
-    for (IConnectionRecordObserver *observer : m_observers) observer->OnRecordAdded(0, record);
+    for (IConnectionRecordObserver *observer : m_observers)
+        observer->OnRecordAdded(0, record);
     return WriteLocked();
 }
 
@@ -185,8 +195,7 @@ int CConnectionRecordList::MonthCount() const
     return runs;
 }
 
-bool CConnectionRecordList::MonthSummary(int n, std::string &month, std::string &duration,
-                                         std::string &traffic) const
+bool CConnectionRecordList::MonthSummary(int n, std::string &month, std::string &duration, std::string &traffic) const
 {
     platform::CSLock lock(m_lock);
     if (n < 0 || n >= MonthCount()) return false;
@@ -211,11 +220,37 @@ bool CConnectionRecordList::MonthSummary(int n, std::string &month, std::string 
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-01", year, monthOfYear);
     month = FormatDateTime(ParseDateTime(buffer), kMonthYear);
-    std::snprintf(buffer, sizeof buffer, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
-    duration = buffer;
+    duration = FormatDurationHours(seconds);
     traffic = std::to_string(bytes);
     return true;
+}
+
+bool CConnectionRecordList::Delete(size_t index)
+{
+    platform::CSLock lock(m_lock);
+    if (index >= m_records.size()) return false;
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
+    return WriteLocked();
+}
+
+bool CConnectionRecordList::Clear()
+{
+    platform::CSLock lock(m_lock);
+    m_records.clear();
+    return WriteLocked();
+}
+
+void CConnectionRecordList::PeriodTotals(int64_t from, int64_t to, std::string &duration, uint64_t &bytes) const
+{
+    platform::CSLock lock(m_lock);
+    uint64_t seconds = 0;
+    bytes = 0;
+    for (const TConnectionRecord &record : m_records) {
+        if (record.startTime < from || record.startTime > to) continue;
+        seconds += record.duration;
+        bytes += record.sent + record.received;
+    }
+    duration = FormatDurationHours(seconds);
 }
 
 bool StoreConnectionRecord(const TTrafficBlock &block, bool &wasConnected, CConnectionRecordList &records)

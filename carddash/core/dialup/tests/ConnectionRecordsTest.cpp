@@ -3,8 +3,8 @@
 // storing the record of a connection.
 #include "carddash/ConnectionRecords.h"
 #include "carddash/DateTimeText.h"
-#include "platform/FileUtil.h"
 #include "carddash_testing/UtcTime.h"
+#include "platform/FileUtil.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -80,31 +80,41 @@ TEST_F(RecordsFixture, LoadingKeepsWhatItCanRead)
         std::string content;
         std::vector<TConnectionRecord> records;
     } cases[] = {
-        {"count 3, two records", "3\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n\n"
-                                 "Time:2008-05-06 09:05:03\nDuration:4\nSend:5\nReceive:6\n",
+        {"count 3, two records",
+         "3\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n\n"
+         "Time:2008-05-06 09:05:03\nDuration:4\nSend:5\nReceive:6\n",
          {{may, 1, 2, 3}, {may, 4, 5, 6}}},
         {"empty lines before the count and between records",
-         "\n\r\n1\n\n\n\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {{may, 1, 2, 3}}},
-        {"month first, trimmed values", "1\nTime:  05/06/2008 09:05:03 \nDuration: 9 \nSend:  10\nReceive:11  \n",
+         "\n\r\n1\n\n\n\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n",
+         {{may, 1, 2, 3}}},
+        {"month first, trimmed values",
+         "1\nTime:  05/06/2008 09:05:03 \nDuration: 9 \nSend:  10\nReceive:11  \n",
          {{may, 9, 10, 11}}},
-        {"malformed field stays 0", "1\nTime:2008-05-06 09:05:03\nDuraton:9\nSend:10\nReceive:11\n", {{may, 0, 10, 11}}},
+        {"malformed field stays 0",
+         "1\nTime:2008-05-06 09:05:03\nDuraton:9\nSend:10\nReceive:11\n",
+         {{may, 0, 10, 11}}},
         // A missing line shifts the fields; the reader does not look for them.
         {"missing line is not re-synchronised",
-         "2\nTime:2008-05-06 09:05:03\nSend:10\nReceive:11\n\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n",
+         "2\nTime:2008-05-06 09:05:03\nSend:10\nReceive:11\n\nTime:2008-05-06 "
+         "09:05:03\nDuration:1\nSend:2\nReceive:3\n",
          {{may, 0, 0, 0}, {may, 1, 2, 3}}},
-        {"file ending inside a record", "2\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n"
-                                        "Time:2008-05-06 09:05:03\nDuration:4\n",
+        {"file ending inside a record",
+         "2\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n"
+         "Time:2008-05-06 09:05:03\nDuration:4\n",
          {{may, 1, 2, 3}}},
-        {"carriage returns anywhere are dropped", "1\r\nTi\rme:2008-05-06 09:05:03\r\nDuration:1\r\r\nSend:2\nReceive:3",
+        {"carriage returns anywhere are dropped",
+         "1\r\nTi\rme:2008-05-06 09:05:03\r\nDuration:1\r\r\nSend:2\nReceive:3",
          {{may, 1, 2, 3}}},
-        {"label later in the line", "1\nxxTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n",
+        {"label later in the line",
+         "1\nxxTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n",
          {{ParseDateTime("e:2008-05-06 09:05:03"), 1, 2, 3}}},
         {"count not a number", "many\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {}},
         {"negative count", "-1\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {}},
         {"nothing", "", {}},
         {"only empty lines", "\n\r\n\n", {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(ParseConnectionRecords(c.content), c.records) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseConnectionRecords(c.content), c.records) << c.name;
 
     // Overlong lines are cut to their first 1023 characters.
     std::string overlong = "1\nTime:2008-05-06 09:05:03\nDuration:" + std::string(1100, '7') + "\nSend:2\nReceive:3\n";
@@ -197,6 +207,35 @@ TEST_F(RecordsFixture, MonthlyTotals)
     list.Add({Utc(2008, 5, 20, 0, 0, 0), 1, 0, 0});
     EXPECT_EQ(list.MonthCount(), 4);
     EXPECT_EQ(RecordMonthKey({Utc(2008, 12, 1, 0, 0, 0), 0, 0, 0}), 2008 * 12 + 12);
+}
+
+TEST_F(RecordsFixture, DeleteClearAndPeriodTotals)
+{
+    CConnectionRecordList list(path);
+    list.Add({Utc(2008, 4, 1, 0, 0, 0), 3725, 1000, 536}); // the first second of the period
+    list.Add({Utc(2008, 4, 2, 23, 59, 59), 100000, 1, 1}); // its last second
+    list.Add({Utc(2008, 4, 3, 0, 0, 0), 60, 5, 5});        // the day after
+    std::string duration;
+    uint64_t bytes = 0;
+    list.PeriodTotals(Utc(2008, 4, 1, 0, 0, 0), Utc(2008, 4, 2, 23, 59, 59), duration, bytes);
+    EXPECT_EQ(duration, "28:48:45");
+    EXPECT_EQ(bytes, 1538u);
+    list.PeriodTotals(Utc(2009, 1, 1, 0, 0, 0), Utc(2009, 1, 1, 23, 59, 59), duration, bytes);
+    EXPECT_EQ(duration, "00:00:00");
+    EXPECT_EQ(bytes, 0u);
+
+    // Deleting the middle record (the second of April) reaches the file at once.
+    EXPECT_FALSE(list.Delete(3));
+    ASSERT_TRUE(list.Delete(1));
+    EXPECT_EQ(CConnectionRecordList(path).Count(), 2u);
+    TConnectionRecord record;
+    ASSERT_TRUE(list.At(1, record));
+    EXPECT_EQ(record.duration, 3725u);
+    ASSERT_TRUE(list.Clear());
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(FileText(), "0\r\n");
+    EXPECT_EQ(FormatDurationHours(3725), "01:02:05");
+    EXPECT_EQ(FormatDurationHours(100000), "27:46:40");
 }
 
 TEST_F(RecordsFixture, StoringTheRecordOfAConnection)

@@ -74,6 +74,16 @@ public:
     // is out of range.
     bool MonthSummary(int n, std::string &month, std::string &duration, std::string &traffic) const;
 
+    // Removes the record at the index (false past the end) or every record,
+    // and replaces the file as Add does. The connection-record panel, which
+    // makes these changes on the window thread, refreshes itself after them.
+    bool Delete(size_t index);
+    bool Clear();
+    // The totals of the records whose start time lies in [from, to]
+    // (seconds since 1970): total duration "hh:mm:ss" (hours not limited to
+    // a day) and total bytes sent and received.
+    void PeriodTotals(int64_t from, int64_t to, std::string &duration, uint64_t &bytes) const;
+
     const std::string &Path() const { return m_path; }
 
 private:
@@ -81,15 +91,19 @@ private:
 
     const std::string m_path;
     mutable platform::CriticalSection m_lock;
-    std::vector<TConnectionRecord> m_records;            // guarded by m_lock
+    std::vector<TConnectionRecord> m_records;             // guarded by m_lock
     std::vector<IConnectionRecordObserver *> m_observers; // guarded by m_lock; not owned
-    bool m_unsaved = false;                              // guarded by m_lock
+    bool m_unsaved = false;                               // guarded by m_lock
 };
 
 // Stores the record of a connection that ends or drops: only when it had
 // come up (wasConnected) and the meter counted at least one second; then
 // wasConnected is cleared. True when a record was added.
 bool StoreConnectionRecord(const TTrafficBlock &block, bool &wasConnected, CConnectionRecordList &records);
+
+// Seconds as "hh:mm:ss", the hours not limited to a day (3725 s:
+// "01:02:05", 100000 s: "27:46:40").
+std::string FormatDurationHours(uint64_t seconds);
 
 // Year * 12 + month (1 to 12) of the local time at which the record's
 // connection ended; 0 when that time cannot be converted.
