@@ -26,7 +26,12 @@ esac
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 cmake -S . -B "$build" -G Ninja -DSUITE_SANITIZER="$sanitizer" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+if [ "$mode" = tsan ]; then
+  # Only the engine's tests run under ThreadSanitizer: build just those.
+  cmake --build "$build" -j"$(nproc)" --target engine_tests
+else
+  cmake --build "$build" -j"$(nproc)"
+fi
 
 export QT_QPA_PLATFORM=offscreen
 if [ "$mode" = tsan ]; then
