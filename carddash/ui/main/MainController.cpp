@@ -1,0 +1,514 @@
+// The main window's decisions: panels, buttons, the connection display and
+// tray icon, the status pictures, the clock, removal and the close request.
+#include "carddash/ui/MainController.h"
+
+#include "carddash/AppLog.h"
+#include "carddash/CardMessages.h"
+#include "carddash/DeviceDetection.h"
+#include "carddash/DialThread.h"
+#include "carddash/RasConnection.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/MainNames.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+#include "platform/Ras.h"
+
+#include <ctime>
+#include <mutex>
+
+namespace carddash::ui {
+namespace {
+
+std::mutex g_clockLock;
+
+// The button of each panel pair but the first.
+constexpr std::pair<int, int> kPanelButtons[] = {{kIdcRecords, kPanelRecords},
+                                                 {kIdcVoice, kPanelDialPad},
+                                                 {kIdcCallRecords, kPanelCallRecords},
+                                                 {kIdcWriteMessage, kPanelWriteMessage},
+                                                 {kIdcReadMessage, kPanelReadMessage}};
+
+} // namespace
+
+// ---- CNetworkClock
+
+CNetworkClock &CNetworkClock::Instance()
+{
+    static CNetworkClock clock;
+    return clock;
+}
+
+void CNetworkClock::Set(int64_t time)
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    if (m_set) return;
+    m_set = true;
+    m_time = time;
+    m_tick = platform::GetTickCount64();
+}
+
+bool CNetworkClock::IsSet() const
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    return m_set;
+}
+
+int64_t CNetworkClock::Now() const
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    if (!m_set) return static_cast<int64_t>(std::time(nullptr));
+    return m_time + static_cast<int64_t>((platform::GetTickCount64() - m_tick) / 1000);
+}
+
+void CNetworkClock::Reset()
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    m_set = false;
+    m_time = 0;
+    m_tick = 0;
+}
+
+// ---- CMainController
+
+CMainController::CMainController(IMainView &view, IMainSession &session, int lockType)
+    : m_view(view), m_session(session), m_lockType(lockType), m_pages(ReadOperatorPages())
+{
+}
+
+void CMainController::SetLockType(int lockType)
+{
+    m_lockType = lockType;
+    m_view.ShowLockState(lockType);
+    EnableButtons();
+}
+
+void CMainController::Build()
+{
+    m_view.ShowItem(kIdcPortal, false);
+    for (int id = kIdcSignalLevel0; id <= kIdcNoService; ++id)
+        m_view.ShowItem(id, false);
+    ShowOnly(kIdcNetworkType0, 3, 0);
+    m_view.ShowItem(kIdcNewMessage, false);
+    m_view.ShowItem(kIdcVoiceMail, false);
+    m_view.ShowItem(kIdcConnectedPicture, false);
+    m_view.SetConnectionText(IdleConnectionText(kDialIdle));
+    m_view.SetConnectPhase(kPhaseDisconnected);
+    ShowPanel(kPanelConnect);
+    m_view.ShowLockState(m_lockType);
+    EnableButtons();
+    m_view.SetTimer(kTimerClock, kClockPeriodMs);
+    m_view.SetTimer(kTimerPoll, kPollPeriodMs);
+    // The clock and the signal are shown at once rather than after the
+    // timers' first periods.
+    m_view.PostMessage(kMsgClock, static_cast<uintptr_t>(CNetworkClock::Instance().Now()), 0);
+    m_session.PollNetwork();
+}
+
+void CMainController::EnableButtons()
+{
+    for (const auto &[id, enabled] : ButtonEnabling(m_lockType, m_noRuim))
+        m_view.EnableItem(id, enabled);
+    // A pair this window does not have cannot be opened.
+    for (const auto &[id, panel] : kPanelButtons)
+        if (!m_view.HasPanel(panel)) m_view.EnableItem(id, false);
+}
+
+void CMainController::ShowPanel(int n)
+{
+    if (n < kPanelConnect || n > kPanelReadMessage || !m_view.HasPanel(n)) return;
+    if (n == m_currentPanel && !(n == kPanelReadMessage && !m_session.MessagesLoaded())) return;
+    m_currentPanel = n;
+    m_view.ShowPanel(n);
+}
+
+void CMainController::ShowOnly(int first, int count, int shown)
+{
+    for (int id = first; id < first + count; ++id)
+        m_view.ShowItem(id, id == shown);
+}
+
+bool CMainController::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    switch (message) {
+    case kMsgNewMessageNotice:
+        OnNewMessageNotice(wParam, lParam);
+        return true;
+    case kMsgStorageFullNotice:
+        m_view.ShowMessage(GetText(kTextStorageFull), platform::MB_OK | platform::MB_ICONWARNING);
+        return true;
+    case kMsgReadArrivedMessage:
+        m_session.ReadArrivedMessage(wParam, lParam);
+        return true;
+    case kMsgDialEvent:
+        OnDialEvent(static_cast<uint32_t>(lParam));
+        return true;
+    case kMsgSignal:
+        OnSignal(wParam, lParam);
+        return true;
+    case kMsgClock:
+        OnClock(static_cast<int64_t>(wParam));
+        return true;
+    case kMsgDisconnected:
+        OnDisconnected();
+        return true;
+    case kMsgConnected:
+        OnConnected();
+        return true;
+    case kMsgVoiceMessage:
+        m_view.ShowMessage(GetText(kTextVoiceMessage), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return true;
+    case kMsgNetworkName:
+        m_view.SetOperatorName(m_session.NetworkName());
+        return true;
+    case kMsgSuspend:
+        m_session.Shutdown();
+        m_view.EndMessageLoop();
+        return true;
+    case kMsgDeviceRemoved:
+        OnDeviceRemoved();
+        return true;
+    case kMsgNetworkType:
+        OnNetworkType(wParam);
+        return true;
+    case kMsgNamesChanged:
+    case 1054:
+    case kMsgCallNotice:
+    case kMsgTrayConnected:
+        return true; // nothing of this window changes
+    default:
+        return false;
+    }
+}
+
+void CMainController::OnTimer(unsigned id)
+{
+    switch (id) {
+    case kTimerClock:
+        m_view.PostMessage(kMsgClock, static_cast<uintptr_t>(CNetworkClock::Instance().Now()), 0);
+        break;
+    case kTimerTraffic:
+        if (m_session.DialState() == kDialConnected) UpdateTrafficDisplay();
+        break;
+    case kTimerPoll:
+        m_session.PollNetwork();
+        break;
+    case kTimerRemovalEnd:
+        m_view.KillTimer(kTimerRemovalEnd);
+        m_view.PostClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainController::OnDialEvent(uint32_t state)
+{
+    // From the first dial-up event on, the modem port belongs to the
+    // connection: DevService cannot be polled.
+    if (UsesDevService() && !m_pollingStopped) {
+        m_view.KillTimer(kTimerPoll);
+        m_pollingStopped = true;
+    }
+    const std::string text = StateText(state);
+    if (!text.empty()) m_view.SetConnectionText(text);
+    if (state == platform::kRasConnected) {
+        if (UsesDevService())
+            for (int id = kIdcSignalLevel0; id <= kIdcNoService; ++id)
+                m_view.ShowItem(id, false);
+        m_view.ShowItem(kIdcConnectedPicture, true);
+        OnConnected();
+    } else {
+        m_view.ShowItem(kIdcPortalConnect, false);
+        m_view.ShowItem(kIdcPortal, false);
+    }
+}
+
+void CMainController::OnConnected()
+{
+    int mode = 0;
+    const bool highSpeed = m_session.QuerySystemMode(mode) && mode == 0;
+    const ConnectedTrayTexts texts = ConnectedTrayTextNumbers(platform::UserDefaultUILanguage(), highSpeed);
+    m_trayTip = texts.tip;
+    m_view.AddConnectedTray(ConnectedTrayIcon(GetOsCode(), kTrafficIdle), GetText(texts.tip), GetText(texts.title),
+                            GetText(texts.text));
+    m_connectedTray = true;
+    m_view.SetTimer(kTimerTraffic, kTrafficPeriodMs);
+    m_view.SetConnectPhase(kPhaseConnected);
+    m_view.ShowItem(kIdcPortal, true);
+    m_view.ShowItem(kIdcPortalConnect, false);
+
+    if (m_portalPending) {
+        m_portalPending = false;
+        m_view.OpenPage(m_pages.portal);
+    } else if (m_afterConnectPending) {
+        m_afterConnectPending = false;
+        m_view.OpenPage(m_pages.download);
+        return;
+    } else {
+        m_view.OpenPage(m_pages.home);
+        if (m_portalPending) {
+            m_portalPending = false;
+            m_view.OpenPage(m_pages.portal);
+        }
+    }
+    if (m_afterConnectPending) {
+        m_afterConnectPending = false;
+        m_view.OpenPage(m_pages.download);
+    }
+}
+
+void CMainController::OnDisconnected()
+{
+    if (UsesDevService()) {
+        m_view.SetTimer(kTimerPoll, kPollPeriodMs);
+        m_pollingStopped = false;
+    }
+    m_session.PollNetwork();
+    m_view.KillTimer(kTimerTraffic);
+    m_view.SetConnectionText(GetText(kTextConnectionDropped));
+    m_view.ShowItem(kIdcConnectedPicture, false);
+    if (m_connectedTray) m_view.DeleteConnectedTray();
+    m_connectedTray = false;
+    m_view.ShowItem(kIdcPortalConnect, true);
+    m_view.ShowItem(kIdcPortal, false);
+    m_view.SetConnectPhase(kPhaseDisconnected);
+    m_view.ReloadRecords();
+}
+
+void CMainController::UpdateTrafficDisplay()
+{
+    const TTrafficBlock block = m_session.UpdateTraffic();
+    m_view.SetConnectionText(BuildConnectionText(block));
+    if (!m_connectedTray) return;
+    const int kind = TrafficKind(block.receiveRate, block.sendRate);
+    m_view.ModifyConnectedTray(ConnectedTrayIcon(GetOsCode(), kind), GetText(m_trayTip));
+}
+
+void CMainController::OnSignal(uintptr_t level, intptr_t noService)
+{
+    const int shown = SignalPicture(level, noService);
+    for (int id = kIdcSignalLevel0; id <= kIdcNoService; ++id)
+        m_view.ShowItem(id, id == shown);
+    if (level > 0 && level <= 5 && !CNetworkClock::Instance().IsSet()) {
+        int64_t time = 0;
+        if (m_session.QueryNetworkTime(time)) {
+            CNetworkClock::Instance().Set(time);
+            m_view.PostMessage(kMsgClock, static_cast<uintptr_t>(CNetworkClock::Instance().Now()), 0);
+        }
+    }
+}
+
+void CMainController::OnNetworkType(uintptr_t type)
+{
+    ShowOnly(kIdcNetworkType0, 3, NetworkTypePicture(type));
+}
+
+void CMainController::OnClock(int64_t time)
+{
+    m_view.SetClockText(ClockText(time), m_firstClock);
+    m_firstClock = false;
+}
+
+void CMainController::OnNewMessageNotice(uintptr_t wParam, intptr_t lParam)
+{
+    const Announcement announcement = NewMessageAnnouncement(wParam, lParam);
+    m_view.PlaySound(kSoundMessage, false);
+    m_view.ShowNotice(GetText(kTextNoticeTitle), announcement.title, announcement.line);
+    m_view.ShowItem(lParam == -1 ? kIdcVoiceMail : kIdcNewMessage, true);
+    if (m_lockType != 1) ShowPanel(kPanelReadMessage);
+}
+
+void CMainController::OnDeviceRemoved()
+{
+    if (m_removalHandled) return;
+    // Another device went: the card is still here.
+    if (m_session.IsDeviceDetected()) return;
+    m_removalHandled = true;
+    m_deviceRemoved = true;
+    WriteAppLog("Device removed");
+    m_session.StoreConnectionRecord();
+    m_session.DeviceGone();
+    m_view.ShowMainBalloon(kRemovalBalloonTitle, GetText(kTextCardRemoved));
+    // The balloon stays for its time; then the window closes (the close
+    // request allows it at once: the card is gone).
+    m_view.SetTimer(kTimerRemovalEnd, kRemovalBalloonMs);
+}
+
+void CMainController::OnCommand(int id)
+{
+    switch (id) {
+    case kIdcConnect:
+        ShowPanel(kPanelConnect);
+        break;
+    case kIdcRecords:
+        ShowPanel(kPanelRecords);
+        break;
+    case kIdcVoice:
+        OnVoiceButton();
+        break;
+    case kIdcCallRecords:
+        ShowPanel(kPanelCallRecords);
+        break;
+    case kIdcWriteMessage:
+        if (!OnlineThroughModem())
+            ShowPanel(kPanelWriteMessage);
+        else
+            m_view.ShowMessage(GetText(kTextOnlineLocked), platform::MB_OK | platform::MB_ICONINFORMATION);
+        break;
+    case kIdcReadMessage:
+        if (!OnlineThroughModem() || m_session.MessagesLoaded())
+            ShowPanel(kPanelReadMessage);
+        else
+            m_view.ShowMessage(GetText(kTextReadMessagesFirst), platform::MB_OK | platform::MB_ICONINFORMATION);
+        break;
+    case kIdcPortalConnect:
+        OnPortalConnect();
+        break;
+    case kIdcPortal:
+        m_view.OpenPage(m_pages.portal);
+        break;
+    case kCmdDialerUpgrade:
+        OnDialerUpgrade();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainController::OnVoiceButton()
+{
+    int mode = 1;
+    if (m_session.QueryNetworkMode(mode) && mode == 0) {
+        // The card works in its data-only mode.
+        m_view.ShowMessage(GetText(kTextDataOnlyMode), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    if (m_session.UsesRelayer() || m_session.DialState() == kDialIdle)
+        ShowPanel(kPanelDialPad);
+    else
+        m_view.ShowMessage(GetText(kTextOnlineLocked), platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+void CMainController::StartConnecting()
+{
+    if (m_session.StartDialThread()) {
+        m_view.SetConnectPhase(kPhaseConnecting);
+        m_view.SetConnectionText(IdleConnectionText(kDialDialing));
+    }
+}
+
+void CMainController::OnPortalConnect()
+{
+    m_portalPending = true;
+    if (m_session.CallActive())
+        m_view.ShowMessage(GetText(kTextCallActive), platform::MB_OK | platform::MB_ICONINFORMATION);
+    else if (m_session.DialState() == kDialIdle)
+        StartConnecting();
+}
+
+void CMainController::OnDialerUpgrade()
+{
+    if (m_session.DialState() == kDialConnected)
+        m_view.OpenPage(m_pages.download);
+    else
+        m_afterConnectPending = true;
+    if (m_session.CallActive())
+        m_view.ShowMessage(GetText(kTextCallActive), platform::MB_OK | platform::MB_ICONINFORMATION);
+    else if (m_session.DialState() == kDialIdle)
+        StartConnecting();
+}
+
+void CMainController::Connect()
+{
+    if (m_session.CallActive()) {
+        m_view.ShowMessage(GetText(kTextCallActive), platform::MB_OK);
+        return;
+    }
+    if (m_session.DialState() == kDialIdle) StartConnecting();
+}
+
+void CMainController::Disconnect()
+{
+    if (m_view.ShowMessage(GetText(kTextAskDisconnect), platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+        platform::IDYES)
+        return;
+    m_session.Disconnect();
+    m_view.SetConnectPhase(kPhaseDisconnecting);
+}
+
+bool CMainController::OnCloseRequest()
+{
+    if (!m_session.IsDeviceDetected()) return true;
+    // Without a service and without a connection there is nothing to end.
+    // (While DevService's port belongs to a connection there is no service
+    // either; that connection is still asked about below.)
+    if (!m_session.HasService() && m_session.DialState() == kDialIdle) return true;
+
+    if (m_session.DialState() != kDialIdle) {
+        if (m_deviceRemoved) {
+            m_view.ShowMessage(GetText(kTextDroppedAtExit), platform::MB_OK);
+        } else if (!m_quietClose &&
+                   m_view.ShowMessage(GetText(kTextAskExitOnline), platform::MB_OKCANCEL | platform::MB_ICONQUESTION) ==
+                       platform::IDCANCEL) {
+            return false;
+        }
+        m_session.Shutdown();
+    }
+    if (m_session.CallActive()) {
+        if (m_deviceRemoved) {
+            m_view.ShowMessage(GetText(kTextCallEndedAtExit), platform::MB_OK);
+        } else if (!m_quietClose &&
+                   m_view.ShowMessage(GetText(kTextAskEndCall), platform::MB_OKCANCEL | platform::MB_ICONQUESTION) ==
+                       platform::IDCANCEL) {
+            return false;
+        }
+        m_session.EndCall();
+        for (uint32_t waited = 0; m_session.CallActive() && waited < kCloseCallWaitMs; waited += kCloseCallPollMs)
+            platform::Sleep(kCloseCallPollMs);
+    }
+    if (m_session.IsPowerOffModel()) m_session.PowerOff(false);
+    m_session.EndAccelerationClient();
+    platform::Sleep(kClosePauseMs);
+    return true;
+}
+
+// ---- Menus
+
+CPopupMenu CMainController::SettingMenu() const
+{
+    CPopupMenu menu;
+    const int dialState = m_session.DialState();
+    menu.Append(kCmdSettings, GetText(kTextSettingsMenu));
+    menu.Enable(kCmdSettings, m_lockType != 1 && dialState == kDialIdle);
+    // Call forwarding and call waiting are not offered from this menu.
+    menu.AppendSeparator();
+    menu.Append(kCmdLockCode, GetText(m_lockType != 0 ? kTextUnlockCodeMenu : kTextLockCodeMenu));
+    menu.Append(kCmdChangeLockCode, GetText(kTextChangeLockCodeMenu));
+    menu.AppendSeparator();
+    menu.Append(kCmdDialerUpgrade, GetText(kTextDialerUpgrade));
+    menu.Enable(kCmdDialerUpgrade, dialState != kDialDialing && dialState != kDialHangingUp);
+    return menu;
+}
+
+CPopupMenu CMainController::HelpMenu() const
+{
+    CPopupMenu menu;
+    menu.Append(kCmdHelp, GetText(kTextHelpMenu));
+    menu.Append(kCmdAbout, GetText(kTextAbout));
+    return menu;
+}
+
+CPopupMenu CMainController::TrayMenu() const
+{
+    CPopupMenu menu;
+    menu.Append(kCmdRestore, GetText(kTextRestore) + "(&R)");
+    menu.Append(kCmdMinimise, GetText(kTextTipMinimise) + "(&N)");
+    menu.AppendSeparator();
+    menu.Append(kCmdClose, GetText(kTextTipClose) + "(&C)");
+    menu.AppendSeparator();
+    menu.Append(kCmdAbout, GetText(kTextAbout));
+    return menu;
+}
+
+} // namespace carddash::ui

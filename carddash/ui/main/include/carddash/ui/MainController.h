@@ -1,0 +1,202 @@
+// CMainController: what the dashboard's main window decides, without
+// widgets. The window (CCardDashDlg) forwards its messages, timers, button
+// commands and close requests here; the controller answers by telling the
+// window what to show (IMainView) and the device session what to do
+// (IMainSession). Tests drive it with a recording view and a scripted
+// session.
+#pragma once
+
+#include "carddash/TrafficMeter.h"
+#include "carddash/ui/MainRules.h"
+#include "carddash/ui/PopupMenu.h"
+
+#include <cstdint>
+#include <string>
+
+namespace carddash::ui {
+
+// What the window shows. Every call comes on the window's thread.
+class IMainView {
+public:
+    virtual void ShowItem(int id, bool show) = 0;
+    virtual void EnableItem(int id, bool enable) = 0;
+    // Whether the window has the panel pair n (1 to 6).
+    virtual bool HasPanel(int n) = 0;
+    // Shows pair n in the two panel areas.
+    virtual void ShowPanel(int n) = 0;
+    // The left connect panel: its connection text (control 1023) and
+    // operator name (1019).
+    virtual void SetConnectionText(const std::string &text) = 0;
+    virtual void SetOperatorName(const std::string &text) = 0;
+    // The right connect panel's buttons (kPhase...).
+    virtual void SetConnectPhase(int phase) = 0;
+    // The records panel reads the record list again.
+    virtual void ReloadRecords() = 0;
+    // The clock's text; the first time the clock is widened to the left.
+    virtual void SetClockText(const std::string &text, bool first) = 0;
+    // The panels, the icon and the painted "Locked" follow the lock type.
+    virtual void ShowLockState(int lockType) = 0;
+    virtual void SetTimer(unsigned id, uint32_t periodMs) = 0;
+    virtual void KillTimer(unsigned id) = 0;
+    // The connected tray icon (1060): added with its balloon, modified, deleted.
+    virtual void AddConnectedTray(int icon, const std::string &tip, const std::string &title,
+                                  const std::string &text) = 0;
+    virtual void ModifyConnectedTray(int icon, const std::string &tip) = 0;
+    virtual void DeleteConnectedTray() = 0;
+    // A balloon of the main tray icon.
+    virtual void ShowMainBalloon(const std::string &title, const std::string &text) = 0;
+    // A message box with caption text 561; the button pressed.
+    virtual int ShowMessage(const std::string &text, unsigned type) = 0;
+    // The sliding notice.
+    virtual void ShowNotice(const std::string &title, const std::string &message, const std::string &detail) = 0;
+    // A sound file relative to the program folder, played asynchronously.
+    virtual void PlaySound(const std::string &file, bool loop) = 0;
+    virtual void StopSounds() = 0;
+    virtual void OpenPage(const std::string &address) = 0;
+    virtual void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
+    // A close request to the window, and the end of its message loop.
+    virtual void PostClose() = 0;
+    virtual void EndMessageLoop() = 0;
+
+protected:
+    ~IMainView() = default;
+};
+
+// What the window asks of the device session.
+class IMainSession {
+public:
+    virtual int DialState() = 0;
+    virtual bool UsesRelayer() = 0;
+    virtual bool HasService() = 0;
+    virtual bool IsDeviceDetected() = 0;
+    virtual void PollNetwork() = 0;
+    virtual bool StartDialThread() = 0;
+    // The connect panel's disconnect: the dial thread hangs up.
+    virtual void Disconnect() = 0;
+    virtual void Shutdown() = 0;
+    // The traffic meter brought up to date.
+    virtual TTrafficBlock UpdateTraffic() = 0;
+    // The common service's answers; false when the query failed.
+    virtual bool QuerySystemMode(int &mode) = 0;
+    virtual bool QueryNetworkTime(int64_t &time) = 0;
+    // The network mode query (slot 22) with its result preset to non-zero:
+    // true when the result came back 0.
+    virtual bool QueryNetworkMode(int &mode) = 0;
+    // The model test of the card (power off at exit) and the power-off call.
+    virtual bool IsPowerOffModel() = 0;
+    virtual void PowerOff(bool flag) = 0;
+    virtual bool MessagesLoaded() = 0;
+    virtual std::string NetworkName() = 0;
+    // The card's new message (1040), read by the message workflows.
+    virtual void ReadArrivedMessage(uintptr_t index, intptr_t box) = 0;
+    // Calls.
+    virtual bool CallActive() = 0;
+    virtual void EndCall() = 0;
+    virtual void DeviceGone() = 0;
+    // Stores the record of the connection that the card's removal cut.
+    virtual void StoreConnectionRecord() = 0;
+    // Ends the acceleration client's processes.
+    virtual void EndAccelerationClient() = 0;
+
+protected:
+    ~IMainSession() = default;
+};
+
+// The process-wide network clock: the card's time captured once, moved on
+// by the tick count since.
+class CNetworkClock {
+public:
+    static CNetworkClock &Instance();
+    // Stores the time and the tick count the first time only.
+    void Set(int64_t time);
+    bool IsSet() const;
+    // The captured time plus the whole seconds since, or the PC's time.
+    int64_t Now() const;
+    // Forgets the capture (tests).
+    void Reset();
+
+private:
+    bool m_set = false;
+    int64_t m_time = 0;
+    uint64_t m_tick = 0;
+};
+
+class CMainController {
+public:
+    CMainController(IMainView &view, IMainSession &session, int lockType);
+
+    // ---- State of the start-up (Part of the window's life).
+    int LockType() const { return m_lockType; }
+    void SetLockType(int lockType);
+    bool NoRuimMode() const { return m_noRuim; }
+    void SetNoRuimMode(bool on) { m_noRuim = on; }
+    bool QuietClose() const { return m_quietClose; }
+    void SetQuietClose(bool on) { m_quietClose = on; }
+    bool DeviceRemoved() const { return m_deviceRemoved; }
+    int CurrentPanel() const { return m_currentPanel; }
+
+    // The window is built: buttons, panels, lock display, timers 1001 and 1004.
+    void Build();
+    // Enables the buttons by the lock type (and the panels the window has).
+    void EnableButtons();
+    void ShowPanel(int n);
+
+    // A posted message; false when the controller does not handle it.
+    bool OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    void OnTimer(unsigned id);
+    // A button of the main window or a menu command.
+    void OnCommand(int id);
+    // The close request: true when the window may close now.
+    bool OnCloseRequest();
+
+    // The menus as they are shown now. The Setting menu's PIN entries
+    // (32783, 32784) are added by the window where the PIN flows run.
+    CPopupMenu SettingMenu() const;
+    CPopupMenu HelpMenu() const;
+    CPopupMenu TrayMenu() const;
+
+    // The connect panel's buttons (the right connect panel forwards them).
+    void Connect();
+    void Disconnect();
+    bool PortalPending() const { return m_portalPending; }
+    bool AfterConnectPending() const { return m_afterConnectPending; }
+
+private:
+    void OnDialEvent(uint32_t state);
+    void OnConnected();
+    void OnDisconnected();
+    void OnSignal(uintptr_t level, intptr_t noService);
+    void OnNetworkType(uintptr_t type);
+    void OnClock(int64_t time);
+    void OnDeviceRemoved();
+    void UpdateTrafficDisplay();
+    void OnNewMessageNotice(uintptr_t wParam, intptr_t lParam);
+    void OnVoiceButton();
+    void OnPortalConnect();
+    void OnDialerUpgrade();
+    void StartConnecting();
+    void ShowOnly(int first, int count, int shown);
+    bool UsesDevService() { return !m_session.UsesRelayer(); }
+    bool OnlineThroughModem() { return !m_session.UsesRelayer() && m_session.DialState() != 0; }
+
+    IMainView &m_view;
+    IMainSession &m_session;
+    int m_lockType;
+    bool m_noRuim = false;
+    bool m_quietClose = false;
+    bool m_deviceRemoved = false;
+    bool m_removalHandled = false;
+    bool m_firstClock = true;
+    bool m_pollingStopped = false;
+    bool m_connectedTray = false;
+    int m_currentPanel = 0;
+    bool m_portalPending = false;
+    bool m_afterConnectPending = false;
+    int m_trayTip = 0;
+    OperatorPages m_pages;
+};
+
+// The timer that ends the program after the card's removal balloon.
+constexpr unsigned kTimerRemovalEnd = 1011;
+
+} // namespace carddash::ui

@@ -1,0 +1,463 @@
+// The main window's controller without a window: buttons by lock state,
+// panels, status pictures and the clock, the connection display through a
+// dial-up run, the tray icon, the operator's pages, the close request,
+// card removal, the voice and connect buttons and the menus.
+#include "MainFakes.h"
+
+#include "carddash/CoreNames.h"
+#include "carddash/DialThread.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/MainRules.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Ras.h"
+#include "platform/Registry.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace carddash;
+using namespace carddash::ui;
+using namespace maintest;
+
+namespace {
+
+class Controller : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.Set("TZ", "UTC");
+        env.Set("LANG", "en_US.UTF-8");
+        tzset();
+        ASSERT_TRUE(TextTable().LoadFile(CARDDASH_UI_LOCALIZE_DIR "/en/resource.txt"));
+        CNetworkClock::Instance().Reset();
+    }
+    void TearDown() override
+    {
+        TextTable().LoadFromText("");
+        CNetworkClock::Instance().Reset();
+        tzset();
+    }
+    CMainController &Make(int lockType = 0)
+    {
+        controller = std::make_unique<CMainController>(view, session, lockType);
+        controller->Build();
+        return *controller;
+    }
+    void Post(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0)
+    {
+        ASSERT_TRUE(controller->OnMessage(message, wParam, lParam)) << message;
+    }
+
+    platform_testing::TempEnvironment env;
+    platform::ManualClock clock;
+    platform::ScopedClock useClock{clock};
+    RecordingView view;
+    ScriptedSession session;
+    std::unique_ptr<CMainController> controller;
+};
+
+TEST_F(Controller, ButtonsFollowTheLockTypeAndTheNoRuimMode)
+{
+    const std::vector<int> lockable = {kIdcConnect,     kIdcVoice,         kIdcPhonebook,
+                                       kIdcReadMessage, kIdcWriteMessage,  kIdcCallRecords,
+                                       kIdcRecords,     kIdcPortalConnect, kIdcPortal};
+    for (int lockType : {0, 1, 2}) {
+        SCOPED_TRACE(lockType);
+        auto states = ButtonEnabling(lockType, false);
+        std::map<int, bool> byId(states.begin(), states.end());
+        EXPECT_TRUE(byId.at(kIdcSettings));
+        EXPECT_TRUE(byId.at(kIdcHelp));
+        for (int id : lockable)
+            EXPECT_EQ(byId.at(id), lockType != 1) << id;
+    }
+    auto states = ButtonEnabling(0, true);
+    std::map<int, bool> noRuim(states.begin(), states.end());
+    EXPECT_EQ(noRuim, (std::map<int, bool>{{kIdcConnect, false},
+                                           {kIdcVoice, true},
+                                           {kIdcPhonebook, false},
+                                           {kIdcReadMessage, false},
+                                           {kIdcWriteMessage, false},
+                                           {kIdcCallRecords, false},
+                                           {kIdcRecords, false},
+                                           {kIdcSettings, false}}));
+
+    // The window built with lock type 2: every button, but the pairs the
+    // window lacks cannot be opened.
+    Make(2);
+    EXPECT_EQ(view.lockShown, 2);
+    EXPECT_TRUE(view.enabled.at(kIdcConnect));
+    EXPECT_TRUE(view.enabled.at(kIdcRecords));
+    EXPECT_FALSE(view.enabled.at(kIdcVoice)) << "no dial pad in this window";
+    controller->SetLockType(1);
+    EXPECT_EQ(view.lockShown, 1);
+    EXPECT_FALSE(view.enabled.at(kIdcConnect));
+    EXPECT_FALSE(view.enabled.at(kIdcRecords));
+}
+
+TEST_F(Controller, BuildStartsTheTimersAndShowsTheConnectPanel)
+{
+    Make();
+    EXPECT_EQ(view.timers, (std::map<unsigned, uint32_t>{{kTimerClock, 15000}, {kTimerPoll, 5000}}));
+    EXPECT_EQ(view.panelShows, std::vector<int>{kPanelConnect});
+    EXPECT_EQ(view.phases, std::vector<int>{kPhaseDisconnected});
+    EXPECT_EQ(view.connectionText, "\r\n\r\n\r\n" + GetText(211));
+    EXPECT_FALSE(view.IsShown(kIdcPortal));
+    EXPECT_EQ(session.polls, 1);
+
+    // Pressing the active panel's button again does nothing.
+    controller->OnCommand(kIdcConnect);
+    controller->OnCommand(kIdcRecords);
+    controller->OnCommand(kIdcRecords);
+    EXPECT_EQ(view.panelShows, (std::vector<int>{kPanelConnect, kPanelRecords}));
+    // The read panel is entered again while the messages are not loaded.
+    view.panels.insert(kPanelReadMessage);
+    controller->ShowPanel(kPanelReadMessage);
+    controller->ShowPanel(kPanelReadMessage);
+    session.messagesLoaded = true;
+    controller->ShowPanel(kPanelReadMessage);
+    EXPECT_EQ(view.panelShows, (std::vector<int>{1, 2, 6, 6}));
+}
+
+TEST_F(Controller, SignalAndNetworkTypePictures)
+{
+    Make();
+    struct Case {
+        uintptr_t level;
+        intptr_t noService;
+        int shown;
+    } cases[] = {{0, 0, kIdcSignalLevel0}, {3, 0, kIdcSignalLevel1 + 2}, {5, 0, kIdcSignalLevel1 + 4},
+                 {5, 1, kIdcNoService},    {0, 1, kIdcNoService},        {6, 0, kIdcNoService}};
+    for (const Case &c : cases) {
+        Post(kMsgSignal, c.level, c.noService);
+        EXPECT_EQ(view.ShownAmong(kIdcSignalLevel0, 7), std::vector<int>{c.shown}) << c.level << "/" << c.noService;
+    }
+    // The first level above 0 read the card's time once and showed the clock.
+    EXPECT_EQ(session.timeQueries, 1);
+    ASSERT_FALSE(view.posted.empty());
+    EXPECT_EQ(view.posted.back().message, kMsgClock);
+    EXPECT_EQ(static_cast<int64_t>(view.posted.back().wParam), session.networkTime);
+
+    for (uintptr_t type : {0u, 1u, 2u}) {
+        Post(kMsgNetworkType, type);
+        EXPECT_EQ(view.ShownAmong(kIdcNetworkType0, 3), std::vector<int>{kIdcNetworkType0 + static_cast<int>(type)});
+    }
+    Post(kMsgNetworkType, 3);
+    EXPECT_TRUE(view.ShownAmong(kIdcNetworkType0, 3).empty());
+}
+
+TEST_F(Controller, ClockMovesOnlyOnItsFirstUpdateAndFollowsTheNetworkTime)
+{
+    Make();
+    Post(kMsgClock, 1210064703);
+    Post(kMsgClock, 1210064763);
+    ASSERT_EQ(view.clocks.size(), 2u);
+    EXPECT_TRUE(view.clocks[0].second);
+    EXPECT_FALSE(view.clocks[1].second);
+    EXPECT_EQ(view.clocks[1].first, ClockText(1210064763));
+
+    CNetworkClock::Instance().Set(1000);
+    CNetworkClock::Instance().Set(5000); // only the first capture counts
+    clock.Advance(15500);
+    view.posted.clear();
+    controller->OnTimer(kTimerClock);
+    ASSERT_EQ(view.posted.size(), 1u);
+    EXPECT_EQ(view.posted[0].message, kMsgClock);
+    EXPECT_EQ(view.posted[0].wParam, 1015u);
+}
+
+TEST_F(Controller, ADialUpRunThroughTheDisplayAndTheTray)
+{
+    Make();
+    controller->Connect();
+    EXPECT_EQ(session.dials, 1);
+    EXPECT_EQ(view.phases.back(), kPhaseConnecting);
+
+    // The first dial-up event stops polling DevService: the port is the connection's.
+    Post(kMsgDialEvent, 0, platform::kRasOpenPort);
+    EXPECT_EQ(view.timers.count(kTimerPoll), 0u);
+    EXPECT_EQ(view.connectionText, GetText(123));
+    EXPECT_FALSE(view.IsShown(kIdcPortalConnect));
+    session.dialState = kDialConnected;
+    session.systemModeOk = false; // the service is released: 1X texts
+    Post(kMsgDialEvent, 0, platform::kRasConnected);
+    EXPECT_TRUE(view.ShownAmong(kIdcSignalLevel0, 7).empty()) << "the signal cannot be read while connected";
+    EXPECT_TRUE(view.IsShown(kIdcConnectedPicture));
+    EXPECT_TRUE(view.trayAdded);
+    EXPECT_EQ(view.trayTip, GetText(600));
+    EXPECT_EQ(view.balloon, GetText(602) + "|" + GetText(604));
+    EXPECT_EQ(view.timers.at(kTimerTraffic), 1000u);
+    EXPECT_EQ(view.phases.back(), kPhaseConnected);
+    EXPECT_TRUE(view.IsShown(kIdcPortal));
+    EXPECT_FALSE(view.IsShown(kIdcPortalConnect));
+    EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultHomePage});
+
+    // Each second: the connection text and the tray icon of the traffic.
+    session.traffic.startTime = 1210064703;
+    session.traffic.elapsed = 65;
+    session.traffic.sent = 1536;
+    session.traffic.receiveRate = 2048;
+    controller->OnTimer(kTimerTraffic);
+    EXPECT_EQ(view.connectionText, BuildConnectionText(session.traffic));
+    EXPECT_EQ(view.trayIcon, 415) << "XP, receiving only";
+    EXPECT_EQ(view.trayTip, GetText(600));
+
+    // Hanging up: the thread posts 1044 once the device is open again.
+    view.answers = {platform::IDYES};
+    controller->Disconnect();
+    EXPECT_EQ(view.boxes.back(), GetText(kTextAskDisconnect));
+    EXPECT_EQ(session.disconnects, 1);
+    EXPECT_EQ(view.phases.back(), kPhaseDisconnecting);
+    session.dialState = kDialIdle;
+    const int polls = session.polls;
+    Post(kMsgDisconnected);
+    EXPECT_EQ(view.timers.count(kTimerTraffic), 0u);
+    EXPECT_EQ(view.timers.at(kTimerPoll), 5000u);
+    EXPECT_EQ(session.polls, polls + 1);
+    EXPECT_EQ(view.connectionText, GetText(kTextConnectionDropped));
+    EXPECT_FALSE(view.trayAdded);
+    EXPECT_FALSE(view.IsShown(kIdcConnectedPicture));
+    EXPECT_TRUE(view.IsShown(kIdcPortalConnect));
+    EXPECT_FALSE(view.IsShown(kIdcPortal));
+    EXPECT_EQ(view.phases.back(), kPhaseDisconnected);
+    EXPECT_EQ(view.reloads, 1);
+}
+
+TEST_F(Controller, DisconnectAnsweredNoKeepsTheConnection)
+{
+    Make();
+    session.dialState = kDialConnected;
+    view.answers = {platform::IDNO};
+    controller->Disconnect();
+    EXPECT_EQ(session.disconnects, 0);
+    EXPECT_EQ(view.phases.back(), kPhaseDisconnected);
+}
+
+TEST_F(Controller, WithRelayerPollingGoesOnAndTheSignalStays)
+{
+    session.relayer = true;
+    Make();
+    Post(kMsgSignal, 4, 0);
+    Post(kMsgDialEvent, 0, platform::kRasOpenPort);
+    EXPECT_EQ(view.timers.at(kTimerPoll), 5000u);
+    session.dialState = kDialConnected;
+    Post(kMsgDialEvent, 0, platform::kRasConnected);
+    EXPECT_EQ(view.ShownAmong(kIdcSignalLevel0, 7), std::vector<int>{kIdcSignalLevel1 + 3});
+    EXPECT_EQ(view.trayTip, GetText(611)) << "the system mode answered 0: high speed";
+}
+
+TEST_F(Controller, TrayIconsAndTextsBySystemLanguageAndTraffic)
+{
+    struct Case {
+        int os;
+        int icons[4];
+    } cases[] = {
+        {3, {407, 409, 411, 410}}, {6, {412, 412, 412, 413}}, {4, {414, 415, 408, 416}}, {1, {414, 415, 408, 416}}};
+    for (const Case &c : cases)
+        for (int kind = 0; kind < 4; ++kind)
+            EXPECT_EQ(ConnectedTrayIcon(c.os, kind), c.icons[kind]) << c.os;
+    EXPECT_EQ(TrafficKind(1, 1), kTrafficBoth);
+    EXPECT_EQ(TrafficKind(1, 0), kTrafficReceiving);
+    EXPECT_EQ(TrafficKind(0, 1), kTrafficSending);
+    EXPECT_EQ(TrafficKind(0, 0), kTrafficIdle);
+    EXPECT_EQ(ConnectedTrayTextNumbers(2052, false), (ConnectedTrayTexts{599, 601, 603}));
+    EXPECT_EQ(ConnectedTrayTextNumbers(2052, true), (ConnectedTrayTexts{610, 612, 614}));
+    EXPECT_EQ(ConnectedTrayTextNumbers(1033, false), (ConnectedTrayTexts{600, 602, 604}));
+    EXPECT_EQ(ConnectedTrayTextNumbers(1033, true), (ConnectedTrayTexts{611, 613, 615}));
+}
+
+TEST_F(Controller, PagesOpenedOnConnectionFollowWhatWasAsked)
+{
+    platform::RegistryKey key;
+    ASSERT_TRUE(key.Create(platform::RegHive::LocalMachine, kConfigKey));
+    ASSERT_TRUE(key.SetString("HomePage", "https://home.example/"));
+    Make();
+    // Portal-and-connect: the portal instead of the home page.
+    controller->OnCommand(kIdcPortalConnect);
+    EXPECT_TRUE(controller->PortalPending());
+    EXPECT_EQ(session.dials, 1);
+    session.dialState = kDialConnected;
+    Post(kMsgConnected);
+    EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultPortalPage});
+    EXPECT_FALSE(controller->PortalPending());
+
+    // The dialer upgrade while idle: the download page alone once connected.
+    session.dialState = kDialIdle;
+    view.pages.clear();
+    controller->OnCommand(kCmdDialerUpgrade);
+    EXPECT_TRUE(controller->AfterConnectPending());
+    EXPECT_EQ(session.dials, 2);
+    session.dialState = kDialConnected;
+    Post(kMsgConnected);
+    EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultDownloadPage});
+    // ... and at once while connected; a plain connection opens the home page.
+    view.pages.clear();
+    controller->OnCommand(kCmdDialerUpgrade);
+    Post(kMsgConnected);
+    EXPECT_EQ(view.pages, (std::vector<std::string>{kDefaultDownloadPage, "https://home.example/"}));
+    // The portal button while connected.
+    view.pages.clear();
+    controller->OnCommand(kIdcPortal);
+    EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultPortalPage});
+}
+
+TEST_F(Controller, CloseRequestAsksAboutTheConnectionAndTheCall)
+{
+    Make();
+    // Idle: closes after its pause, without a question.
+    const uint64_t start = clock.NowMs();
+    EXPECT_TRUE(controller->OnCloseRequest());
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_EQ(clock.NowMs() - start, 1000u);
+    EXPECT_EQ(session.accelerationEnds, 1);
+
+    // Connected: text 253; Cancel keeps the connection.
+    session.dialState = kDialConnected;
+    session.service = false; // DevService's port belongs to the connection
+    view.answers = {platform::IDCANCEL};
+    EXPECT_FALSE(controller->OnCloseRequest());
+    EXPECT_EQ(view.boxes.back(), GetText(kTextAskExitOnline));
+    EXPECT_EQ(session.shutdowns, 0);
+    view.answers = {platform::IDOK};
+    EXPECT_TRUE(controller->OnCloseRequest());
+    EXPECT_EQ(session.shutdowns, 1);
+
+    // A call: text 254; OK ends it and waits for the end (10 ms steps).
+    session.service = true;
+    session.callActive = true;
+    session.powerOffModel = true;
+    view.answers = {platform::IDOK};
+    EXPECT_TRUE(controller->OnCloseRequest());
+    EXPECT_EQ(view.boxes.back(), GetText(kTextAskEndCall));
+    EXPECT_EQ(session.callEnds, 1);
+    EXPECT_FALSE(session.callActive);
+    EXPECT_EQ(session.powerOffs, std::vector<bool>{false});
+
+    // Quiet close (a failed start-up) asks nothing.
+    const size_t boxes = view.boxes.size();
+    controller->SetQuietClose(true);
+    session.dialState = kDialConnected;
+    session.callActive = true;
+    EXPECT_TRUE(controller->OnCloseRequest());
+    EXPECT_EQ(view.boxes.size(), boxes);
+
+    // The card gone: closes at once.
+    session.detected = false;
+    session.dialState = kDialConnected;
+    EXPECT_TRUE(controller->OnCloseRequest());
+    EXPECT_EQ(view.boxes.size(), boxes);
+}
+
+TEST_F(Controller, CardRemovalIsHandledOnceAndOnlyWhenTheCardIsGone)
+{
+    Make();
+    Post(kMsgDeviceRemoved);
+    EXPECT_EQ(session.gone, 0) << "another device went";
+    EXPECT_FALSE(controller->DeviceRemoved());
+    session.detected = false;
+    Post(kMsgDeviceRemoved);
+    Post(kMsgDeviceRemoved);
+    EXPECT_EQ(session.gone, 1);
+    EXPECT_EQ(session.stored, 1);
+    EXPECT_TRUE(controller->DeviceRemoved());
+    EXPECT_EQ(view.mainBalloon, std::string(kRemovalBalloonTitle) + "|" + GetText(kTextCardRemoved));
+    EXPECT_EQ(view.timers.at(kTimerRemovalEnd), 5000u);
+    EXPECT_EQ(view.closes, 0) << "the balloon shows first";
+    controller->OnTimer(kTimerRemovalEnd);
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_EQ(view.timers.count(kTimerRemovalEnd), 0u);
+}
+
+TEST_F(Controller, ForbiddenActionsShowTheirTexts)
+{
+    view.panels = {1, 2, 3, 4, 5, 6};
+    Make();
+    // Data-only mode refuses the dial pad.
+    session.networkMode = 0;
+    controller->OnCommand(kIdcVoice);
+    EXPECT_EQ(view.boxes.back(), GetText(kTextDataOnlyMode));
+    // Online through the modem port: no dial pad, no message writing, and
+    // the read panel only once the messages were read.
+    session.networkMode = 2;
+    session.dialState = kDialConnected;
+    controller->OnCommand(kIdcVoice);
+    EXPECT_EQ(view.boxes.back(), GetText(kTextOnlineLocked));
+    controller->OnCommand(kIdcWriteMessage);
+    EXPECT_EQ(view.boxes.back(), GetText(kTextOnlineLocked));
+    controller->OnCommand(kIdcReadMessage);
+    EXPECT_EQ(view.boxes.back(), GetText(kTextReadMessagesFirst));
+    EXPECT_EQ(view.panelShows, std::vector<int>{1});
+    // With Relayer the dial pad opens while online.
+    session.relayer = true;
+    controller->OnCommand(kIdcVoice);
+    EXPECT_EQ(view.panelShows.back(), kPanelDialPad);
+
+    // Connecting during a call: text 273 and no dial.
+    session.relayer = false;
+    session.dialState = kDialIdle;
+    session.callActive = true;
+    controller->Connect();
+    controller->OnCommand(kIdcPortalConnect);
+    EXPECT_EQ(view.boxes.back(), GetText(kTextCallActive));
+    EXPECT_EQ(session.dials, 0);
+}
+
+TEST_F(Controller, NewMessagesAreAnnouncedAndOpenTheReadPanelUnlessLocked)
+{
+    view.panels = {1, 2, 6};
+    Make();
+    Post(kMsgNewMessageNotice, 0, 1);
+    EXPECT_EQ(view.sounds, std::vector<std::string>{kSoundMessage});
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_EQ(view.notices[0].rfind(GetText(kTextNoticeTitle) + "|", 0), 0u);
+    EXPECT_TRUE(view.IsShown(kIdcNewMessage));
+    EXPECT_EQ(view.panelShows.back(), kPanelReadMessage);
+
+    controller->SetLockType(1);
+    controller->ShowPanel(kPanelConnect);
+    Post(kMsgNewMessageNotice, 0, -1);
+    EXPECT_TRUE(view.IsShown(kIdcVoiceMail));
+    EXPECT_EQ(view.panelShows.back(), kPanelConnect) << "locked: no switch";
+
+    Post(kMsgReadArrivedMessage, 7, -1);
+    EXPECT_EQ(session.arrived, (std::vector<std::pair<uintptr_t, intptr_t>>{{7, -1}}));
+    session.networkName = "Orvane Net";
+    Post(kMsgNetworkName);
+    EXPECT_EQ(view.operatorName, "Orvane Net");
+    Post(kMsgSuspend);
+    EXPECT_EQ(session.shutdowns, 1);
+    EXPECT_TRUE(view.ended);
+    EXPECT_FALSE(controller->OnMessage(kMsgTrayMain, 0, 0)) << "the window's own";
+}
+
+TEST_F(Controller, MenusFollowTheLockAndTheConnection)
+{
+    Make();
+    CPopupMenu menu = controller->SettingMenu();
+    EXPECT_FALSE(menu.Find(kCmdSettings)->greyed);
+    EXPECT_EQ(menu.Find(kCmdLockCode)->text, GetText(kTextLockCodeMenu));
+    EXPECT_EQ(menu.Find(kCmdChangeLockCode)->text, GetText(kTextChangeLockCodeMenu));
+    EXPECT_EQ(menu.Find(kCmdForwarding), nullptr);
+    EXPECT_EQ(menu.Find(kCmdWaiting), nullptr);
+    EXPECT_FALSE(menu.Find(kCmdDialerUpgrade)->greyed);
+
+    session.dialState = kDialDialing;
+    menu = controller->SettingMenu();
+    EXPECT_TRUE(menu.Find(kCmdSettings)->greyed);
+    EXPECT_TRUE(menu.Find(kCmdDialerUpgrade)->greyed);
+    session.dialState = kDialConnected;
+    controller->SetLockType(2);
+    menu = controller->SettingMenu();
+    EXPECT_FALSE(menu.Find(kCmdDialerUpgrade)->greyed);
+    EXPECT_EQ(menu.Find(kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
+
+    const CPopupMenu tray = controller->TrayMenu();
+    std::vector<unsigned> commands;
+    for (const MenuItem &item : tray.VisibleItems())
+        commands.push_back(item.command);
+    EXPECT_EQ(commands, (std::vector<unsigned>{kCmdRestore, kCmdMinimise, 0, kCmdClose, 0, kCmdAbout}));
+    EXPECT_EQ(tray.Find(kCmdRestore)->text, GetText(kTextRestore) + "(&R)");
+    EXPECT_EQ(controller->HelpMenu().Find(kCmdHelp)->text, GetText(kTextHelpMenu));
+}
+
+} // namespace
