@@ -29,6 +29,34 @@ constexpr int kBmpClockFace = 177;
 constexpr int kBmpNoticeBackground = 266;
 constexpr int kIconApplication = 128;
 
+// The main window's status pictures: signal levels 0..5 are 310..315.
+constexpr int kBmpSignalLevel0 = 310;
+constexpr int kBmpNoService = 316;
+// Network types 0 (EV-DO), 1 (1X) and 2 (hybrid) are 317..319.
+constexpr int kBmpNetworkType0 = 317;
+constexpr int kBmpNewMessage = 320, kBmpVoiceMail = 321, kBmpLockState = 322;
+// Connected (shown in the signal's place while the connection holds the port).
+constexpr int kBmpConnected = 323;
+// The window icon while a lock is on (the main window names it too).
+constexpr int kIconApplicationLocked = 389;
+
+// The connected tray icon by system and traffic kind (both, receiving,
+// sending, idle): 407/409/411/410, 412 (active) and 413 (idle), and
+// 414/415/408/416.
+constexpr int kIconTrafficFirst = 407, kIconTrafficLast = 416;
+
+// The dial pad's keys (normal, pressed): digit k is 195 + 2k / 194 + 2k.
+constexpr int kBmpKeyDigit0Up = 195, kBmpKeyDigit0Down = 194;
+constexpr int kBmpKeyHashUp = 215, kBmpKeyHashDown = 214;
+constexpr int kBmpKeyStarUp = 217, kBmpKeyStarDown = 216;
+constexpr int kBmpKeyCallUp = 219, kBmpKeyCallDown = 218;
+constexpr int kBmpKeyClearUp = 221, kBmpKeyClearDown = 220;
+constexpr int kBmpKeyHangUpUp = 223, kBmpKeyHangUpDown = 222;
+constexpr int kBmpKey1015Up = 273, kBmpKey1015Down = 272;
+constexpr int kBmpKey1016Up = 277, kBmpKey1016Down = 274;
+constexpr int kBmpKeyRedialUp = 276, kBmpKeyRedialDown = 275;
+constexpr int kBmpThreeWayUp = 293, kBmpThreeWayDown = 294;
+
 // The deletion confirmation (template 283).
 constexpr int kIddDelConfirm = 283;
 constexpr int kIdcDelConfirmIcon = 503;
