@@ -1,0 +1,104 @@
+// Processes by executable name, and the one-instance lock.
+#include "platform/Processes.h"
+
+#include "platform/Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The executable's file name: the target of exe, or comm (cut at 15
+// characters by the kernel) when exe cannot be read.
+std::string ExecutableName(const std::string &procFolder)
+{
+    char target[4096];
+    ssize_t n = readlink((procFolder + "/exe").c_str(), target, sizeof target - 1);
+    if (n > 0) {
+        std::string path(target, static_cast<size_t>(n));
+        // A replaced executable reads "<path> (deleted)".
+        constexpr std::string_view deleted = " (deleted)";
+        if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+            path.resize(path.size() - deleted.size());
+        return path.substr(path.find_last_of('/') + 1);
+    }
+    std::ifstream comm(procFolder + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+} // namespace
+
+std::vector<int> FindProcessesByName(const std::string &name)
+{
+    std::vector<int> found;
+    DIR *proc = opendir("/proc");
+    if (!proc) return found;
+    const uid_t me = getuid();
+    while (dirent *entry = readdir(proc)) {
+        char *end = nullptr;
+        long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        struct stat info {};
+        if (stat(folder.c_str(), &info) != 0 || info.st_uid != me) continue;
+        if (EqualNoCase(ExecutableName(folder), name)) found.push_back(static_cast<int>(pid));
+    }
+    closedir(proc);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool TerminateFirstProcessNamed(const std::string &name)
+{
+    const std::vector<int> found = FindProcessesByName(name);
+    return !found.empty() && kill(found.front(), SIGTERM) == 0;
+}
+
+CSingleInstanceLock::CSingleInstanceLock(const std::string &name)
+{
+    const std::string folder = Paths::RuntimeFolder();
+    Paths::EnsureFolder(folder);
+    int fd = open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    m_created = true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+CSingleInstanceLock::~CSingleInstanceLock()
+{
+    Release();
+}
+
+void CSingleInstanceLock::Release()
+{
+    if (m_fd < 0) return;
+    flock(m_fd, LOCK_UN);
+    close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace platform
