@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test.
 #   ./test.sh          normal build in build/, all tests
-#   ./test.sh --tsan   ThreadSanitizer build in build-tsan/, the engine tests
+#   ./test.sh --tsan   ThreadSanitizer build in build-tsan/, the tests labelled "threads"
 #   ./test.sh --asan   AddressSanitizer build in build-asan/, all tests
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,15 +20,15 @@ build=build
 sanitizer=""
 ctest_args=()
 case $mode in
-  tsan) build=build-tsan; sanitizer=thread; ctest_args=(-L engine) ;;
+  tsan) build=build-tsan; sanitizer=thread; ctest_args=(-L threads) ;;
   asan) build=build-asan; sanitizer=address ;;
 esac
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 cmake -S . -B "$build" -G Ninja -DSUITE_SANITIZER="$sanitizer" >/dev/null
 if [ "$mode" = tsan ]; then
-  # Only the engine's tests run under ThreadSanitizer: build just those.
-  cmake --build "$build" -j"$(nproc)" --target engine_tests
+  # Only the tests labelled "threads" run under ThreadSanitizer: build just those.
+  cmake --build "$build" -j"$(nproc)" --target threads_tests
 else
   cmake --build "$build" -j"$(nproc)"
 fi
