@@ -112,6 +112,7 @@ void CMainController::EnableButtons()
     // A pair this window does not have cannot be opened.
     for (const auto &[id, panel] : kPanelButtons)
         if (!m_view.HasPanel(panel)) m_view.EnableItem(id, false);
+    if (!m_view.HasPhonebookWindow()) m_view.EnableItem(kIdcPhonebook, false);
 }
 
 void CMainController::ShowPanel(int n)
@@ -435,6 +436,31 @@ void CMainController::Disconnect()
         return;
     m_session.Disconnect();
     m_view.SetConnectPhase(kPhaseDisconnecting);
+}
+
+void CMainController::ShowHangUpDisplay()
+{
+    m_view.KillTimer(kTimerTraffic);
+    if (m_connectedTray) m_view.DeleteConnectedTray();
+    m_connectedTray = false;
+    m_view.SetConnectionText(IdleConnectionText(kDialHangingUp));
+    m_view.ShowItem(kIdcPortalConnect, false);
+    m_view.ShowItem(kIdcPortal, false);
+}
+
+void CMainController::ShowReconnectingDisplay()
+{
+    if (UsesDevService()) {
+        m_view.KillTimer(kTimerPoll);
+        m_pollingStopped = true;
+    }
+    m_view.SetConnectionText(GetText(kTextReconnecting));
+    m_view.ShowItem(kIdcConnectedPicture, false);
+}
+
+void CMainController::ShowDialError(const std::string &text)
+{
+    m_view.SetConnectionText(text);
 }
 
 bool CMainController::OnCloseRequest()

@@ -223,6 +223,26 @@ TEST_F(Controller, ADialUpRunThroughTheDisplayAndTheTray)
     EXPECT_EQ(view.reloads, 1);
 }
 
+TEST_F(Controller, TheDialThreadsDisplays)
+{
+    Make();
+    session.dialState = kDialConnected;
+    Post(kMsgDialEvent, 0, platform::kRasConnected);
+    controller->ShowHangUpDisplay();
+    EXPECT_EQ(view.timers.count(kTimerTraffic), 0u);
+    EXPECT_FALSE(view.trayAdded);
+    EXPECT_EQ(view.connectionText, GetText(kTextDisconnecting));
+    EXPECT_FALSE(view.IsShown(kIdcPortal));
+    EXPECT_FALSE(view.IsShown(kIdcPortalConnect));
+    view.timers[kTimerPoll] = 5000;
+    controller->ShowReconnectingDisplay();
+    EXPECT_EQ(view.timers.count(kTimerPoll), 0u);
+    EXPECT_EQ(view.connectionText, GetText(kTextReconnecting));
+    EXPECT_FALSE(view.IsShown(kIdcConnectedPicture));
+    controller->ShowDialError("Error 678");
+    EXPECT_EQ(view.connectionText, "Error 678");
+}
+
 TEST_F(Controller, DisconnectAnsweredNoKeepsTheConnection)
 {
     Make();

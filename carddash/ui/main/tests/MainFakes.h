@@ -23,6 +23,7 @@ public:
     void ShowItem(int id, bool show) override { shown[id] = show; }
     void EnableItem(int id, bool enable) override { enabled[id] = enable; }
     bool HasPanel(int n) override { return panels.count(n) != 0; }
+    bool HasPhonebookWindow() override { return phonebook; }
     void ShowPanel(int n) override { panelShows.push_back(n); }
     void SetConnectionText(const std::string &text) override { connectionText = text; }
     void SetOperatorName(const std::string &text) override { operatorName = text; }
@@ -87,6 +88,7 @@ public:
     }
 
     std::set<int> panels{1, 2};
+    bool phonebook = true;
     std::map<int, bool> shown, enabled;
     std::vector<int> panelShows, phases;
     std::string connectionText, operatorName, trayTip, balloon, mainBalloon;

@@ -20,8 +20,9 @@ class IMainView {
 public:
     virtual void ShowItem(int id, bool show) = 0;
     virtual void EnableItem(int id, bool enable) = 0;
-    // Whether the window has the panel pair n (1 to 6).
+    // Whether the window has the panel pair n (1 to 6), and the phonebook window.
     virtual bool HasPanel(int n) = 0;
+    virtual bool HasPhonebookWindow() = 0;
     // Shows pair n in the two panel areas.
     virtual void ShowPanel(int n) = 0;
     // The left connect panel: its connection text (control 1023) and
@@ -158,6 +159,12 @@ public:
     // The connect panel's buttons (the right connect panel forwards them).
     void Connect();
     void Disconnect();
+    // What the dial thread shows (marshalled to the window's thread): the
+    // hang-up, the wait before a redial, a dial-up error's text.
+    void ShowHangUpDisplay();
+    void ShowReconnectingDisplay();
+    void ShowDialError(const std::string &text);
+
     bool PortalPending() const { return m_portalPending; }
     bool AfterConnectPending() const { return m_afterConnectPending; }
 

@@ -93,8 +93,6 @@ constexpr unsigned kTrayConnectedId = 1060;
 constexpr const char *kTrayMainTip = "Orlinq";
 constexpr const char *kRemovalBalloonTitle = "Velmar High Speed Data";
 constexpr uint32_t kRemovalBalloonMs = 5000;
-constexpr int kIconMain = 128;
-constexpr int kIconLocked = 389;
 
 // ---- Menus.
 constexpr unsigned kCmdHelp = 32771;
@@ -157,8 +155,6 @@ constexpr int kTextSettingsMenu = 282;
 constexpr int kTextLockCodeMenu = 283;
 constexpr int kTextUnlockCodeMenu = 284;
 constexpr int kTextLockedWarning = 287;
-constexpr int kTextOK = 294;
-constexpr int kTextCancel = 295;
 constexpr int kTextVoiceLocked = 311;
 constexpr int kTextDelete = 330;
 constexpr int kTextClear = 331;

@@ -21,8 +21,8 @@ public:
     // CMobileManager::OpenDevice and its error text.
     virtual bool OpenDevice() = 0;
     virtual std::string DeviceErrorText() = 0;
-    // The common service's answers (the answer of a failed query is false
-    // or 0, as the service leaves it).
+    // The common service's answers: false for a failed query, and -1 for a
+    // count that could not be read (which is not "no tries left").
     virtual bool IsRuimSupported() = 0;
     virtual bool IsRuimPresent() = 0;
     virtual int QueryPinCount() = 0;

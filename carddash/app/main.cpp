@@ -1,0 +1,60 @@
+// CardDash: the dashboard program. One dashboard (or quick-connect program)
+// per user at a time; the card is switched from its CD-ROM face to its
+// modem face; then the main window runs until it is closed.
+#include "carddash/DeviceDetection.h"
+#include "carddash/ServiceLibrary.h"
+#include "carddash/SoundKitLibrary.h"
+#include "carddash/ui/CardDashDlg.h"
+#include "carddash/ui/MainNames.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtMessageBox.h"
+#include "platform/DeviceEnumerator.h"
+#include "platform/Processes.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Whether Qt has somewhere to show the window: a platform named by the
+// user, an X display or a Wayland display.
+bool HasDisplay()
+{
+    auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setlocale(LC_ALL, "");
+    // Another dashboard or the quick-connect program runs: end without a word.
+    platform::CSingleInstanceLock instance(carddash::ui::kInstanceSemaphore);
+    if (!instance.Created() || !instance.Held()) return 0;
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "CardDash: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
+                             "or run it under xvfb-run)\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    carddash::ui::CScopedQtMessageBoxHost boxes;
+
+    std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
+    carddash::SwitchCardToModem(*devices);
+
+    carddash::ui::CCardDashDlg window(*devices, std::make_unique<carddash::CServiceLibrary>(),
+                                      std::make_unique<carddash::CSoundKitLibrary>());
+    carddash::ui::SetApplicationMainWindow(&window);
+    window.DoModal();
+    carddash::ui::SetApplicationMainWindow(nullptr);
+    return 0;
+}

@@ -1,0 +1,608 @@
+// The dashboard's main window.
+#include "carddash/ui/CardDashDlg.h"
+
+#include "carddash/AppLog.h"
+#include "carddash/CoreNames.h"
+#include "carddash/LockCodeStore.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/DialogFont.h"
+#include "carddash/ui/DlgMsg.h"
+#include "carddash/ui/DlgProgress.h"
+#include "carddash/ui/MainSkinLayout.h"
+#include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinButton.h"
+#include "carddash/ui/SkinNames.h"
+#include "carddash/ui/Splash.h"
+#include "carddash/ui/SystemWatch.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QUrl>
+
+namespace carddash::ui {
+namespace {
+
+namespace layout = main_layout;
+
+// The template's dialog units in the pixels its skin is drawn for.
+constexpr DialogBaseUnits kMainUnits{7, 14};
+
+// Messages the window posts to itself from other threads.
+constexpr unsigned kMsgShowErrorText = WM_USER + 0x500;
+constexpr unsigned kMsgHangUpDisplay = WM_USER + 0x501;
+constexpr unsigned kMsgReconnectingDisplay = WM_USER + 0x502;
+constexpr unsigned kMsgDialErrorText = WM_USER + 0x503;
+constexpr unsigned kMsgStatusPolling = WM_USER + 0x504;
+
+constexpr ColorRef kColourKey = RGB(0, 255, 0);
+constexpr int kClockShift = 24;
+
+struct SkinnedButton {
+    int id;
+    int normal, pressed;
+    int drawMode, border;
+    int tip; // 0: none
+};
+// The buttons of the template, with their pictures and tool tips.
+constexpr SkinnedButton kButtons[] = {
+    {kIdcConnect, kBmpNetUp, kBmpNetDown, kDrawStretch, 1, kTextTipConnect},
+    {kIdcRecords, kBmpPlexa1Up, kBmpPlexa1Down, kDrawStretch, 1, kTextRecordsView},
+    {kIdcVoice, kBmpDialUp, kBmpDialDown, kDrawStretch, 1, kTextTipVoice},
+    {kIdcCallRecords, kBmpDialRecordUp, kBmpDialRecordDown, kDrawStretch, 1, kTextTipCallRecords},
+    {kIdcWriteMessage, kBmpSmsWriteUp, kBmpSmsWriteDown, kDrawStretch, 1, kTextTipWrite},
+    {kIdcReadMessage, kBmpSmsReadUp, kBmpSmsReadDown, kDrawStretch, 1, kTextTipRead},
+    {kIdcPhonebook, kBmpPhonebookUp, kBmpPhonebookDown, kDrawStretch, 1, kTextTipPhonebook},
+    {kIdcSettings, kBmpSettingUp, kBmpSettingDown, kDrawStretch, 1, kTextTipSettings},
+    {kIdcHelp, kBmpHelpUp, kBmpHelpDown, kDrawStretch, 1, kTextTipHelp},
+    {kIdcPortalConnect, kBmpPlexa1Up, kBmpPlexa1Down, kDrawOwnSize, 0, kTextRecordsView},
+    {kIdcPortal, kBmpPlexa2Up, kBmpPlexa2Down, kDrawOwnSize, 0, 0},
+    {kIdcClose, kBmpCloseUp, kBmpCloseDown, kDrawOwnSize, 0, kTextTipClose},
+    {kIdcMinimise, kBmpMinimiseUp, kBmpMinimiseDown, kDrawOwnSize, 0, kTextTipMinimise},
+    {kIdcClock, kBmpClockFace, kBmpClockFace, kDrawOwnSize, 0, 0},
+};
+
+// The status pictures: control, picture, place.
+struct StatusPicture {
+    int id;
+    int picture;
+    DluRect place;
+};
+constexpr StatusPicture kStatusPictures[] = {
+    {kIdcSignalLevel0, kBmpSignalLevel0, layout::kSignal},
+    {kIdcSignalLevel1, kBmpSignalLevel0 + 1, layout::kSignal},
+    {kIdcSignalLevel1 + 1, kBmpSignalLevel0 + 2, layout::kSignal},
+    {kIdcSignalLevel1 + 2, kBmpSignalLevel0 + 3, layout::kSignal},
+    {kIdcSignalLevel1 + 3, kBmpSignalLevel0 + 4, layout::kSignal},
+    {kIdcSignalLevel1 + 4, kBmpSignalLevel0 + 5, layout::kSignal},
+    {kIdcNoService, kBmpNoService, layout::kSignal},
+    {kIdcNetworkType0, kBmpNetworkType0, layout::kNetworkType},
+    {kIdcNetworkType0 + 1, kBmpNetworkType0 + 1, layout::kNetworkType},
+    {kIdcNetworkType0 + 2, kBmpNetworkType0 + 2, layout::kNetworkType},
+    {kIdcNewMessage, kBmpNewMessage, layout::kNewMessage},
+    {kIdcVoiceMail, kBmpVoiceMail, layout::kVoiceMail},
+    {kIdcLockPicture, kBmpLockState, layout::kLock},
+    {kIdcConnectedPicture, kBmpConnected, layout::kSignal},
+};
+
+QRect Place(const DluRect &rect)
+{
+    return MapDialogRect(rect, kMainUnits);
+}
+
+} // namespace
+
+CCardDashDlg::CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr<IServiceLibrary> library,
+                           std::unique_ptr<ISoundLibrary> sound)
+    : CDialogSK(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      m_session(std::make_unique<CDashboardSession>(static_cast<IMobileManagerOwner &>(*this),
+                                                    static_cast<ISMSWindow &>(*this), m_prompt, m_progress, devices,
+                                                    std::move(library), std::move(sound))),
+      m_controller(*this, *m_session, CLockCodeStore::Instance().GetLockType()), m_lockType(m_controller.LockType())
+{
+    SetDialogFont(DialogFont());
+    BuildControls();
+}
+
+CCardDashDlg::~CCardDashDlg()
+{
+    m_deviceWatch.reset();
+    m_suspendWatch.reset();
+    m_session->Shutdown();
+    m_connectedTray.Delete();
+    m_mainTray.Delete();
+    // The panels go before the session whose records they watch: right
+    // panels first, then the left ones.
+    delete m_records;
+    delete m_rightConnect;
+    delete m_leftConnect;
+    CloseProgress();
+}
+
+QIcon CCardDashDlg::ProgramIcon(int number) const
+{
+    const QImage picture = ProgramBitmap(number);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+}
+
+void CCardDashDlg::BuildControls()
+{
+    setFixedSize(Place(layout::kWindow).size());
+    EnableDragMove(true);
+    SetBackgroundBitmap(kBmpMainBackground);
+    SetBackgroundStyle(kBackgroundStretch);
+    SetTransparentColor(kColourKey, true);
+
+    for (const SkinnedButton &b : kButtons) {
+        auto *button = new CxSkinButton(this);
+        SetControlId(button, b.id);
+        button->SetSkinBitmaps(b.normal, b.pressed, 0, 0, b.drawMode, b.border);
+        if (b.tip) button->SetTipText(carddash::GetText(b.tip));
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    // The toolbar: voice keeps its place, the others follow 80 pixels apart.
+    const QPoint voice = Place(layout::kVoiceButton).topLeft();
+    int k = 0;
+    for (int id : {kIdcVoice, kIdcConnect, kIdcSettings, kIdcHelp})
+        GetDlgItem(id)->setGeometry(voice.x() + k++ * layout::kToolbarButtonPitch, voice.y(),
+                                    layout::kToolbarButtonWidth, layout::kToolbarButtonHeight);
+    k = 0;
+    for (int id : {kIdcRecords, kIdcCallRecords, kIdcWriteMessage, kIdcReadMessage, kIdcPhonebook})
+        GetDlgItem(id)->setGeometry(Place(layout::kDockButton[k++]));
+    // Buttons drawn at their pictures' own size.
+    auto ownSize = [this](int id, const DluRect &place) {
+        auto *button = Item<CxSkinButton>(id);
+        const QSize size = button->Picture(SkinPicture::Normal).Size();
+        button->setGeometry(QRect(Place(place).topLeft(), size.isEmpty() ? Place(place).size() : size));
+    };
+    ownSize(kIdcPortalConnect, layout::kPortal);
+    ownSize(kIdcPortal, layout::kPortal);
+    ownSize(kIdcClose, layout::kClose);
+    ownSize(kIdcMinimise, layout::kMinimise);
+    auto *clock = Item<CxSkinButton>(kIdcClock);
+    clock->setGeometry(Place(layout::kClock));
+    clock->setText(QStringLiteral("15:20"));
+    clock->SetTextColor(RGB(0x1F, 0x3A, 0x68));
+    QFont clockFont = DialogFont();
+    clockFont.setBold(true);
+    clock->setFont(clockFont);
+    clock->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    for (const StatusPicture &s : kStatusPictures) {
+        auto *label = new QLabel(this);
+        SetControlId(label, s.id);
+        const QImage picture = ProgramBitmap(s.picture);
+        if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
+        label->setGeometry(Place(s.place));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->hide();
+    }
+    ShowItem(kIdcLockPicture, m_lockType != 0);
+}
+
+void CCardDashDlg::BuildPanels()
+{
+    m_leftConnect = new CDlgLeftPanelConnect(this, m_session->NetworkName());
+    m_rightConnect = new CDlgRightPanelConnect(
+        this, m_session->ModelName(), [this] { m_controller.Connect(); }, [this] { m_controller.Disconnect(); });
+    m_records = new CDlgRightPanelConnectRecords(this, m_session->manager.Records(), m_prompt, m_confirmation);
+    m_leftConnect->setGeometry(Place(layout::kLeftArea));
+    for (QWidget *right : {static_cast<QWidget *>(m_rightConnect), static_cast<QWidget *>(m_records)})
+        right->setGeometry(Place(layout::kRightArea));
+    m_pairs[kPanelConnect] = {m_leftConnect, m_rightConnect};
+    m_pairs[kPanelRecords] = {m_leftConnect, m_records};
+    for (QWidget *panel : {static_cast<QWidget *>(m_leftConnect), static_cast<QWidget *>(m_rightConnect),
+                           static_cast<QWidget *>(m_records)})
+        panel->hide();
+}
+
+// ---- Start-up
+
+void CCardDashDlg::OnInitDialog()
+{
+    const std::string title = carddash::GetText(kTextAppTitle);
+    setWindowIcon(ProgramIcon(m_lockType != 0 ? kIconApplicationLocked : kIconApplication));
+    SetWindowText(title);
+
+    m_startup = RunStartup(*this, m_lockType);
+    m_controller.SetNoRuimMode(m_startup.noRuimMode);
+    m_controller.SetQuietClose(m_startup.quietClose);
+    m_session->callSession.SetNoRuimMode(m_startup.noRuimMode);
+    switch (m_startup.outcome) {
+    case StartupOutcome::Failed:       // the close request is posted
+    case StartupOutcome::RuimUnusable: // the window stays without timers
+        return;
+    case StartupOutcome::PinNotEntered:
+        EndDialog(IDC_CANCEL);
+        return;
+    case StartupOutcome::Running:
+        break;
+    }
+    BuildPanels();
+    m_controller.Build();
+    m_mainTray.Add(Handle(), windowIcon(), kTrayMainTip);
+    m_session->PowerOff(true);
+    m_session->DeviceOpened();
+    m_deviceWatch = std::make_unique<CDeviceWatch>(m_session->devices, Handle());
+    m_suspendWatch = std::make_unique<CSuspendWatch>(Handle());
+    // Connect on start-up when the settings ask for it and nothing forbids it.
+    if (m_session->manager.Settings().connectAtStartup && m_lockType != 1 && !m_startup.noRuimMode)
+        m_controller.Connect();
+}
+
+void CCardDashDlg::ShowSplash()
+{
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(this);
+}
+
+void CCardDashDlg::OpenProgress()
+{
+    carddash::ui::OpenProgress(0);
+}
+
+void CCardDashDlg::StepProgress(int percent, const std::string &text)
+{
+    carddash::ui::StepProgress(percent, text);
+}
+
+void CCardDashDlg::CloseProgress()
+{
+    carddash::ui::CloseProgress();
+}
+
+bool CCardDashDlg::OpenDevice()
+{
+    return m_session->manager.OpenDevice();
+}
+
+std::string CCardDashDlg::DeviceErrorText()
+{
+    return m_session->manager.ErrorText();
+}
+
+// ---- Messages, timers, commands
+
+bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result)
+{
+    switch (message) {
+    case kMsgShowErrorText:
+        ShowMessage(carddash::GetText(static_cast<int>(wParam)), platform::MB_OK | platform::MB_ICONERROR);
+        return true;
+    case kMsgHangUpDisplay:
+        m_controller.ShowHangUpDisplay();
+        return true;
+    case kMsgReconnectingDisplay:
+        m_controller.ShowReconnectingDisplay();
+        return true;
+    case kMsgDialErrorText: {
+        std::string text;
+        {
+            std::lock_guard<std::mutex> guard(m_dialErrorsLock);
+            if (m_dialErrors.empty()) return true;
+            text = std::move(m_dialErrors.front());
+            m_dialErrors.pop_front();
+        }
+        m_controller.ShowDialError(text);
+        return true;
+    }
+    case kMsgStatusPolling:
+        if (wParam)
+            SetTimer(kTimerPoll, kPollPeriodMs);
+        else
+            KillTimer(kTimerPoll);
+        return true;
+    case kMsgTrayMain:
+        OnTrayMessage(lParam);
+        return true;
+    case WM_SYSCOMMAND:
+        OnSystemCommand(static_cast<unsigned>(wParam));
+        return true;
+    default:
+        if (m_controller.OnMessage(message, wParam, lParam)) return true;
+        return CDialogSK::OnMessage(message, wParam, lParam, result);
+    }
+}
+
+void CCardDashDlg::OnTimer(unsigned id)
+{
+    m_controller.OnTimer(id);
+}
+
+void CCardDashDlg::OnCommand(int id)
+{
+    switch (id) {
+    case kIdcClose:
+        PostClose();
+        return;
+    case kIdcMinimise:
+        Minimise();
+        return;
+    case kIdcSettings: {
+        CPopupMenu menu = m_controller.SettingMenu();
+        // Entries whose dialogs this window does not carry are not offered.
+        for (unsigned command : {kCmdSettings, kCmdLockCode, kCmdChangeLockCode})
+            menu.Remove(command);
+        RunMenu(menu.Track(QCursor::pos() + QPoint(4, 4), this));
+        return;
+    }
+    case kIdcHelp:
+        RunMenu(m_controller.HelpMenu().Track(QCursor::pos() + QPoint(5, 5), this));
+        return;
+    case IDC_OK:
+    case IDC_CANCEL:
+        return; // Enter and Escape
+    default:
+        m_controller.OnCommand(id);
+    }
+}
+
+void CCardDashDlg::RunMenu(unsigned command)
+{
+    switch (command) {
+    case 0:
+        return;
+    case kCmdHelp: {
+        const std::string guide =
+            platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/resource/help.html");
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(guide)));
+        return;
+    }
+    case kCmdAbout:
+    case kCmdAboutSystem: {
+        std::string text = carddash::GetText(kTextAppTitle);
+        const std::string version = m_session->FirmwareVersion();
+        if (!version.empty()) text += "\r\n\r\nFirmware: " + version;
+        ShowMessage(text, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    case kCmdRestore:
+    case kCmdMinimise:
+    case kCmdClose:
+        OnSystemCommand(command);
+        return;
+    default:
+        m_controller.OnCommand(static_cast<int>(command));
+    }
+}
+
+void CCardDashDlg::OnSystemCommand(unsigned command)
+{
+    switch (command) {
+    case kCmdRestore:
+        Restore();
+        break;
+    case kCmdMinimise:
+        Minimise();
+        break;
+    case kCmdClose:
+        PostClose();
+        break;
+    case kCmdAboutSystem:
+        RunMenu(kCmdAbout);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCardDashDlg::OnTrayMessage(intptr_t mouse)
+{
+    if (mouse == WM_LBUTTONDOWN || mouse == WM_LBUTTONDBLCLK) {
+        Restore();
+    } else if (mouse == WM_RBUTTONDOWN) {
+        RunMenu(m_controller.TrayMenu().Track(QCursor::pos(), this));
+    }
+}
+
+void CCardDashDlg::Restore()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CCardDashDlg::Minimise()
+{
+    // Only the tray icon stays; without a notification area the window
+    // is minimised instead, so that it can still be reached.
+    if (m_mainTray.IsAdded())
+        hide();
+    else
+        showMinimized();
+}
+
+void CCardDashDlg::OnClose()
+{
+    if (m_controller.OnCloseRequest()) EndDialog(IDC_CANCEL);
+}
+
+void CCardDashDlg::paintEvent(QPaintEvent *event)
+{
+    CDialogSK::paintEvent(event);
+    if (m_lockType == 0) return;
+    // "Locked" written upwards in red over the empty panel areas.
+    QPainter painter(this);
+    QFont font = DialogFont();
+    font.setPointSize(45);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 0, 0));
+    painter.translate(300, 180);
+    painter.rotate(-90);
+    painter.drawText(QPoint(-painter.fontMetrics().horizontalAdvance(QStringLiteral("Locked")) / 2, 0),
+                     QStringLiteral("Locked"));
+}
+
+void CCardDashDlg::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_D) {
+        ExportBuiltInTexts();
+        return event->accept();
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_L) {
+        EnableAppLog(!IsAppLogEnabled());
+        return event->accept();
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return event->accept();
+    default:
+        CDialogSK::keyPressEvent(event);
+    }
+}
+
+// ---- IMainView
+
+bool CCardDashDlg::HasPanel(int n)
+{
+    return m_pairs.count(n) != 0;
+}
+
+bool CCardDashDlg::HasPhonebookWindow()
+{
+    return false;
+}
+
+void CCardDashDlg::ShowPanel(int n)
+{
+    auto pair = m_pairs.find(n);
+    if (pair == m_pairs.end()) return;
+    const QCursor wait(Qt::WaitCursor);
+    setCursor(wait);
+    for (const auto &[number, panels] : m_pairs)
+        for (QWidget *panel : {panels.first, panels.second})
+            if (panel != pair->second.first && panel != pair->second.second) panel->hide();
+    for (QWidget *panel : {pair->second.first, pair->second.second})
+        static_cast<CConnectPanelBase *>(panel)->ApplyLockState(m_lockType, m_controller.NoRuimMode());
+    if (pair->second.second->isVisible()) pair->second.second->setFocus();
+    unsetCursor();
+}
+
+void CCardDashDlg::SetConnectionText(const std::string &text)
+{
+    if (m_leftConnect) m_leftConnect->SetConnectionText(text);
+}
+
+void CCardDashDlg::SetOperatorName(const std::string &text)
+{
+    if (m_leftConnect) m_leftConnect->SetOperatorName(text);
+}
+
+void CCardDashDlg::SetConnectPhase(int phase)
+{
+    if (m_rightConnect) m_rightConnect->SetPhase(phase);
+}
+
+void CCardDashDlg::ReloadRecords()
+{
+    if (m_records) m_records->Refresh();
+}
+
+void CCardDashDlg::SetClockText(const std::string &text, bool first)
+{
+    QWidget *clock = GetDlgItem(kIdcClock);
+    if (first && !m_clockMoved) {
+        // The date needs more room than the template's "15:20".
+        m_clockMoved = true;
+        clock->setGeometry(clock->geometry().adjusted(-kClockShift, 0, 0, 0));
+    }
+    SetDlgItemText(kIdcClock, text);
+}
+
+void CCardDashDlg::ShowLockState(int lockType)
+{
+    m_lockType = lockType;
+    const int current = m_controller.CurrentPanel();
+    if (auto pair = m_pairs.find(current); pair != m_pairs.end())
+        for (QWidget *panel : {pair->second.first, pair->second.second})
+            static_cast<CConnectPanelBase *>(panel)->ApplyLockState(lockType, m_controller.NoRuimMode());
+    const QIcon icon = ProgramIcon(lockType != 0 ? kIconApplicationLocked : kIconApplication);
+    setWindowIcon(icon);
+    if (m_mainTray.IsAdded()) {
+        m_mainTray.Delete();
+        m_mainTray.Add(Handle(), icon, kTrayMainTip);
+    }
+    ShowItem(kIdcLockPicture, lockType != 0);
+    update();
+}
+
+void CCardDashDlg::AddConnectedTray(int icon, const std::string &tip, const std::string &title, const std::string &text)
+{
+    if (m_connectedTray.Add(Handle(), ProgramIcon(icon), tip)) m_connectedTray.ShowBalloon(title, text);
+}
+
+void CCardDashDlg::ModifyConnectedTray(int icon, const std::string &tip)
+{
+    m_connectedTray.Modify(ProgramIcon(icon), tip);
+}
+
+void CCardDashDlg::ShowMainBalloon(const std::string &title, const std::string &text)
+{
+    m_mainTray.ShowBalloon(title, text, BalloonIcon::Information, static_cast<int>(kRemovalBalloonMs));
+}
+
+int CCardDashDlg::ShowMessage(const std::string &text, unsigned type)
+{
+    return m_prompt.ShowMessageText(text, type);
+}
+
+void CCardDashDlg::ShowNotice(const std::string &title, const std::string &message, const std::string &detail)
+{
+    CDlgMsg &notice = CDlgMsg::Instance(&DialogFont(), this);
+    notice.Show();
+    notice.SetTitle(title);
+    notice.SetMessage(message);
+    notice.SetDetail(detail);
+    notice.show();
+}
+
+void CCardDashDlg::PlaySound(const std::string &file, bool)
+{
+    m_sounds.push_back(file);
+}
+
+void CCardDashDlg::OpenPage(const std::string &address)
+{
+    m_pages.push_back(address);
+    QDesktopServices::openUrl(QUrl(FromAnsi(address)));
+}
+
+// ---- The session's calls from other threads
+
+void CCardDashDlg::ShowErrorMessage(int textNumber)
+{
+    CDialogBase::PostMessage(kMsgShowErrorText, static_cast<uintptr_t>(textNumber));
+}
+
+void CCardDashDlg::ShowHangUpDisplay()
+{
+    CDialogBase::PostMessage(kMsgHangUpDisplay);
+}
+
+void CCardDashDlg::ShowReconnectingDisplay()
+{
+    CDialogBase::PostMessage(kMsgReconnectingDisplay);
+}
+
+void CCardDashDlg::ShowDialError(const std::string &text)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_dialErrorsLock);
+        m_dialErrors.push_back(text);
+    }
+    CDialogBase::PostMessage(kMsgDialErrorText);
+}
+
+void CCardDashDlg::SetStatusPolling(bool on)
+{
+    CDialogBase::PostMessage(kMsgStatusPolling, on ? 1 : 0);
+}
+
+} // namespace carddash::ui

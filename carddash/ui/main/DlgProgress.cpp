@@ -1,0 +1,101 @@
+// The start-up progress window.
+#include "carddash/ui/DlgProgress.h"
+
+#include "carddash/ui/DialogFont.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/SkinNames.h"
+#include "carddash/ui/SkinStore.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <qdrawutil.h>
+
+namespace carddash::ui {
+namespace {
+
+QPointer<CDlgProgress> g_progress; // the window thread's only
+
+// Shows what changed before the window thread goes back to its long steps.
+void Repaint(QWidget *window)
+{
+    if (!window) return;
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+CDlgProgress::CDlgProgress(QWidget *owner) : CDialogBase(owner, Qt::Tool | Qt::FramelessWindowHint)
+{
+    SetDialogFont(DialogFont());
+    SetTemplateSize(219, 36);
+    auto *icon = AddControl<QLabel>(kIdcProgressIcon, DluRect{5, 16, 20, 20});
+    icon->resize(32, 32);
+    const QImage picture = ProgramBitmap(kIconApplication);
+    if (!picture.isNull())
+        icon->setPixmap(QPixmap::fromImage(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto *text = AddControl<QLabel>(kIdcProgressText, DluRect{32, 4, 181, 10});
+    text->setAlignment(Qt::AlignCenter);
+    auto *bar = AddControl<QProgressBar>(kIdcProgressBar, DluRect{32, 23, 181, 8});
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CDlgProgress *CDlgProgress::Current()
+{
+    return g_progress.data();
+}
+
+QProgressBar *CDlgProgress::Bar() const
+{
+    return Item<QProgressBar>(kIdcProgressBar);
+}
+
+QString CDlgProgress::Text() const
+{
+    auto *label = Item<QLabel>(kIdcProgressText);
+    return label ? label->text() : QString();
+}
+
+void CDlgProgress::paintEvent(QPaintEvent *event)
+{
+    CDialogBase::paintEvent(event);
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+}
+
+void OpenProgress(int range)
+{
+    if (!g_progress) {
+        QWidget *main = ApplicationMainWindow();
+        Repaint(main);
+        g_progress = new CDlgProgress(main);
+        const QRect over = main && main->isVisible()          ? main->frameGeometry()
+                           : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRect(0, 0, 800, 600);
+        g_progress->move(over.center() - QPoint(g_progress->width() / 2, g_progress->height() / 2));
+    }
+    if (range != 0) g_progress->Bar()->setRange(0, range);
+    g_progress->show();
+    Repaint(g_progress);
+}
+
+void StepProgress(int position, const std::string &text)
+{
+    if (!g_progress) OpenProgress(0);
+    g_progress->Bar()->setValue(position);
+    if (!text.empty()) g_progress->SetDlgItemText(kIdcProgressText, text);
+    Repaint(g_progress);
+}
+
+void CloseProgress()
+{
+    delete g_progress.data();
+}
+
+} // namespace carddash::ui

@@ -1,0 +1,161 @@
+// CCardDashDlg: the dashboard's main window (template 102), a thin view
+// over its controller (CMainController) and its device session
+// (CDashboardSession). It builds the skinned window with its buttons,
+// status pictures and panel areas, runs the start-up, turns posted
+// messages, timers, clicks, keys, menus and tray clicks into the
+// controller's calls, and shows what the controller decides.
+#pragma once
+
+#include "carddash/MobileManagerSMSSession.h"
+#include "carddash/ui/ConnectPanels.h"
+#include "carddash/ui/DashboardSession.h"
+#include "carddash/ui/DialogSK.h"
+#include "carddash/ui/DlgDelConfirm.h"
+#include "carddash/ui/MainController.h"
+#include "carddash/ui/MainNames.h"
+#include "carddash/ui/ProgressDialog.h"
+#include "carddash/ui/StartupSequence.h"
+#include "carddash/ui/TrayIcon.h"
+#include "platform/Sync.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace carddash::ui {
+
+class CDeviceWatch;
+class CSuspendWatch;
+
+class CCardDashDlg : public CDialogSK,
+                     private IMainView,
+                     private IStartupHost,
+                     private IMobileManagerOwner,
+                     private ISMSWindow {
+public:
+    CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr<IServiceLibrary> library,
+                 std::unique_ptr<ISoundLibrary> sound);
+    ~CCardDashDlg() override;
+
+    CMainController &Controller() { return m_controller; }
+    CDashboardSession &Session() { return *m_session; }
+    const StartupResult &Startup() const { return m_startup; }
+    CDlgLeftPanelConnect *LeftConnect() const { return m_leftConnect; }
+    CDlgRightPanelConnect *RightConnect() const { return m_rightConnect; }
+    CDlgRightPanelConnectRecords *RecordsPanel() const { return m_records; }
+    CTrayIcon &MainTray() { return m_mainTray; }
+    CTrayIcon &ConnectedTray() { return m_connectedTray; }
+    // The PIN entry of the start-up (the PIN dialogs set it); without one a
+    // locked R-UIM cannot be opened and the program ends.
+    void SetPinFlow(std::function<bool()> flow) { m_pinFlow = std::move(flow); }
+    // The sounds asked for, newest last (the player is the sound library's).
+    const std::vector<std::string> &SoundsAsked() const { return m_sounds; }
+    const std::vector<std::string> &PagesOpened() const { return m_pages; }
+
+protected:
+    void OnInitDialog() override;
+    bool OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result) override;
+    void OnTimer(unsigned id) override;
+    void OnCommand(int id) override;
+    void OnClose() override;
+    // Enter and Escape do not end the main window.
+    void OnOK() override {}
+    void OnCancel() override {}
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // ---- IMainView
+    void ShowItem(int id, bool show) override { CDialogBase::ShowItem(id, show); }
+    void EnableItem(int id, bool enable) override { CDialogBase::EnableItem(id, enable); }
+    bool HasPanel(int n) override;
+    bool HasPhonebookWindow() override;
+    void ShowPanel(int n) override;
+    void SetConnectionText(const std::string &text) override;
+    void SetOperatorName(const std::string &text) override;
+    void SetConnectPhase(int phase) override;
+    void ReloadRecords() override;
+    void SetClockText(const std::string &text, bool first) override;
+    void ShowLockState(int lockType) override;
+    void SetTimer(unsigned id, uint32_t periodMs) override { CDialogBase::SetTimer(id, periodMs); }
+    void KillTimer(unsigned id) override { CDialogBase::KillTimer(id); }
+    void AddConnectedTray(int icon, const std::string &tip, const std::string &title, const std::string &text) override;
+    void ModifyConnectedTray(int icon, const std::string &tip) override;
+    void DeleteConnectedTray() override { m_connectedTray.Delete(); }
+    void ShowMainBalloon(const std::string &title, const std::string &text) override;
+    int ShowMessage(const std::string &text, unsigned type) override;
+    void ShowNotice(const std::string &title, const std::string &message, const std::string &detail) override;
+    void PlaySound(const std::string &file, bool loop) override;
+    void StopSounds() override {}
+    void OpenPage(const std::string &address) override;
+    // (Also the session's: posted from any thread.)
+    void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        CDialogBase::PostMessage(message, wParam, lParam);
+    }
+    void PostClose() override { CDialogBase::PostMessage(WM_CLOSE); }
+    void EndMessageLoop() override { EndDialog(IDC_CANCEL); }
+
+    // ---- IStartupHost
+    void ShowSplash() override;
+    void OpenProgress() override;
+    void StepProgress(int percent, const std::string &text) override;
+    void CloseProgress() override;
+    bool OpenDevice() override;
+    std::string DeviceErrorText() override;
+    bool IsRuimSupported() override { return m_session->IsRuimSupported(); }
+    bool IsRuimPresent() override { return m_session->IsRuimPresent(); }
+    int QueryPinCount() override { return m_session->QueryPinCount(); }
+    int QueryPukCount() override { return m_session->QueryPukCount(); }
+    bool IsRuimLocked() override { return m_session->IsRuimLocked(); }
+    bool EnterPinOrPuk() override { return m_pinFlow && m_pinFlow(); }
+    void Shutdown() override { m_session->Shutdown(); }
+
+    // ---- IMobileManagerOwner (any thread)
+    void *WindowHandle() override { return this; }
+    void ShowErrorMessage(int textNumber) override;
+    void ShowHangUpDisplay() override;
+    void ShowReconnectingDisplay() override;
+    void ShowDialError(const std::string &text) override;
+
+    // ---- ISMSWindow (any thread)
+    void SetStatusPolling(bool on) override;
+    bool ConfirmSentMessages() override { return false; }
+
+    void BuildControls();
+    void BuildPanels();
+    void RunMenu(unsigned command);
+    void OnSystemCommand(unsigned command);
+    void OnTrayMessage(intptr_t mouse);
+    void Restore();
+    void Minimise();
+    QIcon ProgramIcon(int number) const;
+
+    CTextTablePrompt m_prompt;
+    CQtProgressRunner m_progress;
+    CSkinDeleteConfirmation m_confirmation;
+    std::unique_ptr<CDashboardSession> m_session;
+    CMainController m_controller;
+    StartupResult m_startup;
+    std::function<bool()> m_pinFlow;
+
+    CDlgLeftPanelConnect *m_leftConnect = nullptr;
+    CDlgRightPanelConnect *m_rightConnect = nullptr;
+    CDlgRightPanelConnectRecords *m_records = nullptr;
+    std::map<int, std::pair<QWidget *, QWidget *>> m_pairs; // panel: left, right
+
+    CTrayIcon m_mainTray{kTrayMainId, kMsgTrayMain};
+    CTrayIcon m_connectedTray{kTrayConnectedId, kMsgTrayConnected};
+    int m_lockType = 0;
+    bool m_clockMoved = false;
+    std::vector<std::string> m_sounds, m_pages;
+    // Dial-up error texts of the dial thread, shown on the window thread.
+    std::mutex m_dialErrorsLock;
+    std::deque<std::string> m_dialErrors; // guarded by m_dialErrorsLock
+    std::unique_ptr<CDeviceWatch> m_deviceWatch;
+    std::unique_ptr<CSuspendWatch> m_suspendWatch;
+};
+
+} // namespace carddash::ui

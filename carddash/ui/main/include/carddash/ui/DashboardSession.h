@@ -1,0 +1,94 @@
+// What the main window owns beside its widgets, built in the order the
+// dashboard builds them: the device session, the phonebook stores over its
+// contacts adapter, the message store and card messages over its messaging
+// adapter, the call records and the call manager over its calls adapter;
+// and the main window's questions to all of them (IMainSession) and the
+// start-up's questions to the card's common service.
+#pragma once
+
+#include "carddash/CardMessages.h"
+#include "carddash/MobileManager.h"
+#include "carddash/MobileManagerSMSSession.h"
+#include "carddash/SMSStore.h"
+#include "carddash/UserPrompts.h"
+#include "carddash/contacts/MobileManagerSession.h"
+#include "carddash/contacts/PhonebookSet.h"
+#include "carddash/ui/MainController.h"
+#include "carddash/voice/CallManager.h"
+#include "carddash/voice/CallRecordList.h"
+#include "carddash/voice/MobileManagerCallSession.h"
+#include "platform/DeviceEnumerator.h"
+
+#include <memory>
+
+namespace carddash::ui {
+
+class CDashboardSession : public IMainSession {
+public:
+    // sound: the session's PC audio library (null: none).
+    CDashboardSession(IMobileManagerOwner &owner, ISMSWindow &window, IMessagePrompt &prompt, IProgressRunner &progress,
+                      platform::IDeviceEnumerator &devices, std::unique_ptr<IServiceLibrary> library,
+                      std::unique_ptr<ISoundLibrary> sound);
+    // The call manager leaves the session and the dial thread ends before
+    // the members go.
+    ~CDashboardSession();
+    CDashboardSession(const CDashboardSession &) = delete;
+    CDashboardSession &operator=(const CDashboardSession &) = delete;
+
+    // ---- IMainSession
+    int DialState() override { return manager.DialState(); }
+    bool UsesRelayer() override { return manager.UsesRelayer(); }
+    bool HasService() override { return manager.Service() != nullptr; }
+    bool IsDeviceDetected() override;
+    void PollNetwork() override { manager.PollNetwork(); }
+    bool StartDialThread() override { return manager.StartDialThread(); }
+    void Disconnect() override { manager.Disconnect(); }
+    void Shutdown() override { manager.Shutdown(); }
+    TTrafficBlock UpdateTraffic() override { return manager.Connection().Meter().Update(); }
+    bool QuerySystemMode(int &mode) override;
+    bool QueryNetworkTime(int64_t &time) override;
+    bool QueryNetworkMode(int &mode) override;
+    bool IsPowerOffModel() override;
+    void PowerOff(bool flag) override;
+    bool MessagesLoaded() override { return messages.Loaded(); }
+    std::string NetworkName() override { return manager.NetworkName(); }
+    void ReadArrivedMessage(uintptr_t index, intptr_t box) override
+    {
+        messages.OnMessageArrived(static_cast<int>(index), box);
+    }
+    bool CallActive() override;
+    void EndCall() override { calls.Hangup(); }
+    void DeviceGone() override { calls.DeviceGone(); }
+    // The dial thread's end stores the record of the connection the
+    // removal cut.
+    void StoreConnectionRecord() override { manager.Shutdown(); }
+    void EndAccelerationClient() override;
+
+    // ---- The start-up's questions (false, or a count of -1, when a query fails).
+    bool IsRuimSupported();
+    bool IsRuimPresent();
+    int QueryPinCount();
+    int QueryPukCount();
+    bool IsRuimLocked();
+    // After the device opened: the message handlers, the PC files.
+    void DeviceOpened();
+    // The card's model name for the connect panel's logo ("" when unknown).
+    std::string ModelName();
+    std::string FirmwareVersion() { return smsSession.FirmwareVersion(); }
+
+    platform::IDeviceEnumerator &devices;
+    CMobileManager manager;
+    contacts::CMobileManagerSession phonebookSession;
+    contacts::CPhonebookSet set;
+    CMobileManagerSMSSession smsSession;
+    CSMSStore store;
+    CCardMessages messages;
+    voice::CCallRecordBook book;
+    voice::CMobileManagerCallSession callSession;
+    voice::CCallManager calls;
+
+private:
+    IDMCommon *Common();
+};
+
+} // namespace carddash::ui
