@@ -1,24 +1,140 @@
 #!/usr/bin/env bash
-# Builds the suite, starts the simulated card and shows what the engine reads
-# from it: signal, firmware version and network time.
+# Builds the suite and runs the dashboard (CardDash) against the simulated
+# card (cardsim). With a display the window opens there and the run ends
+# when it is closed. Without one (no DISPLAY and no WAYLAND_DISPLAY) the
+# same runs under xvfb-run: a short connect and disconnect is driven through
+# the window, and screenshots are saved to build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
+# The build folder (another one for a second checkout of the tree).
+build=${CARDDASH_BUILD_DIR:-build}
+
+usage() {
+  cat <<'EOF'
+Usage: ./run.sh [options]
+
+Runs CardDash against the simulated card. The card's state and the
+dashboard's settings live in a fresh temporary folder (your own settings are
+not touched); dial-ups use the direct back end (CARDDASH_RAS=direct).
+
+Options:
+  --kind KIND     card model: usb (default: modem, interface 1 and 2 ports;
+                  the dashboard uses Relayer), usb-if2 (no interface-1 port;
+                  DevService on the modem port) or pcmcia
+  --model PID     the card's USB product id, four hex digits (default FFFE)
+  --version TEXT  the card's firmware version (the logo follows its model:
+                  "KT660", "KT660+", "KV216+", "KV218+")
+  --signal N      signal quality 0..31 or 99 (default 22)
+  --ruim STATE    unsupported (default), absent, ready, locked, blocked or
+                  unusable; the dashboard starts only with "unsupported"
+                  (the others show its start-up messages)
+  --fault MODE    a fault of the card, e.g. "slow 300", silent, garbage,
+                  busy (see cardsim/README.md)
+  --lang LANG     zh (default) or en: the language of the texts
+  --headless      run under xvfb-run even when a display is there
+  --keep          keep the temporary folder (settings, logs, records)
+  -h, --help      this text
+
+The build goes to build/ (CARDDASH_BUILD_DIR names another folder).
+
+Without a display the run drives: start-up, connect, the connected view
+with live traffic, the connection records, disconnect, the records again,
+then closes the window; screenshots of each step (in Chinese and English)
+go to build/screenshots/.
+EOF
+}
+
+kind=usb model="" version="" signal=22 ruim=unsupported fault="" lang=zh headless=0 keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --kind) kind=$2; shift 2 ;;
+    --model) model=$2; shift 2 ;;
+    --version) version=$2; shift 2 ;;
+    --signal) signal=$2; shift 2 ;;
+    --ruim) ruim=$2; shift 2 ;;
+    --fault) fault=$2; shift 2 ;;
+    --lang) lang=$2; shift 2 ;;
+    --headless) headless=1; shift ;;
+    --keep) keep=1; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "run.sh: unknown option $1 (see ./run.sh --help)" >&2; exit 2 ;;
+  esac
+done
+case "$lang" in zh|en) ;; *) echo "run.sh: --lang takes zh or en" >&2; exit 2 ;; esac
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && headless=1
 
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)" --target cardsim cardinfo
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j"$(nproc)" --target CardDash cardsim
 
-rundir=$(mktemp -d /tmp/cardsim.XXXXXX)
-coproc SIM { exec build/bin/cardsim --dir "$rundir/ports" --device-table "$rundir/devices.txt"; }
-cleanup() { echo quit >&"${SIM[1]}" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true; rm -rf "$rundir"; }
+state=$(mktemp -d /tmp/carddash-run.XXXXXX)
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ]; then
+    echo quit >&"${SIM[1]}" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  if [ "$keep" = 1 ]; then echo "Run folder kept: $state"; else rm -rf "$state"; fi
+}
 trap cleanup EXIT
 
-port=""
-while read -r -t 10 name path <&"${SIM[0]}"; do
-  [ "$name" = if1 ] && port=$path
-  [ "$name" = ready ] && break
-done
-[ -n "$port" ] || { echo "the simulated card did not start" >&2; exit 1; }
+# A program tree per language: the programs of build/bin beside a Localize
+# folder with that language's texts (hard links, so that the programs find
+# their neighbours from their own folder).
+program_tree() {
+  local language=$1 tree=$root/$build/lang-$1
+  if [ "$language" = zh ]; then echo "$root/$build/bin"; return; fi
+  rm -rf "$tree"
+  mkdir -p "$tree/Localize/resource"
+  cp -al "$root/$build/bin" "$tree/bin" 2>/dev/null || cp -a "$root/$build/bin" "$tree/bin"
+  cp "$root/$build/Localize/resource/"*.bmp "$tree/Localize/resource/"
+  cp "$root/$build/Localize/en/resource.txt" "$tree/Localize/resource/resource.txt"
+  ln -s "$root/$build/music" "$tree/music"
+  echo "$tree/bin"
+}
 
-echo "Simulated card on $port"
-build/bin/cardinfo "$port"
+# The dashboard's own folders, apart from the user's.
+export HOME=$state/home XDG_CONFIG_HOME=$state/home/.config XDG_STATE_HOME=$state/home/.local/state
+export XDG_DOCUMENTS_DIR=$state/home/Documents XDG_RUNTIME_DIR=$state/run CARDDASH_SYSTEM_ROOT=$state/system
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export CARDDASH_DEVICE_TABLE=$state/devices.txt CARDDASH_RAS=direct
+[ "$lang" = zh ] && export LANG=zh_CN.UTF-8 || export LANG=en_US.UTF-8
+
+sim_args=(--dir "$state/ports" --device-table "$CARDDASH_DEVICE_TABLE" --kind "$kind" --ruim "$ruim"
+          --signal "$signal" --control "$state/card.ctl")
+[ -n "$model" ] && sim_args+=(--model "$model")
+[ -n "$version" ] && sim_args+=(--version "$version")
+[ -n "$fault" ] && sim_args+=(--fault "$fault")
+coproc SIM { exec "$build/bin/cardsim" "${sim_args[@]}"; }
+sim_pid=$SIM_PID
+ready=0
+while read -r -t 10 name path <&"${SIM[0]}"; do
+  [ "$name" = ready ] && { ready=1; break; }
+done
+[ "$ready" = 1 ] || { echo "run.sh: the simulated card did not start" >&2; exit 1; }
+echo "Simulated card ($kind) ready; ports in $state/ports"
+
+if [ "$headless" = 0 ]; then
+  echo "Starting CardDash; close its window to end the run."
+  "$(program_tree "$lang")/CardDash"
+  exit 0
+fi
+
+shots=$root/$build/screenshots
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+# Pages the dashboard opens on connecting go nowhere in this run.
+export BROWSER=true
+for language in zh en; do
+  program=$(program_tree "$language")/CardDash
+  echo "Driving CardDash ($language) under xvfb-run..."
+  xvfb-run -a -s "-screen 0 1024x768x24" tools/drive-dashboard.sh "$shots" "$language" "$program"
+  # The dashboard powers this model off when it ends; the next run finds
+  # it switched on again, as after a new plug-in.
+  echo "power on" >&"${SIM[1]}"
+  read -r -t 10 _ <&"${SIM[0]}" || true
+done
+echo "Screenshots saved to $shots:"
+ls -1 "$shots"

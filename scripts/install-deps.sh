@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build ccache g++ pkgconf
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libudev-dev umockdev libumockdev-dev libasound2-dev
-  fonts-wqy-microhei xvfb xauth imagemagick ppp
+  fonts-wqy-microhei xvfb xauth imagemagick xdotool ppp
 )
 
 missing=()
