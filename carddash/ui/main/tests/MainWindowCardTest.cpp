@@ -1,0 +1,225 @@
+// The main window against the simulated card, as the program runs it: the
+// start-up reaches the running window (signal, network type, clock), a
+// connection through the direct dial-up back end shows its traffic and
+// leaves a record, and the start-up's failures (no card, no service
+// library, a slot without an R-UIM) show their texts and close the window.
+// Screenshots of each state go to ui-shots/.
+#include "carddash/CoreNames.h"
+#include "carddash/DialThread.h"
+#include "carddash/ServiceLibrary.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/CardDashDlg.h"
+#include "carddash/ui/MainNames.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinStore.h"
+#include "carddash_ui_testing/UiTest.h"
+#include "cardsim_testing/StartedCard.h"
+#include "platform/Clock.h"
+#include "platform/DeviceTable.h"
+#include "platform/MessageBox.h"
+#include "platform/Ras.h"
+#include "platform_testing/ScopedProgramPath.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+
+using namespace carddash;
+using namespace carddash::ui;
+using carddash_ui_testing::Language;
+
+namespace {
+
+// Message boxes answered from a script (the default button otherwise).
+class ScriptedBoxes : public platform::IMessageBoxHost {
+public:
+    ScriptedBoxes() { platform::SetMessageBoxHost(this); }
+    ~ScriptedBoxes() override { platform::SetMessageBoxHost(nullptr); }
+    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_texts.push_back(text);
+        if (m_answers.empty()) return platform::DefaultButton(type);
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    void Answer(int button)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_answers.push_back(button);
+    }
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_texts;
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<int> m_answers;
+    std::vector<std::string> m_texts;
+};
+
+class MainWindowOnCard : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override
+    {
+        carddash_ui_testing::App();
+        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
+        env.Set(platform::kRasBackendVariable, "direct");
+        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+        carddash_ui_testing::LoadShippedTexts(GetParam());
+        CSkinStore::Reset();
+        CNetworkClock::Instance().Reset();
+    }
+    void TearDown() override
+    {
+        SetApplicationMainWindow(nullptr);
+        window.reset();
+        card.reset();
+        TextTable().LoadFromText("");
+        CSkinStore::Reset();
+        CNetworkClock::Instance().Reset();
+    }
+    void StartCard(cardsim::RuimState ruim)
+    {
+        card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
+            options.deviceTablePath = env.root + "/devices.txt";
+            options.state.ruim = ruim;
+        });
+        ASSERT_STARTED(*card);
+    }
+    void Open()
+    {
+        devices = platform::CreateDeviceEnumerator();
+        window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
+        SetApplicationMainWindow(window.get());
+        window->Create();
+    }
+    QString Shot(const char *name) const
+    {
+        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+    }
+    QString LeftText() const { return window->LeftConnect()->Item<QLabel>(kIdcConnectionText)->text(); }
+
+    platform_testing::TempEnvironment env;
+    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
+    ScriptedBoxes boxes;
+    std::unique_ptr<cardsim_testing::StartedCard> card;
+    std::unique_ptr<platform::IDeviceEnumerator> devices;
+    std::unique_ptr<CCardDashDlg> window;
+};
+
+TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
+{
+    StartCard(cardsim::RuimState::Unsupported);
+    Open();
+    ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_TRUE(boxes.Texts().empty());
+    // The first poll's signal and network type, and the card's time on the clock.
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] {
+        for (int id = kIdcSignalLevel1; id < kIdcSignalLevel1 + 5; ++id)
+            if (!window->GetDlgItem(id)->isHidden()) return true;
+        return false;
+    }));
+    EXPECT_TRUE(window->GetDlgItem(kIdcNoService)->isHidden());
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return CNetworkClock::Instance().IsSet(); }));
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] {
+        return window->GetDlgItemText(kIdcClock).find("2007") != std::string::npos;
+    })) << window->GetDlgItemText(kIdcClock);
+    EXPECT_EQ(window->Controller().CurrentPanel(), kPanelConnect);
+    EXPECT_TRUE(window->RightConnect()->isVisible());
+    EXPECT_FALSE(window->GetDlgItem(kIdcVoice)->isEnabled()) << "no dial pad in this window";
+    EXPECT_TRUE(window->GetDlgItem(kIdcConnect)->isEnabled());
+    carddash_ui_testing::SaveShot(*window, Shot("main-started"));
+
+    // Connect: the card answers, the window shows the connection and its traffic.
+    QTest::mouseClick(window->RightConnect()->GetDlgItem(kIdcConnectButton), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil(
+        [&] {
+            return window->Session().DialState() == kDialConnected &&
+                   window->Session().manager.Connection().Meter().Block().received > 0 &&
+                   LeftText().startsWith(Text(kTextConnected));
+        },
+        20000))
+        << LeftText().toStdString();
+    EXPECT_EQ(window->RightConnect()->Phase(), kPhaseConnected);
+    EXPECT_TRUE(window->GetDlgItem(kIdcConnectedPicture)->isVisible());
+    EXPECT_TRUE(window->GetDlgItem(kIdcPortal)->isVisible());
+    EXPECT_TRUE(window->GetDlgItem(kIdcPortalConnect)->isHidden());
+    EXPECT_EQ(window->PagesOpened(), std::vector<std::string>{kDefaultHomePage});
+    carddash_ui_testing::SaveShot(*window, Shot("main-connected"));
+
+    // Disconnect (asked first); the record of the connection reaches the
+    // records panel.
+    boxes.Answer(platform::IDYES);
+    QTest::mouseClick(window->RightConnect()->GetDlgItem(kIdcDisconnectButton), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil(
+        [&] {
+            return window->RightConnect()->Phase() == kPhaseDisconnected &&
+                   window->RecordsPanel()->List(kIdcRecordsList)->rowCount() == 1;
+        },
+        20000));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextAskDisconnect)});
+    EXPECT_EQ(LeftText(), Text(kTextConnectionDropped));
+    EXPECT_FALSE(window->GetDlgItem(kIdcConnectedPicture)->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcRecords), Qt::LeftButton);
+    EXPECT_EQ(window->Controller().CurrentPanel(), kPanelRecords);
+    EXPECT_TRUE(window->RecordsPanel()->isVisible());
+    EXPECT_FALSE(window->RightConnect()->isVisible());
+    carddash_ui_testing::SaveShot(*window, Shot("main-records"));
+}
+
+TEST_P(MainWindowOnCard, WithoutACardTheDetectionTextEndsTheStart)
+{
+    platform::ManualClock clock;
+    platform::ScopedClock useClock(clock);
+    Open();
+    EXPECT_EQ(window->Startup().outcome, StartupOutcome::Failed);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextNoCardPorts)});
+    // The close request posted by the start-up closes the window.
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }));
+    EXPECT_EQ(boxes.Texts().size(), 1u) << "nothing is asked at the close";
+}
+
+TEST_P(MainWindowOnCard, WithoutTheServiceLibraryTheCardDoesNotAnswer)
+{
+    // The card's devices are listed, but the program's folder has no library.
+    StartCard(cardsim::RuimState::Unsupported);
+    std::vector<platform::DeviceTableEntry> table = platform::ReadDeviceTable(env.root + "/devices.txt");
+    card.reset();
+    for (platform::DeviceTableEntry &entry : table)
+        entry.present = true;
+    ASSERT_TRUE(platform::WriteDeviceTable(env.root + "/devices.txt", table));
+    platform_testing::ScopedProgramPath elsewhere(env.root + "/bin/CardDash");
+    platform::ManualClock clock;
+    platform::ScopedClock useClock(clock);
+    Open();
+    EXPECT_EQ(window->Startup().outcome, StartupOutcome::Failed);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextCardSilent)});
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }));
+}
+
+TEST_P(MainWindowOnCard, ASlotWithoutRuimEndsQuietly)
+{
+    StartCard(cardsim::RuimState::Absent);
+    Open();
+    EXPECT_EQ(window->Startup().outcome, StartupOutcome::Failed);
+    EXPECT_TRUE(window->Startup().quietClose);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextNoRuim)});
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000));
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowOnCard, ::testing::Values(Language::Chinese, Language::English),
+                         [](const auto &info) { return info.param == Language::Chinese ? "Chinese" : "English"; });
+
+} // namespace
