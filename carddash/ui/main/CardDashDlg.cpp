@@ -425,16 +425,19 @@ void CCardDashDlg::paintEvent(QPaintEvent *event)
 {
     CDialogSK::paintEvent(event);
     if (m_lockType == 0) return;
-    // "Locked" written upwards in red over the empty panel areas.
+    // "Locked" written upwards in red, in the middle of the right panel
+    // area that the lock leaves empty.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = DialogFont();
     font.setPointSize(45);
     painter.setFont(font);
     painter.setPen(QColor(255, 0, 0));
-    painter.translate(300, 180);
+    const QString text = QStringLiteral("Locked");
+    const QFontMetrics metrics(font);
+    painter.translate(Place(layout::kRightArea).center());
     painter.rotate(-90);
-    painter.drawText(QPoint(-painter.fontMetrics().horizontalAdvance(QStringLiteral("Locked")) / 2, 0),
-                     QStringLiteral("Locked"));
+    painter.drawText(QPoint(-metrics.horizontalAdvance(text) / 2, metrics.ascent() / 2 - metrics.descent() / 2), text);
 }
 
 void CCardDashDlg::keyPressEvent(QKeyEvent *event)

@@ -178,6 +178,37 @@ TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
     carddash_ui_testing::SaveShot(*window, Shot("main-records"));
 }
 
+TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
+{
+    StartCard(cardsim::RuimState::Unsupported);
+    Open();
+    ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running);
+    EXPECT_TRUE(window->GetDlgItem(kIdcLockPicture)->isHidden());
+    // The lock-code flow's refresh: lock type 1 (emergency calls only).
+    window->Controller().SetLockType(1);
+    EXPECT_FALSE(window->LeftConnect()->isVisible());
+    EXPECT_FALSE(window->RightConnect()->isVisible());
+    EXPECT_FALSE(window->GetDlgItem(kIdcLockPicture)->isHidden());
+    for (int id : {kIdcConnect, kIdcRecords, kIdcPortalConnect})
+        EXPECT_FALSE(window->GetDlgItem(id)->isEnabled()) << id;
+    EXPECT_TRUE(window->GetDlgItem(kIdcSettings)->isEnabled());
+    // "Locked" is painted in red where the panels were.
+    const QImage picture = window->grab().toImage();
+    int red = 0;
+    for (int y = 160; y < 340; ++y)
+        for (int x = 380; x < 470; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 100);
+    carddash_ui_testing::SaveShot(*window, Shot("main-locked"));
+    // Unlocked again: the pair comes back.
+    window->Controller().SetLockType(0);
+    EXPECT_TRUE(window->LeftConnect()->isVisible());
+    EXPECT_TRUE(window->RightConnect()->isVisible());
+    EXPECT_TRUE(window->GetDlgItem(kIdcLockPicture)->isHidden());
+}
+
 TEST_P(MainWindowOnCard, WithoutACardTheDetectionTextEndsTheStart)
 {
     platform::ManualClock clock;
