@@ -39,5 +39,7 @@ if [ "$mode" = tsan ]; then
 fi
 if [ "$mode" = asan ]; then
   export ASAN_OPTIONS="verify_asan_link_order=0 detect_leaks=1"
+  # What system libraries keep until the process ends (fontconfig's cache).
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp print_suppressions=0"
 fi
 ctest --test-dir "$build" --output-on-failure -j2 "${ctest_args[@]}"

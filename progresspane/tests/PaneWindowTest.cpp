@@ -29,13 +29,6 @@
 
 using namespace progresspane;
 
-// fontconfig keeps its font cache until the process ends; LeakSanitizer
-// (in AddressSanitizer builds) would count it as leaked.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 const bool kOffscreen = [] {
