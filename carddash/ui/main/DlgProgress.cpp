@@ -3,6 +3,7 @@
 
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
+#include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/SkinStore.h"
 
@@ -31,18 +32,7 @@ void Repaint(QWidget *window)
 
 CDlgProgress::CDlgProgress(QWidget *owner) : CDialogBase(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
-    SetDialogFont(DialogFont());
-    SetTemplateSize(219, 36);
-    auto *icon = AddControl<QLabel>(kIdcProgressIcon, DluRect{5, 16, 20, 20});
-    icon->resize(32, 32);
-    const QImage picture = ProgramBitmap(kIconApplication);
-    if (!picture.isNull())
-        icon->setPixmap(QPixmap::fromImage(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    auto *text = AddControl<QLabel>(kIdcProgressText, DluRect{32, 4, 181, 10});
-    text->setAlignment(Qt::AlignCenter);
-    auto *bar = AddControl<QProgressBar>(kIdcProgressBar, DluRect{32, 23, 181, 8});
-    bar->setTextVisible(false);
-    bar->setRange(0, 100);
+    BuildProgressTemplate(*this);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 

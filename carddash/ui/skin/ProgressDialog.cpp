@@ -31,22 +31,28 @@ constexpr int kCancelHeight = 30;
 
 } // namespace
 
-CDlgProgressEx::CDlgProgressEx(carddash::CPrgressThread &worker, QWidget *parent, bool cancellable)
-    : CDialogBase(parent, Qt::Dialog | Qt::FramelessWindowHint), m_worker(worker), m_core(worker, *this, cancellable)
+QProgressBar *BuildProgressTemplate(CDialogBase &dialog)
 {
-    SetDialogFont(DialogFont());
-    SetTemplateSize(219, 36);
-    auto *icon = AddControl<QLabel>(kIdcProgressIcon, DluRect{5, 16, 20, 20});
-    QImage picture = ProgramBitmap(kIconApplication);
+    dialog.SetDialogFont(DialogFont());
+    dialog.SetTemplateSize(219, 36);
+    auto *icon = dialog.AddControl<QLabel>(kIdcProgressIcon, DluRect{5, 16, 20, 20});
     icon->resize(32, 32);
+    const QImage picture = ProgramBitmap(kIconApplication);
     if (!picture.isNull())
         icon->setPixmap(QPixmap::fromImage(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    auto *text = AddControl<QLabel>(kIdcProgressText, DluRect{32, 4, 181, 10});
+    auto *text = dialog.AddControl<QLabel>(kIdcProgressText, DluRect{32, 4, 181, 10});
     text->setAlignment(Qt::AlignCenter);
-    auto *bar = AddControl<QProgressBar>(kIdcProgressBar, DluRect{32, 23, 181, 8});
+    auto *bar = dialog.AddControl<QProgressBar>(kIdcProgressBar, DluRect{32, 23, 181, 8});
     bar->setTextVisible(false);
     bar->setRange(0, 100);
     bar->setValue(0);
+    return bar;
+}
+
+CDlgProgressEx::CDlgProgressEx(carddash::CPrgressThread &worker, QWidget *parent, bool cancellable)
+    : CDialogBase(parent, Qt::Dialog | Qt::FramelessWindowHint), m_worker(worker), m_core(worker, *this, cancellable)
+{
+    BuildProgressTemplate(*this);
 }
 
 CDlgProgressEx::~CDlgProgressEx()

@@ -16,6 +16,11 @@ class QProgressBar;
 
 namespace carddash::ui {
 
+// The template both progress windows share (the start-up window and the
+// workers' dialog): 219 x 36 units, the program's icon, a centred line of
+// text over a bar of 0 to 100. Returns the bar.
+QProgressBar *BuildProgressTemplate(CDialogBase &dialog);
+
 class CDlgProgressEx : public CDialogBase, private carddash::IProgressDialog {
 public:
     CDlgProgressEx(carddash::CPrgressThread &worker, QWidget *parent, bool cancellable);
