@@ -147,7 +147,9 @@ TEST(NoticeSlideTest, RisesHoldsFallsAndCloses)
     while (!step.close && ticks < 100) {
         step = slide.OnTimer(kTimerNoticeFall, work);
         ++ticks;
-        if (step.geometry) EXPECT_GE(step.geometry->height(), 0);
+        if (step.geometry) {
+            EXPECT_GE(step.geometry->height(), 0);
+        }
     }
     EXPECT_TRUE(step.close);
     EXPECT_EQ(ticks, 26); // 120 down to -5 in 25 ticks, then the close
