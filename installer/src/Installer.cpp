@@ -293,11 +293,11 @@ void CUpdateInstaller::Install()
     for (size_t i = 1; i < kDriverInstallerCount; ++i)
         m_drivers[i] = CreateInstaller(PortInfPath());
     m_rows.clear();
-    for (const TInterfaceRowSpec &spec : kInterfaceRows) {
-        const bool modem = spec.installer == RowInstaller::M;
-        m_rows.push_back({m_drivers[static_cast<size_t>(spec.installer)], spec.hardwareId,
+    for (const TInterfaceTableRow &entry : kInterfaceRows) {
+        const bool modem = entry.installer == RowInstaller::M;
+        m_rows.push_back({m_drivers[static_cast<size_t>(entry.installer)], entry.hardwareId,
                           modem ? u"InstallModem" : u"InstallPort", modem ? u"FailInstallModem" : u"FailInstallPort",
-                          spec.required});
+                          entry.required});
     }
 
     // 3. The watcher.

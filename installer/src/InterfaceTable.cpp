@@ -5,7 +5,7 @@ namespace installer {
 
 using enum RowInstaller;
 
-const TInterfaceRowSpec kInterfaceRows[kInterfaceRowCount] = {
+const TInterfaceTableRow kInterfaceRows[kInterfaceRowCount] = {
     {"USB\\VID_05C6&PID_3197&MI_00", M, true},  {"USB\\VID_05C6&PID_3197&MI_01", P1, true},
     {"USB\\VID_05C6&PID_6000&MI_00", M, true},  {"USB\\VID_05C6&PID_6000&MI_01", P1, true},
     {"USB\\VID_05C6&PID_6000&MI_02", P2, true}, {"USB\\VID_3A9C&PID_FFFE&MI_00", M, true},

@@ -14,14 +14,14 @@ namespace installer {
 enum class RowInstaller { M, P1, P2, P3, P4 };
 constexpr size_t kDriverInstallerCount = 5;
 
-struct TInterfaceRowSpec {
+struct TInterfaceTableRow {
     const char *hardwareId;
     RowInstaller installer;
     bool required;
 };
 
 constexpr size_t kInterfaceRowCount = 37;
-extern const TInterfaceRowSpec kInterfaceRows[kInterfaceRowCount];
+extern const TInterfaceTableRow kInterfaceRows[kInterfaceRowCount];
 
 // One line of the interface table used by Install.
 struct TInterfaceRow {

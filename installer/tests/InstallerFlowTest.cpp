@@ -352,7 +352,7 @@ TEST(InstallerTable, RowsAndProductsAreConsistent)
     // Every row's product is one of the product codes, and each product has
     // exactly one modem row; the rows the shipped driver lists name are all.
     std::map<std::string, int> modems;
-    for (const TInterfaceRowSpec &row : kInterfaceRows) {
+    for (const TInterfaceTableRow &row : kInterfaceRows) {
         const std::string product = ProductCodeOf(row.hardwareId);
         ASSERT_FALSE(product.empty()) << row.hardwareId;
         if (row.installer == RowInstaller::M) ++modems[product];
