@@ -3,7 +3,6 @@
 #include "ServiceFixture.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using servicetest::EventLog;
@@ -216,12 +215,15 @@ TEST_F(VoiceTest, TakingTheHandlerAwayWaitsForTheEventInProgress)
     ASSERT_TRUE(SendLines("\r\n+ZCEND: 1\r\n"));
     ASSERT_EQ(platform::WaitForObject(handler.inside, 10000), platform::kWaitObject0);
 
+    platform::Event returned{true, false};
     std::thread owner([&] {
         voice->SetEventHandler(nullptr);
         takenAway.store(true);
+        returned.Set();
     });
-    // A call that does not wait returns at once; give it the chance to.
-    for (int i = 0; i < 20 && !takenAway.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A call that does not wait for the handler returns at once: it has 200
+    // ms to do so before the handler is let go.
+    EXPECT_EQ(platform::WaitForObject(returned, 200), platform::kWaitTimeout) << "returned while the handler ran";
     handler.release.Set();
     owner.join();
     EXPECT_TRUE(takenAway.load());
