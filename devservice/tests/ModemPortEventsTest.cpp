@@ -9,27 +9,10 @@
 #include <chrono>
 #include <future>
 
-using servicetest::EventLog;
+using servicetest::CallEvents;
 using servicetest::ServiceTest;
 
 namespace {
-
-class Events : public IVoiceEventHandler, public ISMSEventHandler {
-public:
-    void OnCallOriginating(const std::string &number) override { log.Add("originating:" + number); }
-    void OnCallIncoming(const std::string &number, int flag) override
-    {
-        log.Add("incoming:" + number + ":" + std::to_string(flag));
-    }
-    void OnCallWaiting(const std::string &number) override { log.Add("waiting:" + number); }
-    void OnCallConnect(int value) override { log.Add("connect:" + std::to_string(value)); }
-    void OnCallEnd() override { log.Add("end"); }
-    void OnFlash() override { log.Add("flash"); }
-    void OnCallText(const std::string &text) override { log.Add("text:" + text); }
-    void OnSMSNew(int index) override { log.Add("sms:" + std::to_string(index)); }
-    void OnSMSFull() override { log.Add("full"); }
-    EventLog log;
-};
 
 class ModemPortEventsTest : public ServiceTest {
 protected:
@@ -52,7 +35,7 @@ TEST_F(ModemPortEventsTest, IncomingCallAndNewMessageReachTheHandlers)
     IDMService *service = OpenOnModemPort();
     ASSERT_NE(service, nullptr);
     IVoiceService *voice = service->GetVoiceService();
-    Events events;
+    CallEvents events;
     voice->SetEventHandler(&events);
     service->GetSMSService()->GetSMSAPI()->AddEventHandler(&events);
 

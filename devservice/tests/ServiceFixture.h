@@ -154,4 +154,23 @@ private:
     std::vector<std::string> m_events;
 };
 
+// Records the call and message events a service hands to its handlers, as
+// text ("incoming:<number>:<flag>", "end", "sms:<index>", ...).
+class CallEvents : public IVoiceEventHandler, public ISMSEventHandler {
+public:
+    void OnCallOriginating(const std::string &number) override { log.Add("originating:" + number); }
+    void OnCallIncoming(const std::string &number, int flag) override
+    {
+        log.Add("incoming:" + number + ":" + std::to_string(flag));
+    }
+    void OnCallWaiting(const std::string &number) override { log.Add("waiting:" + number); }
+    void OnCallConnect(int value) override { log.Add("connect:" + std::to_string(value)); }
+    void OnCallEnd() override { log.Add("end"); }
+    void OnFlash() override { log.Add("flash"); }
+    void OnCallText(const std::string &text) override { log.Add("text:" + text); }
+    void OnSMSNew(int index) override { log.Add("sms:" + std::to_string(index)); }
+    void OnSMSFull() override { log.Add("full"); }
+    EventLog log;
+};
+
 } // namespace servicetest
