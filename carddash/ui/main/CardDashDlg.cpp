@@ -461,6 +461,22 @@ void CCardDashDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// ---- IMainCtrl
+
+bool CCardDashDlg::Dial(const std::string &number, const std::string &name)
+{
+    if (!m_controller.BeginDial()) return false;
+    return m_session->calls.Dial(number, name);
+}
+
+void CCardDashDlg::WriteMessage(const std::vector<TNamedNumber> &recipients, const std::string &text)
+{
+    // The write panel takes the recipients and the text once it exists.
+    (void)recipients;
+    (void)text;
+    m_controller.ShowPanel(kPanelWriteMessage);
+}
+
 // ---- IMainView
 
 bool CCardDashDlg::HasPanel(int n)
@@ -483,7 +499,7 @@ void CCardDashDlg::ShowPanel(int n)
         for (QWidget *panel : {panels.first, panels.second})
             if (panel != pair->second.first && panel != pair->second.second) panel->hide();
     for (QWidget *panel : {pair->second.first, pair->second.second})
-        static_cast<CConnectPanelBase *>(panel)->ApplyLockState(m_lockType, m_controller.NoRuimMode());
+        static_cast<CPanelBase *>(panel)->ApplyLockState(m_lockType, m_controller.NoRuimMode());
     if (pair->second.second->isVisible()) pair->second.second->setFocus();
     unsetCursor();
 }
@@ -525,7 +541,7 @@ void CCardDashDlg::ShowLockState(int lockType)
     const int current = m_controller.CurrentPanel();
     if (auto pair = m_pairs.find(current); pair != m_pairs.end())
         for (QWidget *panel : {pair->second.first, pair->second.second})
-            static_cast<CConnectPanelBase *>(panel)->ApplyLockState(lockType, m_controller.NoRuimMode());
+            static_cast<CPanelBase *>(panel)->ApplyLockState(lockType, m_controller.NoRuimMode());
     const QIcon icon = ProgramIcon(lockType != 0 ? kIconApplicationLocked : kIconApplication);
     setWindowIcon(icon);
     if (m_mainTray.IsAdded()) {

@@ -23,7 +23,6 @@
 namespace carddash::ui {
 namespace {
 
-constexpr ColorRef kWhite = RGB(255, 255, 255);
 constexpr ColorRef kNameColour = RGB(0x1F, 0x4E, 0x9A);
 constexpr ColorRef kTextColour = RGB(0x2B, 0x33, 0x3D);
 
@@ -83,53 +82,11 @@ void FillList(QTableWidget &list, const std::vector<TableRow> &rows)
 
 } // namespace
 
-// ---- CConnectPanelBase
-
-CConnectPanelBase::CConnectPanelBase(QWidget *parent) : CDialogBase(parent)
-{
-    // A child of its panel area, not a window of its own.
-    setWindowFlags(Qt::Widget);
-    SetDialogFont(DialogFont());
-    QPalette white = palette();
-    white.setColor(QPalette::Window, ToQColor(kWhite));
-    setPalette(white);
-}
-
-void CConnectPanelBase::ApplyLockState(int lockType, bool noRuimMode)
-{
-    setVisible(lockType != 1 && !noRuimMode);
-}
-
-void CConnectPanelBase::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(kWhite));
-}
-
-void CConnectPanelBase::keyPressEvent(QKeyEvent *event)
-{
-    // The panel is a child: Escape and Enter must not end it.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        CDialogBase::keyPressEvent(event);
-    }
-}
-
-void CConnectPanelBase::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return event->accept();
-    CDialogBase::keyReleaseEvent(event);
-}
+// ---- CPanelBase
 
 // ---- CDlgLeftPanelConnect
 
-CDlgLeftPanelConnect::CDlgLeftPanelConnect(QWidget *parent, const std::string &networkName) : CConnectPanelBase(parent)
+CDlgLeftPanelConnect::CDlgLeftPanelConnect(QWidget *parent, const std::string &networkName) : CPanelBase(parent)
 {
     SetTemplateSize(122, 134);
     auto *name = AddControl<CColorStatic>(kIdcOperatorName, DluRect{4, 6, 114, 14});
@@ -145,7 +102,7 @@ CDlgLeftPanelConnect::CDlgLeftPanelConnect(QWidget *parent, const std::string &n
     text->SetTextColor(kTextColour);
     auto *traffic = AddControl<CColorStatic>(kIdcTrafficText, DluRect{8, 110, 106, 20});
     for (CColorStatic *label : {name, text, traffic})
-        label->SetBackColor(kWhite);
+        label->SetBackColor(kPanelWhite);
     traffic->hide();
     // The operator's name, unless the network gave its own.
     m_operatorName = networkName.empty() ? kDefaultOperatorName : networkName;
@@ -174,7 +131,7 @@ bool CDlgLeftPanelConnect::OnMessage(unsigned message, uintptr_t, intptr_t lPara
 
 void CDlgLeftPanelConnect::resizeEvent(QResizeEvent *event)
 {
-    CConnectPanelBase::resizeEvent(event);
+    CPanelBase::resizeEvent(event);
     const int w = width(), h = height();
     if (QWidget *name = GetDlgItem(kIdcOperatorName)) name->setGeometry(8, 12, w - 16, 28);
     if (QWidget *text = GetDlgItem(kIdcConnectionText)) text->setGeometry(14, 54, w - 24, h - 64);
@@ -186,7 +143,7 @@ void CDlgLeftPanelConnect::resizeEvent(QResizeEvent *event)
 
 CDlgRightPanelConnect::CDlgRightPanelConnect(QWidget *parent, const std::string &model, std::function<void()> connect,
                                              std::function<void()> disconnect)
-    : CConnectPanelBase(parent), m_connect(std::move(connect)), m_disconnect(std::move(disconnect))
+    : CPanelBase(parent), m_connect(std::move(connect)), m_disconnect(std::move(disconnect))
 {
     SetTemplateSize(202, 168);
     AddControl<QLabel>(kIdcConnectStatic, DluRect{0, 0, 0, 0})->hide();
@@ -257,7 +214,7 @@ void CDlgRightPanelConnect::OnCommand(int id)
 
 void CDlgRightPanelConnect::paintEvent(QPaintEvent *event)
 {
-    CConnectPanelBase::paintEvent(event);
+    CPanelBase::paintEvent(event);
     if (m_logo.IsNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -266,7 +223,7 @@ void CDlgRightPanelConnect::paintEvent(QPaintEvent *event)
 
 void CDlgRightPanelConnect::resizeEvent(QResizeEvent *event)
 {
-    CConnectPanelBase::resizeEvent(event);
+    CPanelBase::resizeEvent(event);
     PlaceButtons();
     update();
 }
@@ -275,7 +232,7 @@ void CDlgRightPanelConnect::resizeEvent(QResizeEvent *event)
 
 CDlgRightPanelConnectRecords::CDlgRightPanelConnectRecords(QWidget *parent, CConnectionRecordList &records,
                                                            IMessagePrompt &prompt, IDeleteConfirmation &confirmation)
-    : CConnectPanelBase(parent), m_model(records), m_prompt(prompt), m_confirmation(confirmation)
+    : CPanelBase(parent), m_model(records), m_prompt(prompt), m_confirmation(confirmation)
 {
     SetTemplateSize(202, 168);
     auto *views = AddControl<QComboBox>(kIdcRecordsView, DluRect{4, 4, 90, 12});
@@ -415,12 +372,12 @@ void CDlgRightPanelConnectRecords::keyPressEvent(QKeyEvent *event)
         DeleteSelected();
         return event->accept();
     }
-    CConnectPanelBase::keyPressEvent(event);
+    CPanelBase::keyPressEvent(event);
 }
 
 void CDlgRightPanelConnectRecords::resizeEvent(QResizeEvent *event)
 {
-    CConnectPanelBase::resizeEvent(event);
+    CPanelBase::resizeEvent(event);
     LayoutControls();
 }
 

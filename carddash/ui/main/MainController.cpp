@@ -123,6 +123,17 @@ void CMainController::ShowPanel(int n)
     m_view.ShowPanel(n);
 }
 
+bool CMainController::BeginDial()
+{
+    // A data connection through the modem port holds the card: no call.
+    if (!m_session.UsesRelayer() && m_session.DialState() != 0) {
+        m_view.ShowMessage(GetText(kTextOnlineLocked), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    ShowPanel(kPanelDialPad);
+    return true;
+}
+
 void CMainController::ShowOnly(int first, int count, int shown)
 {
     for (int id = first; id < first + count; ++id)

@@ -422,6 +422,33 @@ TEST_F(Controller, ForbiddenActionsShowTheirTexts)
     EXPECT_EQ(session.dials, 0);
 }
 
+TEST_F(Controller, DialRequestsOpenTheDialPadUnlessADataConnectionHoldsTheCard)
+{
+    view.panels = {1, 2, 3, 4, 5, 6};
+    Make();
+    struct Case {
+        bool relayer;
+        int dialState;
+        bool dials;
+    } const cases[] = {
+        {false, kDialIdle, true},
+        {false, kDialConnected, false},
+        {false, 1, false}, // dialing
+        {true, kDialConnected, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "relayer " << c.relayer << " dial state " << c.dialState);
+        controller->ShowPanel(kPanelConnect);
+        view.boxes.clear();
+        session.relayer = c.relayer;
+        session.dialState = c.dialState;
+        EXPECT_EQ(controller->BeginDial(), c.dials);
+        EXPECT_EQ(controller->CurrentPanel(), c.dials ? kPanelDialPad : kPanelConnect);
+        EXPECT_EQ(view.boxes, c.dials ? std::vector<std::string>{}
+                                      : std::vector<std::string>{GetText(kTextOnlineLocked)});
+    }
+}
+
 TEST_F(Controller, NewMessagesAreAnnouncedAndOpenTheReadPanelUnlessLocked)
 {
     view.panels = {1, 2, 6};

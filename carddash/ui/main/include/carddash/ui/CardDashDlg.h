@@ -12,6 +12,7 @@
 #include "carddash/ui/DialogSK.h"
 #include "carddash/ui/DlgDelConfirm.h"
 #include "carddash/ui/MainController.h"
+#include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/StartupSequence.h"
@@ -30,6 +31,7 @@ class CDeviceWatch;
 class CSuspendWatch;
 
 class CCardDashDlg : public CDialogSK,
+                     public IMainCtrl,
                      private IMainView,
                      private IStartupHost,
                      private IMobileManagerOwner,
@@ -53,6 +55,10 @@ public:
     // The sounds asked for, newest last (the player is the sound library's).
     const std::vector<std::string> &SoundsAsked() const { return m_sounds; }
     const std::vector<std::string> &PagesOpened() const { return m_pages; }
+
+    // ---- IMainCtrl
+    bool Dial(const std::string &number, const std::string &name) override;
+    void WriteMessage(const std::vector<TNamedNumber> &recipients, const std::string &text) override;
 
 protected:
     void OnInitDialog() override;

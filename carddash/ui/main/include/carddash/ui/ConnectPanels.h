@@ -7,6 +7,7 @@
 
 #include "carddash/ConnectionRecords.h"
 #include "carddash/UserPrompts.h"
+#include "carddash/ui/PanelBase.h"
 #include "carddash/ui/RecordsPanelModel.h"
 #include "carddash/ui/SkinStore.h"
 #include "carddash/ui/WindowBase.h"
@@ -30,22 +31,7 @@ constexpr int kIdcConnectButton = 1014;
 constexpr int kIdcDisconnectButton = 1100;
 constexpr const char *kDefaultOperatorName = "Orvane";
 
-class CConnectPanelBase : public CDialogBase {
-public:
-    explicit CConnectPanelBase(QWidget *parent);
-    // Shows or hides the panel for a lock state (0, 1, 2) and the no-R-UIM mode.
-    virtual void ApplyLockState(int lockType, bool noRuimMode);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    void OnClose() override {}
-};
-
-class CDlgLeftPanelConnect : public CConnectPanelBase {
+class CDlgLeftPanelConnect : public CPanelBase {
 public:
     // networkName: the main window's stored network name ("" for none).
     CDlgLeftPanelConnect(QWidget *parent, const std::string &networkName);
@@ -61,7 +47,7 @@ private:
     std::string m_operatorName;
 };
 
-class CDlgRightPanelConnect : public CConnectPanelBase {
+class CDlgRightPanelConnect : public CPanelBase {
 public:
     // model: the card's model name ("KT660", ...; "" when unknown);
     // connect and disconnect: the main window's actions of the buttons.
@@ -90,7 +76,7 @@ private:
     std::function<void()> m_connect, m_disconnect;
 };
 
-class CDlgRightPanelConnectRecords : public CConnectPanelBase, private IConnectionRecordObserver {
+class CDlgRightPanelConnectRecords : public CPanelBase, private IConnectionRecordObserver {
 public:
     CDlgRightPanelConnectRecords(QWidget *parent, CConnectionRecordList &records, IMessagePrompt &prompt,
                                  IDeleteConfirmation &confirmation);

@@ -141,6 +141,10 @@ public:
     // Enables the buttons by the lock type (and the panels the window has).
     void EnableButtons();
     void ShowPanel(int n);
+    // The main window's dial request: switches to the dial pad when a call
+    // may be placed (through Relayer, or no data connection), otherwise
+    // tells the user to disconnect first and answers false.
+    bool BeginDial();
 
     // A posted message; false when the controller does not handle it.
     bool OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
