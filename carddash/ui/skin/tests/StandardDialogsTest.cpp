@@ -32,21 +32,6 @@ using namespace carddash_ui_testing;
 
 namespace {
 
-// Runs a check on the modal dialog of type T once it is up (from inside
-// its event loop).
-template <class T> void WhenModal(std::function<void(T &)> act)
-{
-    auto *watch = new QTimer;
-    QObject::connect(watch, &QTimer::timeout, [watch, act] {
-        T *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        watch->stop();
-        watch->deleteLater();
-        act(*dialog);
-    });
-    watch->start(0);
-}
-
 uint32_t NoDeleteConfirmValue()
 {
     platform::RegistryKey key;

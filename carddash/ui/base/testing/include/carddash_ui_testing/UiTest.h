@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,21 @@ inline bool WaitUntil(const std::function<bool()> &condition, int guardMs = 1000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs the action on the modal dialog of type T once it is up, from
+// inside its event loop (for dialogs that a call under test opens).
+template <class T> void WhenModal(std::function<void(T &)> act)
+{
+    auto *watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [watch, act] {
+        T *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        watch->stop();
+        watch->deleteLater();
+        act(*dialog);
+    });
+    watch->start(0);
 }
 
 // Saves the widget's picture as ui-shots/<name>.png in the build folder.
