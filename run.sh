@@ -31,7 +31,8 @@ Options:
                   (the others show its start-up messages)
   --fault MODE    a fault of the card, e.g. "slow 300", silent, garbage,
                   busy (see cardsim/README.md)
-  --lang LANG     zh (default) or en: the language of the texts
+  --lang LANG     zh or en: the language of the texts (default: the
+                  locale's, Chinese for a zh_* locale, English otherwise)
   --headless      run under xvfb-run even when a display is there
   --keep          keep the temporary folder (settings, logs, records)
   -h, --help      this text
@@ -45,7 +46,7 @@ go to build/screenshots/.
 EOF
 }
 
-kind=usb model="" version="" signal=22 ruim=unsupported fault="" lang=zh headless=0 keep=0
+kind=usb model="" version="" signal=22 ruim=unsupported fault="" lang="" headless=0 keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --kind) kind=$2; shift 2 ;;
@@ -61,7 +62,7 @@ while [ $# -gt 0 ]; do
     *) echo "run.sh: unknown option $1 (see ./run.sh --help)" >&2; exit 2 ;;
   esac
 done
-case "$lang" in zh|en) ;; *) echo "run.sh: --lang takes zh or en" >&2; exit 2 ;; esac
+case "$lang" in ""|zh|en) ;; *) echo "run.sh: --lang takes zh or en" >&2; exit 2 ;; esac
 [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && headless=1
 
 scripts/install-deps.sh
@@ -79,28 +80,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A program tree per language: the programs of build/bin beside a Localize
-# folder with that language's texts (hard links, so that the programs find
-# their neighbours from their own folder).
-program_tree() {
-  local language=$1 tree=$root/$build/lang-$1
-  if [ "$language" = zh ]; then echo "$root/$build/bin"; return; fi
-  rm -rf "$tree"
-  mkdir -p "$tree/Localize/resource"
-  cp -al "$root/$build/bin" "$tree/bin" 2>/dev/null || cp -a "$root/$build/bin" "$tree/bin"
-  cp "$root/$build/Localize/resource/"*.bmp "$tree/Localize/resource/"
-  cp "$root/$build/Localize/en/resource.txt" "$tree/Localize/resource/resource.txt"
-  ln -s "$root/$build/music" "$tree/music"
-  echo "$tree/bin"
-}
-
 # The dashboard's own folders, apart from the user's.
 export HOME=$state/home XDG_CONFIG_HOME=$state/home/.config XDG_STATE_HOME=$state/home/.local/state
 export XDG_DOCUMENTS_DIR=$state/home/Documents XDG_RUNTIME_DIR=$state/run CARDDASH_SYSTEM_ROOT=$state/system
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export CARDDASH_DEVICE_TABLE=$state/devices.txt CARDDASH_RAS=direct
-[ "$lang" = zh ] && export LANG=zh_CN.UTF-8 || export LANG=en_US.UTF-8
+[ -n "$lang" ] && export CARDDASH_LANG=$lang
 
 sim_args=(--dir "$state/ports" --device-table "$CARDDASH_DEVICE_TABLE" --kind "$kind" --ruim "$ruim"
           --signal "$signal" --control "$state/card.ctl")
@@ -118,7 +104,7 @@ echo "Simulated card ($kind) ready; ports in $state/ports"
 
 if [ "$headless" = 0 ]; then
   echo "Starting CardDash; close its window to end the run."
-  "$(program_tree "$lang")/CardDash"
+  "$build/bin/CardDash"
   exit 0
 fi
 
@@ -128,7 +114,7 @@ rm -f "$shots"/*.png
 # Pages the dashboard opens on connecting go nowhere in this run.
 export BROWSER=true
 for language in zh en; do
-  program=$(program_tree "$language")/CardDash
+  program=$root/$build/bin/CardDash
   echo "Driving CardDash ($language) under xvfb-run..."
   xvfb-run -a -s "-screen 0 1024x768x24" tools/drive-dashboard.sh "$shots" "$language" "$program"
   # The dashboard powers this model off when it ends; the next run finds

@@ -3,7 +3,7 @@
 # photographs each step: start-up, connect, connected with traffic, the
 # connection records, disconnect, close. Run by ./run.sh under xvfb-run:
 #   tools/drive-dashboard.sh SHOT_DIR zh PROGRAM [en PROGRAM]
-# once per language (zh or en) with that language's program tree; the
+# once per language (zh or en; the program's texts and formats follow it); the
 # screenshots are named <language>-<step>.png. The clicks go to the places
 # of the main window's controls (its template at 7 x 14 pixels per dialog
 # unit, carddash/ui/skin MainSkinLayout.h).
@@ -14,6 +14,7 @@ title="Orlinq USB Modem Dialer"
 
 drive() { # language program
 local tag=$1 program=$2
+export CARDDASH_LANG=$tag
 if [ "$tag" = zh ]; then export LANG=zh_CN.UTF-8; else export LANG=en_US.UTF-8; fi
 
 "$program" &

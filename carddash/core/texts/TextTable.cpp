@@ -7,6 +7,8 @@
 #include "platform/Paths.h"
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 
 namespace carddash {
 namespace {
@@ -78,17 +80,47 @@ std::string CTextTable::GetText(int number) const
     return std::to_string(number) + ": Message not defined";
 }
 
+void CTextTable::LoadBuiltInTexts()
+{
+    m_texts.clear();
+    size_t count = 0;
+    const TBuiltInText *texts = BuiltInTextTable(count);
+    for (size_t i = 0; i < count; ++i)
+        m_texts[texts[i].number] = BuiltInText(texts[i].number);
+}
+
+TextLanguage UserTextLanguage()
+{
+    const auto chinese = [](const char *value) { return std::string_view(value).substr(0, 2) == "zh"; };
+    if (const char *chosen = std::getenv("CARDDASH_LANG"); chosen && *chosen) {
+        if (chinese(chosen)) return TextLanguage::Chinese;
+        if (std::string_view(chosen).substr(0, 2) == "en") return TextLanguage::English;
+    }
+    // The locale's message language, as the C library ranks its variables.
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char *value = std::getenv(name); value && *value)
+            return chinese(value) ? TextLanguage::Chinese : TextLanguage::English;
+    return TextLanguage::English;
+}
+
 std::string TextFilePath()
 {
-    return platform::Paths::Resolve(platform::Paths::ProgramFolder(),
-                                    std::string(kTextFileFolder) + kTextFileName);
+    const std::string &folder = platform::Paths::ProgramFolder();
+    if (UserTextLanguage() == TextLanguage::English) {
+        const std::string english =
+            platform::Paths::Resolve(folder, std::string(kEnglishTextFileFolder) + kTextFileName);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(english, error)) return english;
+    }
+    return platform::Paths::Resolve(folder, std::string(kTextFileFolder) + kTextFileName);
 }
 
 CTextTable &TextTable()
 {
     static CTextTable table = [] {
         CTextTable loaded;
-        loaded.LoadFile(TextFilePath());
+        // Without a readable table the program still speaks: its own texts.
+        if (!loaded.LoadFile(TextFilePath()) || loaded.Texts().empty()) loaded.LoadBuiltInTexts();
         return loaded;
     }();
     return table;

@@ -1,6 +1,7 @@
 // Message boxes with the Windows type flags over QMessageBox.
 #include "carddash/ui/QtMessageBox.h"
 
+#include "carddash/TextTable.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MessageBoxFlags.h"
 #include "carddash/ui/QtText.h"
@@ -43,7 +44,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string &text, const std:
     box->setText(FromAnsi(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(ToQtIcon(layout.icon));
-    int language = platform::UserDefaultUILanguage();
+    // The buttons speak the language of the texts.
+    const int language = carddash::UserTextLanguage() == carddash::TextLanguage::Chinese
+                             ? platform::kLangChineseSimplified
+                             : platform::kLangEnglishUS;
     for (int result : layout.buttons) {
         // One role for all keeps the buttons in the Windows order on every
         // desktop's button layout, and keeps Qt from choosing an Escape

@@ -1,7 +1,7 @@
 // The dashboard's built-in texts: its own string table in the built-in
-// language (Simplified Chinese, with some English). They are not used for
-// lookups; they are the source of the translation template and say what
-// each text number means.
+// language (Simplified Chinese, with some English). They are the source of
+// the translation template, say what each text number means, and stand in
+// for the text file only when it cannot be read.
 #pragma once
 
 #include <cstddef>

@@ -27,6 +27,7 @@ constexpr const char *kUserDataFolderName = "Velmarit";
 constexpr const char *kLockCodeFileName = "CardShim.dll";
 constexpr const char *kTextFileFolder = "..\\Localize\\resource\\";
 constexpr const char *kTextFileName = "resource.txt";
+constexpr const char *kEnglishTextFileFolder = "..\\Localize\\en\\";
 constexpr const char *kTextTemplateFileName = "string_table.txt";
 constexpr const char *kAppLogFileName = "Applog.txt";
 constexpr const char *kDetectionLogFileName = "EnableLog.txt";

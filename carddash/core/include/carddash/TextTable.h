@@ -21,6 +21,8 @@ public:
     // Replaces the table with the file's texts; an unreadable file leaves
     // the table empty and gives false.
     bool LoadFile(const std::string &path);
+    // Replaces the table with the program's built-in texts.
+    void LoadBuiltInTexts();
 
     // The text, or "<number>: Message not defined".
     std::string GetText(int number) const;
@@ -31,10 +33,19 @@ private:
     std::map<int, std::string> m_texts;
 };
 
-// The file the process-wide table is loaded from.
+enum class TextLanguage { Chinese, English };
+// The language the user reads: CARDDASH_LANG ("zh" or "en") when set,
+// otherwise Chinese for a Chinese locale (LC_ALL, LC_MESSAGES or LANG
+// starting with "zh") and English for any other.
+TextLanguage UserTextLanguage();
+
+// The file the process-wide table is loaded from: for an English reader
+// the English table in "../Localize/en/" when it is there, otherwise
+// "resource.txt" in "../Localize/resource/".
 std::string TextFilePath();
 // The process-wide table, loaded from TextFilePath() on first use and only
-// read afterwards (tests reload it before other threads exist).
+// read afterwards (tests reload it before other threads exist); a missing,
+// unreadable or textless file gives the built-in texts.
 CTextTable &TextTable();
 
 std::string GetText(int number);

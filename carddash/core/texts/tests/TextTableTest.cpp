@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace carddash;
 using platform_testing::TempEnvironment;
 
@@ -68,6 +70,60 @@ TEST(TextTable, MissingNumbersAndFilesGiveTheFallback)
     EXPECT_EQ(table.GetText(-3), "-3: Message not defined");
     // The file is looked for in ../Localize/resource/ of the program folder.
     EXPECT_EQ(TextFilePath(), env.root + "/Localize/resource/resource.txt");
+}
+
+TEST(TextTable, TheLanguageFollowsTheLocaleUnlessChosen)
+{
+    struct Case {
+        const char *chosen, *all, *messages, *lang;
+        TextLanguage language;
+    } const cases[] = {
+        {nullptr, nullptr, nullptr, "zh_CN.UTF-8", TextLanguage::Chinese},
+        {nullptr, nullptr, nullptr, "zh_TW.UTF-8", TextLanguage::Chinese},
+        {nullptr, nullptr, nullptr, "en_GB.UTF-8", TextLanguage::English},
+        {nullptr, nullptr, nullptr, "C.UTF-8", TextLanguage::English},
+        {nullptr, nullptr, nullptr, nullptr, TextLanguage::English},
+        {nullptr, nullptr, "zh_CN.GBK", "en_US.UTF-8", TextLanguage::Chinese}, // LC_MESSAGES before LANG
+        {nullptr, "de_DE.UTF-8", "zh_CN.GBK", "zh_CN.UTF-8", TextLanguage::English}, // LC_ALL first
+        {"en", nullptr, nullptr, "zh_CN.UTF-8", TextLanguage::English},
+        {"zh", nullptr, nullptr, "en_US.UTF-8", TextLanguage::Chinese},
+        {"fr", nullptr, nullptr, "zh_CN.UTF-8", TextLanguage::Chinese}, // an unknown choice is ignored
+    };
+    TempEnvironment env;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.chosen ? c.chosen : "-") << " " << (c.all ? c.all : "-") << " "
+                                        << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-"));
+        const std::pair<const char *, const char *> variables[] = {
+            {"CARDDASH_LANG", c.chosen}, {"LC_ALL", c.all}, {"LC_MESSAGES", c.messages}, {"LANG", c.lang}};
+        for (const auto &[name, value] : variables)
+            value ? env.Set(name, value) : env.Unset(name);
+        EXPECT_EQ(UserTextLanguage(), c.language);
+    }
+}
+
+TEST(TextTable, AnEnglishReaderGetsTheEnglishTableWhenItIsShipped)
+{
+    TempEnvironment env;
+    env.Unset("LC_ALL");
+    env.Unset("LC_MESSAGES");
+    env.Set("CARDDASH_LANG", "en");
+    const std::string chinese = env.root + "/Localize/resource/resource.txt";
+    const std::string english = env.root + "/Localize/en/resource.txt";
+    EXPECT_EQ(TextFilePath(), chinese); // no English table: the one there is
+    std::filesystem::create_directories(env.root + "/Localize/en");
+    ASSERT_TRUE(platform::WriteFileAtomically(english, "561;;;CardDash\n"));
+    EXPECT_EQ(TextFilePath(), english);
+    env.Set("CARDDASH_LANG", "zh");
+    EXPECT_EQ(TextFilePath(), chinese);
+}
+
+TEST(TextTable, BuiltInTextsStandInForAnUnreadableFile)
+{
+    CTextTable table;
+    table.LoadBuiltInTexts();
+    EXPECT_EQ(table.GetText(116), BuiltInText(116));
+    EXPECT_EQ(table.GetText(131), BuiltInText(131));
+    EXPECT_FALSE(table.Has(568)); // only the text file has it
 }
 
 TEST(TextTable, MessageBoxesUseTheTextsAndTheApplicationTitle)

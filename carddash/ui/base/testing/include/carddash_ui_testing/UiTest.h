@@ -76,27 +76,39 @@ inline void LoadShippedTexts(Language language)
     ASSERT_TRUE(carddash::TextTable().LoadFile(path)) << path;
 }
 
-// Sets LANG for the scope (the user's language of platform/Locale.h).
+// Sets LANG for the scope (the user's language of platform/Locale.h and of
+// the texts), with no other locale variable or language choice in its way.
 class ScopedLang {
 public:
     explicit ScopedLang(const char *lang)
     {
-        const char *old = std::getenv("LANG");
-        m_had = old != nullptr;
-        if (old) m_old = old;
+        for (Saved &saved : m_saved) {
+            const char *old = std::getenv(saved.name);
+            saved.had = old != nullptr;
+            if (old) saved.value = old;
+            unsetenv(saved.name);
+        }
         setenv("LANG", lang, 1);
     }
     ~ScopedLang()
     {
-        if (m_had)
-            setenv("LANG", m_old.c_str(), 1);
-        else
-            unsetenv("LANG");
+        for (const Saved &saved : m_saved) {
+            if (saved.had)
+                setenv(saved.name, saved.value.c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
     }
+    ScopedLang(const ScopedLang &) = delete;
+    ScopedLang &operator=(const ScopedLang &) = delete;
 
 private:
-    bool m_had = false;
-    std::string m_old;
+    struct Saved {
+        const char *name;
+        bool had = false;
+        std::string value;
+    };
+    Saved m_saved[4] = {{"LANG"}, {"LC_ALL"}, {"LC_MESSAGES"}, {"CARDDASH_LANG"}};
 };
 
 } // namespace carddash_ui_testing
