@@ -4,7 +4,9 @@
 #include "carddash/AppLog.h"
 #include "carddash/CoreNames.h"
 #include "carddash/LockCodeStore.h"
+#include "carddash/SettingsPaths.h"
 #include "carddash/TextTable.h"
+#include "carddash/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/DlgProgress.h"
@@ -119,7 +121,11 @@ CCardDashDlg::~CCardDashDlg()
     // panels first, then the left ones.
     delete m_records;
     delete m_rightConnect;
+    delete m_rightWrite;
+    delete m_rightRead;
     delete m_leftConnect;
+    delete m_leftWrite;
+    delete m_leftRead;
     CloseProgress();
 }
 
@@ -198,6 +204,47 @@ void CCardDashDlg::BuildPanels()
     for (QWidget *panel : {static_cast<QWidget *>(m_leftConnect), static_cast<QWidget *>(m_rightConnect),
                            static_cast<QWidget *>(m_records)})
         panel->hide();
+    BuildMessagePanels();
+}
+
+void CCardDashDlg::BuildMessagePanels()
+{
+    auto names = [this](const std::string &number) { return m_session->set.GetNameByNumber(number); };
+    auto hasName = [this](const std::string &number) {
+        std::string name;
+        return m_session->set.FindNameByNumber(number, name);
+    };
+    m_leftWrite = new CDlgLeftPanelWriteSMS(this, UserDataFolder());
+    m_rightWrite = new CDlgRightPanelWriteSMS(
+        this, WritePanelServices{m_session->messages, m_session->set, m_confirmation, m_recipientDialogsSwitch, names},
+        m_leftWrite);
+    m_leftRead = new CDlgLeftPanelReadSMS(
+        this, *this, hasName, [this](const std::string &number, const std::string &name) { SaveNumber(number, name); });
+    m_rightRead = new CDlgRightPanelReadSMS(this,
+                                            ReadPanelServices{m_session->messages, m_confirmation, names,
+                                                              [this](bool messages, bool voiceMail) {
+                                                                  ShowItem(kIdcNewMessage, messages);
+                                                                  ShowItem(kIdcVoiceMail, voiceMail);
+                                                              }},
+                                            m_leftRead);
+    for (QWidget *left : {static_cast<QWidget *>(m_leftWrite), static_cast<QWidget *>(m_leftRead)})
+        left->setGeometry(Place(layout::kLeftArea));
+    for (QWidget *right : {static_cast<QWidget *>(m_rightWrite), static_cast<QWidget *>(m_rightRead)})
+        right->setGeometry(Place(layout::kRightArea));
+    m_pairs[kPanelWriteMessage] = {m_leftWrite, m_rightWrite};
+    m_pairs[kPanelReadMessage] = {m_leftRead, m_rightRead};
+    for (QWidget *panel : {static_cast<QWidget *>(m_leftWrite), static_cast<QWidget *>(m_rightWrite),
+                           static_cast<QWidget *>(m_leftRead), static_cast<QWidget *>(m_rightRead)})
+        panel->hide();
+}
+
+void CCardDashDlg::SaveNumber(const std::string &number, const std::string &name)
+{
+    if (!m_destinationDialog || !m_detailDialog) return;
+    contacts::CPhonebookWorkflows workflows(
+        m_session->set,
+        contacts::PhonebookPrompts{m_prompt, m_confirmation, m_progress, *m_detailDialog, *m_destinationDialog});
+    workflows.SaveNumber(contacts::SavePanel::ReadMessage, number, name);
 }
 
 // ---- Start-up
@@ -269,6 +316,12 @@ std::string CCardDashDlg::DeviceErrorText()
 
 bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result)
 {
+    if (message == kMsgNamesChanged) {
+        // The phonebooks changed: the names the message panels show (the
+        // controller sees the message too).
+        if (m_rightRead) m_rightRead->RefreshNames();
+        if (m_rightWrite) m_rightWrite->RefreshNames();
+    }
     switch (message) {
     case kMsgShowErrorText:
         ShowMessage(carddash::GetText(static_cast<int>(wParam)), platform::MB_OK | platform::MB_ICONERROR);
@@ -471,10 +524,11 @@ bool CCardDashDlg::Dial(const std::string &number, const std::string &name)
 
 void CCardDashDlg::WriteMessage(const std::vector<TNamedNumber> &recipients, const std::string &text)
 {
-    // The write panel takes the recipients and the text once it exists.
-    (void)recipients;
-    (void)text;
     m_controller.ShowPanel(kPanelWriteMessage);
+    if (!m_rightWrite || !m_leftWrite) return;
+    m_rightWrite->SetRecipients(
+        FillNames(recipients, [this](const std::string &number) { return m_session->set.GetNameByNumber(number); }));
+    m_leftWrite->SetText(text);
 }
 
 // ---- IMainView
@@ -500,6 +554,7 @@ void CCardDashDlg::ShowPanel(int n)
             if (panel != pair->second.first && panel != pair->second.second) panel->hide();
     for (QWidget *panel : {pair->second.first, pair->second.second})
         static_cast<CPanelBase *>(panel)->ApplyLockState(m_lockType, m_controller.NoRuimMode());
+    if (n == kPanelReadMessage && m_rightRead && m_rightRead->isVisible()) m_rightRead->RefreshOnShow();
     if (pair->second.second->isVisible()) pair->second.second->setFocus();
     unsetCursor();
 }

@@ -15,6 +15,7 @@
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/ProgressDialog.h"
+#include "carddash/ui/SMSPanels.h"
 #include "carddash/ui/StartupSequence.h"
 #include "carddash/ui/TrayIcon.h"
 #include "platform/Sync.h"
@@ -47,6 +48,19 @@ public:
     CDlgLeftPanelConnect *LeftConnect() const { return m_leftConnect; }
     CDlgRightPanelConnect *RightConnect() const { return m_rightConnect; }
     CDlgRightPanelConnectRecords *RecordsPanel() const { return m_records; }
+    CDlgLeftPanelWriteSMS *LeftWrite() const { return m_leftWrite; }
+    CDlgRightPanelWriteSMS *RightWrite() const { return m_rightWrite; }
+    CDlgLeftPanelReadSMS *LeftRead() const { return m_leftRead; }
+    CDlgRightPanelReadSMS *RightRead() const { return m_rightRead; }
+    // The phonebook dialogs the save-number path of the panels opens (the
+    // destination, then the contact detail).
+    void SetPhonebookDialogs(IPhonebookDestinationDialog *destination, IContactDetailDialog *detail)
+    {
+        m_destinationDialog = destination;
+        m_detailDialog = detail;
+    }
+    // The recipient dialogs of the write panel (tests replace them).
+    void SetRecipientDialogs(IRecipientDialogs *dialogs) { m_recipientDialogsInUse = dialogs; }
     CTrayIcon &MainTray() { return m_mainTray; }
     CTrayIcon &ConnectedTray() { return m_connectedTray; }
     // The PIN entry of the start-up (the PIN dialogs set it); without one a
@@ -132,6 +146,9 @@ private:
 
     void BuildControls();
     void BuildPanels();
+    void BuildMessagePanels();
+    // The save button of the read panel: the number into a phonebook.
+    void SaveNumber(const std::string &number, const std::string &name);
     void RunMenu(unsigned command);
     void OnSystemCommand(unsigned command);
     void OnTrayMessage(intptr_t mouse);
@@ -150,6 +167,32 @@ private:
     CDlgLeftPanelConnect *m_leftConnect = nullptr;
     CDlgRightPanelConnect *m_rightConnect = nullptr;
     CDlgRightPanelConnectRecords *m_records = nullptr;
+    CDlgLeftPanelWriteSMS *m_leftWrite = nullptr;
+    CDlgRightPanelWriteSMS *m_rightWrite = nullptr;
+    CDlgLeftPanelReadSMS *m_leftRead = nullptr;
+    CDlgRightPanelReadSMS *m_rightRead = nullptr;
+    CQtRecipientDialogs m_recipientDialogs{this};
+    // The recipient dialogs the write panel asks (the window's own unless replaced).
+    class RecipientDialogsSwitch : public IRecipientDialogs {
+    public:
+        explicit RecipientDialogsSwitch(IRecipientDialogs *&inUse) : m_inUse(inUse) {}
+        bool AskNumber(const std::string &title, std::string &number) override
+        {
+            return m_inUse->AskNumber(title, number);
+        }
+        bool SelectRecipients(const std::vector<Recipient> &current, const std::vector<Recipient> &available,
+                              std::vector<Recipient> &chosen) override
+        {
+            return m_inUse->SelectRecipients(current, available, chosen);
+        }
+
+    private:
+        IRecipientDialogs *&m_inUse;
+    };
+    IRecipientDialogs *m_recipientDialogsInUse = &m_recipientDialogs;
+    RecipientDialogsSwitch m_recipientDialogsSwitch{m_recipientDialogsInUse};
+    IPhonebookDestinationDialog *m_destinationDialog = nullptr;
+    IContactDetailDialog *m_detailDialog = nullptr;
     std::map<int, std::pair<QWidget *, QWidget *>> m_pairs; // panel: left, right
 
     CTrayIcon m_mainTray{kTrayMainId, kMsgTrayMain};
