@@ -23,6 +23,16 @@ bool CSoundKitLibrary::Open(const std::string &port, int baud, void *window)
     return true;
 }
 
+bool CSoundKitLibrary::StartAudio()
+{
+    return m_channel && m_channel->Start();
+}
+
+void CSoundKitLibrary::StopAudio()
+{
+    if (m_channel) m_channel->Stop();
+}
+
 void CSoundKitLibrary::Close()
 {
     if (m_channel) m_channel->Close();

@@ -13,7 +13,20 @@
 //
 // Objects are meant for one thread at a time, except that a channel's Play
 // and Record may run on an audio thread while the window thread sets the
-// volume or the mute.
+// volume or the mute, and that Stop and Close may come from any thread while
+// the channel carries a call.
+//
+// Carrying a call (Start to Stop): the card sends the far end's voice on the
+// interface-2 port as 8000 Hz mono 16-bit signed little-endian PCM and takes
+// the PC's microphone in the same format. Two threads of the channel move it:
+// one reads the port and plays what arrives, the other answers every sample
+// the card sent with one captured sample, so the card's clock paces both
+// directions (a card that sends nothing is sent nothing). The PC's streams
+// have 10 ms periods and a 40 ms buffer; playback starts once 20 ms wait.
+// Nothing queues beyond that: samples the playback buffer has no room for,
+// and microphone samples the port cannot take at once, are dropped; a
+// capture stream that falls behind is restarted (its backlog dropped), and
+// missing microphone samples are sent as silence.
 #ifndef SOUNDKIT_H
 #define SOUNDKIT_H
 
@@ -60,7 +73,14 @@ public:
     // muted; the number read (0 when none are waiting) or a negative errno
     // value (-EBADF when closed).
     virtual int Record(int16_t *samples, int count) = 0;
-    virtual void Close() = 0; // 5: releases the port and both streams
+    virtual void Close() = 0; // 5: stops carrying a call, releases the port and both streams
+    // 6: starts carrying a call's audio both ways (above). Input the port
+    // held from before (lines of the card's other traffic) and both streams'
+    // old contents are dropped first. False when closed; true when running.
+    virtual bool Start() = 0;
+    // 7: stops carrying the call and waits for both threads; what the
+    // playback stream still holds is dropped. Nothing when not running.
+    virtual void Stop() = 0;
 
 protected:
     ~ISoundChannel() = default;

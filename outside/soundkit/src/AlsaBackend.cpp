@@ -6,15 +6,19 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
 namespace soundkit {
 namespace {
 
-// The stream's buffer: enough to ride over scheduling delays of the audio
-// thread without making the call's audio lag noticeably.
-constexpr unsigned kLatencyUs = 100000;
+// The streams' buffers: periods of 10 ms in a buffer of 40 ms, enough to
+// ride over scheduling delays of the audio threads while bounding what a
+// stream can add to the call's delay. Playback starts once 20 ms wait.
+constexpr snd_pcm_uframes_t kPeriodFrames = kSoundKitSampleRate / 100;
+constexpr snd_pcm_uframes_t kBufferFrames = 4 * kPeriodFrames;
+constexpr snd_pcm_uframes_t kPlaybackStartFrames = 2 * kPeriodFrames;
 
 // Controls tried for the playback volume, most general first; a device that
 // has none of them gets its first playback volume control.
@@ -44,8 +48,39 @@ public:
     int SetVoiceFormat() override
     {
         QuietAlsa quiet;
-        return snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSoundKitSampleRate,
-                                  1, kLatencyUs);
+        snd_pcm_hw_params_t *hw;
+        snd_pcm_hw_params_alloca(&hw);
+        unsigned rate = kSoundKitSampleRate;
+        snd_pcm_uframes_t period = kPeriodFrames, buffer = kBufferFrames;
+        int err = snd_pcm_hw_params_any(m_pcm, hw);
+        if (err >= 0) err = snd_pcm_hw_params_set_rate_resample(m_pcm, hw, 1);
+        if (err >= 0) err = snd_pcm_hw_params_set_access(m_pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+        if (err >= 0) err = snd_pcm_hw_params_set_format(m_pcm, hw, SND_PCM_FORMAT_S16_LE);
+        if (err >= 0) err = snd_pcm_hw_params_set_channels(m_pcm, hw, 1);
+        if (err >= 0) err = snd_pcm_hw_params_set_rate(m_pcm, hw, rate, 0);
+        if (err >= 0) err = snd_pcm_hw_params_set_period_size_near(m_pcm, hw, &period, nullptr);
+        if (err >= 0) err = snd_pcm_hw_params_set_buffer_size_near(m_pcm, hw, &buffer);
+        if (err >= 0) err = snd_pcm_hw_params(m_pcm, hw);
+        if (err < 0) return err;
+
+        snd_pcm_sw_params_t *sw;
+        snd_pcm_sw_params_alloca(&sw);
+        const bool playback = snd_pcm_stream(m_pcm) == SND_PCM_STREAM_PLAYBACK;
+        err = snd_pcm_sw_params_current(m_pcm, sw);
+        if (err >= 0) err = snd_pcm_sw_params_set_avail_min(m_pcm, sw, period);
+        if (err >= 0)
+            err = snd_pcm_sw_params_set_start_threshold(m_pcm, sw,
+                                                        playback ? std::min(kPlaybackStartFrames, buffer) : 1);
+        if (err >= 0) err = snd_pcm_sw_params(m_pcm, sw);
+        return err < 0 ? err : 0;
+    }
+
+    int Restart() override
+    {
+        snd_pcm_drop(m_pcm);
+        int err = snd_pcm_prepare(m_pcm);
+        if (err == 0 && snd_pcm_stream(m_pcm) == SND_PCM_STREAM_CAPTURE) err = snd_pcm_start(m_pcm);
+        return err;
     }
 
     int Write(const int16_t *samples, int count) override

@@ -25,6 +25,9 @@ public:
     // Frames moved (0 when the device is not ready) or a negative error.
     virtual int Write(const int16_t *samples, int count) = 0;
     virtual int Read(int16_t *samples, int count) = 0;
+    // Drops what the stream holds and makes it ready to run again (a
+    // capture stream starts capturing): 0 or a negative error.
+    virtual int Restart() = 0;
 };
 
 class IAudioBackend {

@@ -1,12 +1,13 @@
 // The audio channel: the card's interface-2 port held exclusively plus one
 // playback and one capture stream, with the volume applied to played samples
 // when the sound card has no volume control and the microphone mute applied
-// to recorded ones.
+// to recorded ones; while it carries a call, its pump moves the sound.
 #include "SoundChannel.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <termios.h>
 
 namespace soundkit {
 namespace {
@@ -81,8 +82,37 @@ int CSoundChannel::Record(int16_t *samples, int count)
     return n;
 }
 
+bool CSoundChannel::Start()
+{
+    platform::CSLock run(m_runLock);
+    int fd;
+    {
+        platform::CSLock lock(m_lock);
+        if (!m_device.IsOpen()) return false;
+        if (m_pump.Running()) return true;
+        // Whatever the card wrote while nobody carried a call (its lines for
+        // the other ports) is not sound, and old samples are late now.
+        tcflush(m_device.Fd(), TCIFLUSH);
+        m_playback->Restart();
+        m_capture->Restart();
+        fd = m_device.Fd();
+    }
+    return m_pump.Start(fd);
+}
+
+void CSoundChannel::Stop()
+{
+    platform::CSLock run(m_runLock);
+    if (!m_pump.Running()) return;
+    m_pump.Stop();
+    platform::CSLock lock(m_lock);
+    if (m_playback) m_playback->Restart();
+}
+
 void CSoundChannel::Close()
 {
+    platform::CSLock run(m_runLock);
+    m_pump.Stop();
     platform::CSLock lock(m_lock);
     m_playback.reset();
     m_capture.reset();

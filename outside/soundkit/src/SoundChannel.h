@@ -2,6 +2,7 @@
 // with its owner.
 #pragma once
 
+#include "AudioPump.h"
 #include "SoundBackend.h"
 #include "SoundKit.h"
 
@@ -37,10 +38,20 @@ public:
     int Play(const int16_t *samples, int count) override;
     int Record(int16_t *samples, int count) override;
     void Close() override;
+    bool Start() override;
+    void Stop() override;
+
+    // What the pump moved since it last started.
+    PumpCounts Counts() const { return m_pump.Counts(); }
 
 private:
     const std::string m_port;
     const SoundLevels &m_levels;
+    // Held while the pump starts or stops, never by the pump's threads; the
+    // pump's threads take m_lock in Play and Record, so the pump is never
+    // waited for under m_lock.
+    platform::CriticalSection m_runLock;
+    CAudioPump m_pump{*this};
     platform::CriticalSection m_lock; // guards everything below
     platform::SerialDevice m_device;
     std::unique_ptr<IPcm> m_playback;

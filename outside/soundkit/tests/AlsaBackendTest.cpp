@@ -3,6 +3,9 @@
 // takes and gives samples without sound hardware.
 #include "SoundKitFixture.h"
 
+#include "platform/FileUtil.h"
+#include "platform_testing/TempEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,17 +14,24 @@ using namespace soundtest;
 
 namespace {
 
-bool DefaultPlaybackExists()
-{
-    std::unique_ptr<soundkit::IPcm> pcm;
-    return soundkit::CreateAlsaBackend("default")->OpenPcm(soundkit::PcmStream::Playback, pcm) == 0;
-}
+// A fresh ALSA configuration for this test: ALSA reads its configuration
+// again when ALSA_CONFIG_PATH names other files.
+struct AlsaConfig {
+    explicit AlsaConfig(const std::string &text)
+    {
+        path = env.root + "/asound.conf";
+        EXPECT_TRUE(platform::WriteFileAtomically(path, text));
+        env.Set("ALSA_CONFIG_PATH", path);
+    }
+    platform_testing::TempEnvironment env;
+    std::string path;
+};
 
 } // namespace
 
-TEST(AlsaSoundKit, WithoutSoundHardwareTheKitIsNotReadyAndHoldsNothing)
+TEST(AlsaSoundKit, WithoutSoundDevicesTheKitIsNotReadyAndHoldsNothing)
 {
-    if (DefaultPlaybackExists()) GTEST_SKIP() << "this machine has a playback device";
+    AlsaConfig config("# no devices\n");
     Pty pty;
     KitPtr kit(CreateSoundKit(pty.slave.c_str(), 115200));
     ASSERT_TRUE(kit) << "an object that answers not ready, not null";
@@ -29,10 +39,46 @@ TEST(AlsaSoundKit, WithoutSoundHardwareTheKitIsNotReadyAndHoldsNothing)
     EXPECT_FALSE(kit->GetPlayback()->IsReady());
     EXPECT_NE(kit->GetPlayback()->GetError(), 0);
     EXPECT_FALSE(kit->GetCodec()->IsReady());
+    EXPECT_FALSE(kit->GetCapture()->IsReady());
     EXPECT_EQ(kit->OpenChannel(nullptr), nullptr);
     EXPECT_TRUE(PortIsFree(pty.slave));
     kit.reset();
     EXPECT_TRUE(PortIsFree(pty.slave));
+}
+
+TEST(AlsaSoundKit, FileDevicesCarryACallBothWaysWithTheVolumeApplied)
+{
+    AlsaConfig config("");
+    const std::string played = config.env.root + "/played.raw";
+    const std::string microphone = config.env.root + "/microphone.raw";
+    std::vector<int16_t> spoken(1600), voice(1600);
+    for (size_t i = 0; i < spoken.size(); ++i) {
+        spoken[i] = static_cast<int16_t>(static_cast<int>(i * 97 % 20000) - 10000);
+        voice[i] = static_cast<int16_t>(static_cast<int>(i * 131 % 30000) - 15000);
+    }
+    ASSERT_TRUE(platform::WriteFileAtomically(microphone, EncodeSamples(spoken)));
+    ASSERT_TRUE(platform::WriteFileAtomically(config.path, FileDeviceConfig(played, microphone)));
+
+    Pty pty;
+    KitPtr kit(CreateSoundKit(pty.slave.c_str(), 115200));
+    ASSERT_TRUE(kit);
+    for (ISoundComponent *c : {kit->GetPort(), kit->GetCodec(), kit->GetPlayback(), kit->GetCapture()})
+        ASSERT_TRUE(c->IsReady()) << c->GetName() << " error " << c->GetError();
+    ISoundChannel *channel = kit->OpenChannel(nullptr);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(kit->SetVolume(kSoundKitVolumeMax / 4)) << "a device without controls: the channel scales";
+    ASSERT_TRUE(channel->Start());
+
+    EXPECT_EQ(CardExchange(pty.master, voice), spoken) << "the card hears the microphone file";
+    channel->Stop();
+    kit.reset(); // the file device writes out what it still holds
+
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(played, bytes));
+    std::vector<int16_t> expected(voice.size());
+    for (size_t i = 0; i < voice.size(); ++i)
+        expected[i] = static_cast<int16_t>(voice[i] * (kSoundKitVolumeMax / 4) / kSoundKitVolumeMax);
+    EXPECT_EQ(DecodeSamples(bytes), expected) << "the card's voice at a quarter of the volume";
 }
 
 TEST(AlsaSoundKit, NullDeviceCarriesTheVoiceFormatBothWays)
