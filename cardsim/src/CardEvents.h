@@ -29,6 +29,12 @@ bool RemoteAnswer(CardState &card, uint64_t nowMs, CardOutput &output, std::stri
 bool RemoteHangup(CardState &card, uint64_t nowMs, CardOutput &output, std::string &error);
 // "+ZFLSH" from the network.
 void NetworkFlash(CardOutput &output);
+// A scenario of the control command "call scenario": "incoming" and
+// "withheld" ring now (a caller in scenario.waitingNumber); "waiting" during
+// a connected call sends its second caller from now on; the others (and
+// "waiting" otherwise) are armed for the next dialled call. False with a
+// reason when the incoming call cannot come.
+bool StartScenario(CardState &card, const CallScenario &scenario, CardOutput &output, std::string &error);
 
 // DialupCommands.cpp. "ATD<number>" without ';' on the modem port: a data
 // call, answered later by its result (other ports answer ERROR).

@@ -102,6 +102,9 @@ void DropCall(VoiceState &voice)
     voice.number.clear();
     voice.waitingNumber.clear();
     voice.connectedAtMs = 0;
+    voice.thirdParty.clear();
+    voice.conference = false;
+    voice.running = CallScenario();
     ++voice.callId;
 }
 

@@ -111,7 +111,8 @@ void SimCard::Impl::ApplyOutputLocked(CardOutput &output, uint64_t dueMs)
 {
     if (!PortsUpLocked() || !card.poweredOn) return;
     for (Port port : {Port::Interface1, Port::Interface2})
-        if (HasPort(port)) ScheduleLocked(At(port), dueMs, output.unsolicited, ChunkKind::Raw);
+        if (HasPort(port) && !(port == Port::Interface2 && If2CarriesSoundLocked()))
+            ScheduleLocked(At(port), dueMs, output.unsolicited, ChunkKind::Raw);
     ScheduleLocked(At(Port::Modem), dueMs, output.modem, ChunkKind::Answer);
     // During a data call, from the dial to the hang-up, the modem port
     // carries the call alone.
@@ -131,6 +132,7 @@ void SimCard::Impl::ReportRegistrationLocked(uint64_t now)
     for (size_t i = 0; i < ports.size(); ++i) {
         PortChannel &port = ports[i];
         if (!port.pty.IsOpen() || port.session.Settings().registrationReports == 0) continue;
+        if (static_cast<Port>(i) == Port::Interface2 && If2CarriesSoundLocked()) continue;
         if (static_cast<Port>(i) != Port::Modem)
             ScheduleLocked(port, now, line, ChunkKind::Raw);
         else if (ModemInCommandsLocked())
@@ -198,6 +200,10 @@ void SimCard::Impl::ReadPortLocked(PortChannel &port, uint64_t now)
         ssize_t n = read(port.pty.MasterFd(), buffer, sizeof buffer);
         if (n <= 0) return;
         const std::string_view bytes(buffer, static_cast<size_t>(n));
+        if (&port == &At(Port::Interface2) && If2CarriesSoundLocked()) {
+            HearLocked(bytes, now);
+            continue;
+        }
         if (modem && card.dataCall.state == DataCallState::Online) {
             ReadDataLocked(port, bytes, now);
             continue;
@@ -260,7 +266,7 @@ uint64_t SimCard::Impl::NextDueLocked(uint64_t now) const
     if ((fault == Fault::Garbage || fault == Fault::Noise) && options.idleJunkMs > 0 && PortsUpLocked())
         next = std::min(next, nextIdleJunkMs);
     if (!timers.empty()) next = std::min(next, timers.begin()->first);
-    return std::min(next, NextDataDueLocked(now));
+    return std::min({next, NextDataDueLocked(now), NextCallSoundDueLocked(now)});
 }
 
 // A busy card takes a port that a client held as soon as it is free: it
@@ -322,6 +328,7 @@ void SimCard::Impl::Loop()
         ReportRegistrationLocked(now);
         if (fault == Fault::Busy) HoldPortsLocked();
         RunDataLinkLocked(now);
+        RunCallSoundLocked(now);
         IdleJunkLocked(now);
         ReleaseDueLocked(now);
         FlushLocked();

@@ -59,6 +59,21 @@ struct DataLink {
     uint8_t nextByte = 0;      // the data is a counting pattern
 };
 
+// The call's sound on interface 2: the tone's pacing, and what the card
+// received.
+struct VoiceLink {
+    bool running = false;
+    uint64_t callId = 0;     // the call these values belong to
+    uint64_t lastSendMs = 0; // when the tone was last queued
+    double sendBudget = 0;   // samples due and not queued yet
+    uint64_t nextSample = 0; // the tone's sample index
+    uint64_t sent = 0, dropped = 0;
+    std::vector<int16_t> heard;
+    uint64_t heardCount = 0;
+    bool oddByte = false; // the first byte of a sample whose second has not come
+    uint8_t firstByte = 0;
+};
+
 // The link names of the ports, in Port order.
 constexpr std::array<const char *, kPortCount> kPortNames = {"modem", "if1", "if2"};
 
@@ -105,6 +120,7 @@ struct SimCard::Impl {
     bool modemShown = false;
     int tableWatch = -1; // inotify on the device table's folder, while started
     DataLink dataLink;
+    VoiceLink voiceLink;
     bool stopping = false;
     uint64_t generation = 0; // bumped whenever the ports open or close
     size_t answered = 0;
@@ -170,6 +186,13 @@ struct SimCard::Impl {
     uint64_t NextDataDueLocked(uint64_t now) const;
     bool DropDataCallLocked(uint64_t now);
     void FlushLocked();
+    // The call's sound on interface 2 (SimCardCallSound.cpp): whether the
+    // port carries it now (then it takes no commands and no unsolicited
+    // lines), the tone's pacing, and the samples read there.
+    bool If2CarriesSoundLocked() const;
+    void RunCallSoundLocked(uint64_t now);
+    uint64_t NextCallSoundDueLocked(uint64_t now) const;
+    void HearLocked(std::string_view bytes, uint64_t now);
     // The time of the card's next due answer, timer or data step; UINT64_MAX for none.
     uint64_t NextDueLocked(uint64_t now) const;
     bool HoldRetryDueLocked() const;

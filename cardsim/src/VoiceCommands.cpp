@@ -6,12 +6,16 @@
 #include "CardEvents.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cardsim {
 namespace {
 
 constexpr int kFallbackDelayMs = 300;
 constexpr int kMaxLevel = 5;
+// The end reasons of calls that did not connect: user busy, no answer.
+constexpr const char *kReasonBusy = "17";
+constexpr const char *kReasonNoAnswer = "19";
 
 bool IsInCall(CallState state)
 {
@@ -37,11 +41,18 @@ void EndCall(VoiceState &voice, uint64_t nowMs, CardOutput &output)
     output.Line("+ZCEND: " + std::to_string(seconds));
 }
 
+void SecondCaller(TimerContext &context);
+void FarEndHangsUp(TimerContext &context);
+
 void Connect(VoiceState &voice, uint64_t nowMs, CardOutput &output)
 {
     voice.state = CallState::Active;
     voice.connectedAtMs = nowMs;
     output.Line("+ZCCNT: 1");
+    const CallScenario &script = voice.running;
+    if (script.talkMs >= 0) output.After(static_cast<uint64_t>(script.talkMs), FarEndHangsUp, voice.callId);
+    if (script.waitingAfterMs >= 0)
+        output.After(static_cast<uint64_t>(script.waitingAfterMs), SecondCaller, voice.callId, script.waitingNumber);
 }
 
 std::string ClipLine(const char *prefix, const std::string &number)
@@ -95,6 +106,38 @@ void FailDialled(TimerContext &context)
     context.output.Line("+ZCEND: " + context.timer.text);
 }
 
+// A caller of a scenario who was not answered (or taken) in time gives up.
+void CallerGivesUp(TimerContext &context)
+{
+    VoiceState &voice = context.card.voice;
+    if (voice.callId != context.timer.token) return;
+    if (voice.state == CallState::Incoming) {
+        DropCall(voice);
+        context.output.Line("+ZCEND: 0");
+    } else if (voice.state == CallState::Waiting && voice.waitingNumber == context.timer.text) {
+        voice.state = CallState::Active;
+        voice.waitingNumber.clear();
+    }
+}
+
+void SecondCaller(TimerContext &context)
+{
+    VoiceState &voice = context.card.voice;
+    if (voice.state != CallState::Active || voice.callId != context.timer.token) return;
+    voice.state = CallState::Waiting;
+    voice.waitingNumber = context.timer.text;
+    context.output.Line(ClipLine("+CCWA: ", voice.waitingNumber));
+    if (voice.running.giveUpMs >= 0)
+        context.output.After(static_cast<uint64_t>(voice.running.giveUpMs), CallerGivesUp, voice.callId,
+                             voice.waitingNumber);
+}
+
+void FarEndHangsUp(TimerContext &context)
+{
+    VoiceState &voice = context.card.voice;
+    if (IsInCall(voice.state) && voice.callId == context.timer.token) EndCall(voice, context.nowMs, context.output);
+}
+
 // "ATD<number>;" is a voice call; without the ';' it is a data call, which
 // only the modem port makes.
 CommandResult Dial(CommandContext &context, const AtCommand &command)
@@ -114,7 +157,16 @@ CommandResult Dial(CommandContext &context, const AtCommand &command)
     voice.dialled.push_back(number);
     context.output.Line("+ZCORG: " + number);
     auto busy = voice.busyNumbers.find(number);
-    if (busy != voice.busyNumbers.end()) {
+    if (voice.scenario.farEnd != FarEnd::Default) {
+        // The armed scenario decides this call, once.
+        voice.running = std::exchange(voice.scenario, CallScenario());
+        const auto ring = static_cast<uint64_t>(voice.running.ringMs);
+        if (voice.running.farEnd == FarEnd::Answers)
+            context.output.After(ring, ConnectDialled, voice.callId);
+        else
+            context.output.After(ring, FailDialled, voice.callId,
+                                 voice.running.farEnd == FarEnd::Busy ? kReasonBusy : kReasonNoAnswer);
+    } else if (busy != voice.busyNumbers.end()) {
         int delay = voice.connectDelayMs >= 0 ? voice.connectDelayMs : kFallbackDelayMs;
         context.output.After(static_cast<uint64_t>(delay), FailDialled, voice.callId, std::to_string(busy->second));
     } else if (voice.connectDelayMs >= 0) {
@@ -152,6 +204,16 @@ CommandResult Flash(CommandContext &context, const AtCommand &command)
         voice.number = voice.waitingNumber;
         voice.waitingNumber.clear();
         voice.state = CallState::Active;
+    } else if (digits.size() > 1) {
+        // Three-way calling: a number reaches a third party, "3" joins it
+        // to the call, "2" drops it again.
+        voice.thirdParty = digits;
+        voice.conference = false;
+    } else if (digits == "3" && !voice.thirdParty.empty()) {
+        voice.conference = true;
+    } else if (digits == "2") {
+        voice.thirdParty.clear();
+        voice.conference = false;
     }
     return Ok();
 }
@@ -290,6 +352,33 @@ bool RemoteHangup(CardState &card, uint64_t nowMs, CardOutput &output, std::stri
 void NetworkFlash(CardOutput &output)
 {
     output.Line("+ZFLSH");
+}
+
+bool StartScenario(CardState &card, const CallScenario &scenario, CardOutput &output, std::string &error)
+{
+    VoiceState &voice = card.voice;
+    if (scenario.name == "incoming" || scenario.name == "withheld") {
+        if (!IncomingCall(card, scenario.waitingNumber, output, error)) return false;
+        if (voice.state != CallState::Incoming) { // it came as a waiting call
+            voice.running.giveUpMs = scenario.giveUpMs;
+        } else {
+            voice.running = scenario;
+        }
+        if (scenario.giveUpMs >= 0)
+            output.After(static_cast<uint64_t>(scenario.giveUpMs), CallerGivesUp, voice.callId, scenario.waitingNumber);
+        return true;
+    }
+    if (scenario.name == "waiting" && voice.state == CallState::Active) {
+        // A call is up already: the second caller comes from now on.
+        voice.running.waitingNumber = scenario.waitingNumber;
+        voice.running.waitingAfterMs = scenario.waitingAfterMs;
+        voice.running.giveUpMs = scenario.giveUpMs;
+        output.After(static_cast<uint64_t>(scenario.waitingAfterMs), SecondCaller, voice.callId,
+                     scenario.waitingNumber);
+        return true;
+    }
+    voice.scenario = scenario; // for the next dialled call ("none" forgets it)
+    return true;
 }
 
 void AddVoiceCommands(CommandTable &table)

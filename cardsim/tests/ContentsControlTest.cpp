@@ -67,7 +67,8 @@ TEST(ContentsControl, BadLinesAnswerErrorWithAReason)
         {"call busy 10086 x", "ERROR not a number"},
         {"call", "ERROR usage: call incoming <number|withheld>, call cancel, call connect, call hangup, call "
                  "flash, call connect-delay <ms|off>, call ring-interval <ms>, call busy <number> [reason], "
-                 "call busy <number> off, call status"},
+                 "call busy <number> off, call status, call scenario [<name> ...], call three-way, "
+                 "call sound [on|off], call tone <hz> [level], call heard <file>"},
     };
     for (const auto &[line, answer] : cases)
         EXPECT_EQ(card.Control(line), answer) << line;

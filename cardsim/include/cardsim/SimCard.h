@@ -174,6 +174,30 @@ public:
     // Dialling number then ends with "+ZCEND: <reason>" instead of
     // connecting; a negative reason forgets the number again.
     bool SetBusyNumber(const std::string &number, int reason);
+    // Waits until the voice call is in the state.
+    bool WaitCallState(CallState state, int timeoutMs) const;
+    // A call scenario (see CallScenario and the control command "call
+    // scenario"). False when the card is out or its incoming call cannot come.
+    bool StartCallScenario(const CallScenario &scenario);
+
+    // The call's sound on interface 2 (see CallSound). False for a tone
+    // outside 0..3999 Hz or a level outside 0..32767.
+    bool SetCallSound(const CallSound &sound);
+    struct CallSoundCounts {
+        bool running = false; // interface 2 carries a call's sound now
+        uint64_t sent = 0;    // tone samples written in the current or last call
+        uint64_t dropped = 0; // tone samples the computer did not read in time
+        uint64_t heard = 0;   // samples received in the current or last call
+    };
+    CallSoundCounts CallSoundStatus() const;
+    // The samples received during the current or last connected call (its
+    // first two minutes).
+    std::vector<int16_t> CallSoundHeard() const;
+    // Waits until at least this many samples of the call were received.
+    bool WaitCallSoundHeard(size_t samples, int timeoutMs) const;
+    // The card's test tone: the sample with this index from the start of
+    // a call's sound.
+    static int16_t ToneSample(const CallSound &sound, uint64_t index);
 
     // Dial-up on the modem port. How the network answers the next data
     // call, and with which delay; the rate of the data phase (0 to

@@ -30,6 +30,35 @@ struct ToneRecord {
     bool operator==(const ToneRecord &) const = default;
 };
 
+// What the far end does in the next call: a scenario armed by the control
+// command "call scenario" (see the README). Timings are the card's.
+enum class FarEnd {
+    Default,  // the connect delay and busy numbers decide
+    Answers,  // answers after ringMs; with talkMs >= 0 hangs up that long after
+    NoAnswer, // never answers; the network gives up after ringMs ("+ZCEND: 19")
+    Busy,     // "+ZCEND: 17" after ringMs
+};
+
+struct CallScenario {
+    std::string name;        // "answered", "unanswered", ... ("" when none)
+    FarEnd farEnd = FarEnd::Default;
+    int ringMs = 1000;
+    int talkMs = -1;         // the far end (or the network) ends the connected call after this; -1 never
+    std::string waitingNumber; // a second caller this long after the connection ...
+    int waitingAfterMs = -1;   // ... (-1: none); "" calls withheld
+    int giveUpMs = -1;         // a caller (ringing or waiting) gives up after this; -1 never
+};
+
+// The call's sound on interface 2: while it is on, the card routes call
+// audio to the PC and a call is connected, interface 2 carries 8000 Hz
+// 16-bit mono little-endian PCM both ways instead of commands: the card
+// sends its test tone and records what it receives.
+struct CallSound {
+    bool on = false;
+    int toneHz = 1000;    // 0: silence
+    int toneLevel = 8000; // peak amplitude
+};
+
 struct VoiceState {
     CallState state = CallState::Idle;
     std::string number;        // the far end of the current call ("" when withheld)
@@ -49,6 +78,15 @@ struct VoiceState {
     std::vector<std::string> dtmf;    // digits of each "AT+VTS"
     std::vector<std::string> flashes; // digits of each "AT+ZFLSH" ("" without digits)
     std::vector<ToneRecord> tones;    // each "AT+ZTONE"
+
+    // Three-way calling: the party a flash with its number reached during a
+    // call, and whether a flash "3" joined it ("2" drops it again).
+    std::string thirdParty;
+    bool conference = false;
+
+    CallScenario scenario; // armed for the next call
+    CallScenario running;  // the scenario of the current call
+    CallSound sound;
 };
 
 } // namespace cardsim
