@@ -15,11 +15,11 @@ public:
     ~CSoundKitLibrary() override;
     bool Open(const std::string &port, int baud, void *window) override;
     void Close() override;
+    ISoundKit *Kit() const { return m_kit; }
+    ISoundChannel *Channel() const { return m_channel; }
     // The channel carries the call's audio from StartAudio to StopAudio.
     bool StartAudio() override;
     void StopAudio() override;
-    ISoundKit *Kit() const { return m_kit; }
-    ISoundChannel *Channel() const { return m_channel; }
 
 private:
     ISoundKit *m_kit = nullptr;
