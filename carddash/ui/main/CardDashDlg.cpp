@@ -352,6 +352,9 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
     case kMsgTrayMain:
         OnTrayMessage(lParam);
         return true;
+    case kMsgNumberSearch:
+        ApplyHandBack(RunSearchWindow(PhonebookHost(), m_session->phonebookSession.IsOnlineLocked()));
+        return true;
     case WM_SYSCOMMAND:
         OnSystemCommand(static_cast<unsigned>(wParam));
         return true;
@@ -385,6 +388,9 @@ void CCardDashDlg::OnCommand(int id)
     }
     case kIdcHelp:
         RunMenu(m_controller.HelpMenu().Track(QCursor::pos() + QPoint(5, 5), this));
+        return;
+    case kIdcPhonebook:
+        ApplyHandBack(RunPhonebookWindow(PhonebookHost(), m_session->phonebookSession.IsOnlineLocked()));
         return;
     case IDC_OK:
     case IDC_CANCEL:
@@ -540,7 +546,26 @@ bool CCardDashDlg::HasPanel(int n)
 
 bool CCardDashDlg::HasPhonebookWindow()
 {
-    return false;
+    return true;
+}
+
+// ---- The phonebook and search windows
+
+PhonebookWindowHost CCardDashDlg::PhonebookHost()
+{
+    return {this, Handle(), m_session->set, m_prompt, m_confirmation, m_progress};
+}
+
+void CCardDashDlg::ApplyHandBack(const PhonebookHandBack &back)
+{
+    if (back.kind == PhonebookHandBack::Dial) {
+        Dial(back.recipients.front().number, back.recipients.front().name);
+    } else if (back.kind == PhonebookHandBack::Write) {
+        std::vector<TNamedNumber> recipients;
+        for (const Recipient &r : back.recipients)
+            recipients.push_back({r.name, r.number});
+        WriteMessage(recipients, "");
+    }
 }
 
 void CCardDashDlg::ShowPanel(int n)

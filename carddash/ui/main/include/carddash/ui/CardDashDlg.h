@@ -10,6 +10,7 @@
 #include "carddash/ui/ConnectPanels.h"
 #include "carddash/ui/DashboardSession.h"
 #include "carddash/ui/DialogSK.h"
+#include "carddash/ui/DlgPhoneBook.h"
 #include "carddash/ui/DlgDelConfirm.h"
 #include "carddash/ui/MainController.h"
 #include "carddash/ui/MainCtrl.h"
@@ -155,6 +156,10 @@ private:
     void Restore();
     void Minimise();
     QIcon ProgramIcon(int number) const;
+    // The phonebook window (button 1006) and the search window (1052), and
+    // what the main window does with their selection.
+    PhonebookWindowHost PhonebookHost();
+    void ApplyHandBack(const PhonebookHandBack &back);
 
     CTextTablePrompt m_prompt;
     CQtProgressRunner m_progress;

@@ -1,0 +1,189 @@
+// The phonebook window as the running dashboard opens it, against the
+// simulated card: the main window's phonebook button opens it, contacts
+// are copied from the PC to the data card (one card entry per number) and
+// back (an entry the PC already holds is noted once), and Find leads to
+// the search window, whose Message hands its rows to the main window.
+#include "carddash/ServiceLibrary.h"
+#include "carddash/TextTable.h"
+#include "carddash/contacts/ContactNames.h"
+#include "carddash/ui/CardDashDlg.h"
+#include "carddash/ui/DlgPhoneBook.h"
+#include "carddash/ui/DlgSearchPB.h"
+#include "carddash/ui/MainNames.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinStore.h"
+#include "carddash_ui_testing/UiTest.h"
+#include "cardsim_testing/StartedCard.h"
+#include "platform/DeviceTable.h"
+#include "platform/MessageBox.h"
+#include "platform/Ras.h"
+#include "platform_testing/ScopedProgramPath.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+using namespace carddash;
+using namespace carddash::ui;
+using carddash::contacts::TPhoneBookItem;
+using carddash::contacts::TPhoneBookItemEx;
+using carddash_ui_testing::Language;
+
+namespace {
+
+// Message boxes recorded and answered with their default button.
+class RecordedBoxes : public platform::IMessageBoxHost {
+public:
+    RecordedBoxes() { platform::SetMessageBoxHost(this); }
+    ~RecordedBoxes() override { platform::SetMessageBoxHost(nullptr); }
+    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_texts.push_back(text);
+        return platform::DefaultButton(type);
+    }
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_texts;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_texts;
+};
+
+// Runs the action on the modal dialog of type T once it is the active
+// modal window (the event loop of its modal run calls it).
+template <class T> void WhenModal(std::function<void(T &)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        action(*dialog);
+    });
+    poll->start();
+}
+
+class PhonebookOnCard : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override
+    {
+        carddash_ui_testing::App();
+        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
+        env.Set(platform::kRasBackendVariable, "direct");
+        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+        carddash_ui_testing::LoadShippedTexts(GetParam());
+        CSkinStore::Reset();
+        card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
+            options.deviceTablePath = env.root + "/devices.txt";
+            options.state.ruim = cardsim::RuimState::Unsupported;
+            options.state.phonebook.storages["ME"].last = 20;
+            options.state.phonebook.storages["ME"].entries[7] =
+                cardsim::PhonebookEntry::FromUtf8("13500000009", "Zhao");
+        });
+        ASSERT_STARTED(*card);
+        devices = platform::CreateDeviceEnumerator();
+        window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
+        SetApplicationMainWindow(window.get());
+        window->Create();
+        ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running) << ::testing::PrintToString(boxes.Texts());
+    }
+    void TearDown() override
+    {
+        SetApplicationMainWindow(nullptr);
+        window.reset();
+        card.reset();
+        TextTable().LoadFromText("");
+        CSkinStore::Reset();
+    }
+    std::vector<std::string> CardEntries()
+    {
+        std::vector<std::string> out;
+        const cardsim::CardState state = card->Card().State();
+        for (const auto &[index, entry] : state.phonebook.storages.at("ME").entries)
+            out.push_back(std::to_string(index) + ":" + entry.number + ":" + entry.NameUtf8());
+        return out;
+    }
+    QString Shot(const char *name) const
+    {
+        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+    }
+
+    platform_testing::TempEnvironment env;
+    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
+    RecordedBoxes boxes;
+    std::unique_ptr<cardsim_testing::StartedCard> card;
+    std::unique_ptr<platform::IDeviceEnumerator> devices;
+    std::unique_ptr<CCardDashDlg> window;
+};
+
+TEST_P(PhonebookOnCard, CopiesContactsBetweenThePcAndTheCardAndFindsThem)
+{
+    contacts::CPhonebookPC &pc = window->Session().set.PC();
+    pc.Add(TPhoneBookItemEx("Wang", "13900000001", "01088880001", "02155550001"));
+    pc.Add(TPhoneBookItemEx("Li", "13900000002"));
+    ASSERT_TRUE(window->GetDlgItem(kIdcPhonebook)->isEnabled());
+
+    // PC -> card: every number of the selected contacts becomes an entry.
+    bool ran = false;
+    WhenModal<CDlgPhoneBook>([&](CDlgPhoneBook &book) {
+        ran = true;
+        EXPECT_EQ(book.Location(), PhonebookLocation::PC);
+        book.List()->selectAll();
+        QTest::mouseClick(book.GetDlgItem(kIdcPbCopy), Qt::LeftButton);
+        // The data card shows what the card now holds.
+        book.ChooseLocation(1, 0);
+        EXPECT_EQ(book.List()->Count(), 5);
+        carddash_ui_testing::SaveShot(book, Shot("phonebook-card-copied"));
+        // Card -> PC, every row: Zhao is new; Wang's and Li's mobiles are
+        // there already (noted once); Wang's home and office numbers come
+        // back as contacts of their own.
+        QTest::mouseClick(book.GetDlgItem(kIdcPbCopyAll), Qt::LeftButton);
+        QTest::mouseClick(book.GetDlgItem(IDC_CANCEL), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->GetDlgItem(kIdcPhonebook), Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(CardEntries(), (std::vector<std::string>{"1:13900000002:Li", "2:13900000001:Wang", "3:01088880001:Wang",
+                                                       "4:02155550001:Wang", "7:13500000009:Zhao"}));
+    int index = -1;
+    EXPECT_TRUE(pc.Find(TPhoneBookItem("Zhao", "13500000009"), &index, true));
+    EXPECT_TRUE(pc.Find(TPhoneBookItem("Wang", "01088880001"), &index, true));
+    EXPECT_EQ(pc.GetCount(), 5);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(contacts::kTextDuplicatesOnce)});
+
+    // Find closes the phonebook and opens the search window; Message there
+    // hands the found numbers to the main window's write panel.
+    bool searched = false;
+    WhenModal<CDlgPhoneBook>([&](CDlgPhoneBook &book) {
+        WhenModal<CDlgSearchPB>([&](CDlgSearchPB &search) {
+            searched = true;
+            search.SetDlgItemText(kIdcSearchName, "zhao");
+            QTest::mouseClick(search.GetDlgItem(kIdcSearchFind), Qt::LeftButton);
+            EXPECT_EQ(search.Rows().rowCount(), 2) << "the PC contact and the card entry";
+            carddash_ui_testing::SaveShot(search, Shot("phonebook-search-card"));
+            search.List()->selectAll();
+            QTest::mouseClick(search.GetDlgItem(kIdcSearchMessage), Qt::LeftButton);
+        });
+        QTest::mouseClick(book.GetDlgItem(kIdcPbFind), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->GetDlgItem(kIdcPhonebook), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return searched && !QApplication::activeModalWidget(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PhonebookOnCard, ::testing::Values(Language::Chinese, Language::English),
+                         [](const auto &info) { return info.param == Language::Chinese ? "Chinese" : "English"; });
+
+} // namespace
