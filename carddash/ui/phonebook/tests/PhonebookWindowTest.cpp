@@ -269,6 +269,33 @@ TEST_P(PhonebookWindows, WorkersChangeTheListThroughTheWindow)
     EXPECT_TRUE(set.PC().Find(contacts::TPhoneBookItem(Ansi("赵六"), "13800000006"), &index, true));
 }
 
+TEST_P(PhonebookWindows, WithAnRuimTheDetailOpensInItsModeAndCopyAsksTheDestination)
+{
+    session.ruim = true;
+    card.storages[kCodeRuim].entries[2] = {"Dora", "13600000002", 2};
+    auto window = OpenWindow(false);
+    auto *locations = window->Item<QComboBox>(kIdcPbLocation);
+    ASSERT_EQ(locations->count(), 3);
+    EXPECT_EQ(locations->itemText(1), Text(contacts::kTextLocationRuim));
+    window->ChooseLocation(1, 0);
+    EXPECT_EQ(window->Location(), PhonebookLocation::Ruim);
+    EXPECT_TRUE(window->GetDlgItem(kIdcPbCardList)->isHidden());
+    EXPECT_EQ(Column(*window->List(), 0), QStringList{"Dora"});
+    // A double-click on the one selected row edits it in R-UIM mode.
+    Select(*window->List(), {0});
+    detail.Answer(std::nullopt);
+    emit window->List()->doubleClicked(window->List()->model()->index(0, 0));
+    ASSERT_EQ(detail.opened.size(), 1u);
+    EXPECT_EQ(detail.opened[0].mode, kPhonebookKindRUIM);
+    EXPECT_FALSE(detail.opened[0].full);
+    EXPECT_EQ(detail.opened[0].name, "Dora");
+    // Copy asks where to, without offering the R-UIM itself; Cancel copies nothing.
+    QTest::mouseClick(window->GetDlgItem(kIdcPbCopy), Qt::LeftButton);
+    ASSERT_EQ(destination.asked.size(), 1u);
+    EXPECT_EQ(destination.asked[0], (std::pair<int, bool>{kPhonebookKindRUIM, true}));
+    EXPECT_EQ(set.PC().GetCount(), 3);
+}
+
 TEST_P(PhonebookWindows, DetailDialogModesAndTypingLimits)
 {
     CPhoneBookDetail full(message);
@@ -312,6 +339,12 @@ TEST_P(PhonebookWindows, DetailDialogModesAndTypingLimits)
     EXPECT_FALSE(full.Ended());
     EXPECT_NE(message.Texts().back().find("12"), std::string::npos);
     name->setText(QStringLiteral("Li"));
+    // The remark stops at 512 bytes while typing.
+    auto *remark = full.Item<QPlainTextEdit>(kIdcDetailRemark);
+    remark->setPlainText(QString(510, QLatin1Char('r')));
+    Type(remark, QStringLiteral("xyz"));
+    EXPECT_EQ(ToAnsi(remark->toPlainText()).size(), 512u);
+    remark->setPlainText(QStringLiteral("first"));
     QTest::mouseClick(full.GetDlgItem(IDC_OK), Qt::LeftButton);
     ASSERT_TRUE(full.Ended());
     EXPECT_EQ(full.detail.name, "Li");
