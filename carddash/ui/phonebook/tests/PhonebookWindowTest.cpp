@@ -170,11 +170,11 @@ TEST_P(PhonebookWindows, OnlineTheCardStaysUnreadAndOnlyThePcEdits)
     EXPECT_FALSE(set.Device().IsLoaded());
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(Buttons(*window), PhonebookButtons{});
-    // The Delete key on the PC asks nothing and deletes nothing online.
+    // The Delete key on the list asks nothing and deletes nothing online.
     window->ChooseLocation(0, 0);
     Select(list, {0});
-    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.get(), &del);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Delete);
     EXPECT_EQ(message.Texts(), std::vector<std::string>{GetText(contacts::kTextOnline)});
     EXPECT_EQ(confirm.Asked(), 0);
     EXPECT_EQ(set.PC().GetCount(), 3);
