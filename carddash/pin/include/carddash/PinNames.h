@@ -60,7 +60,8 @@ constexpr size_t kLockCodeLength = 4;
 // ---- Dialog controls.
 constexpr int kIdcPinEdit = 1123; // PIN; new PIN; current PIN; the password; new code
 constexpr int kIdcPinLabel = 1261;
-constexpr int kIdcPukConfirmEdit = 1252; // PUK dialog: confirmation; change dialog: new PIN
+constexpr int kIdcPukConfirmEdit = 1252; // PUK dialog: the confirmation
+constexpr int kIdcChangeNewEdit = 1252;  // change dialog: the new PIN
 constexpr int kIdcPukEdit = 1262;
 constexpr int kIdcPukNewLabel = 1263, kIdcPukConfirmLabel = 1264, kIdcPukLabel = 1265, kIdcPukCount = 1266;
 constexpr int kIdcChangeConfirmEdit = 1267;
