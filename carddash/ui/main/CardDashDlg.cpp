@@ -11,6 +11,7 @@
 #include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/DlgProgress.h"
 #include "carddash/ui/MainSkinLayout.h"
+#include "carddash/ui/PinLockCommands.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinNames.h"
@@ -108,6 +109,15 @@ CCardDashDlg::CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr
 {
     SetDialogFont(DialogFont());
     BuildControls();
+    m_pinLock = std::make_unique<CPinLockCommands>(
+        this, PinLockWindow{[this]() -> IDMCommon * {
+                                IDMService *service = m_session->manager.Service();
+                                return service ? service->GetCommonService() : nullptr;
+                            },
+                            [this] { return m_startup.ruimPresent; }, [this] { return m_controller.LockType(); },
+                            [this](int state) { m_controller.SetLockType(state); },
+                            [this] { return m_session->CallActive(); }, [this] { PostClose(); }});
+    SetPinFlow([this] { return m_pinLock->EnterPinOrPuk(); });
 }
 
 CCardDashDlg::~CCardDashDlg()
@@ -381,8 +391,8 @@ void CCardDashDlg::OnCommand(int id)
     case kIdcSettings: {
         CPopupMenu menu = m_controller.SettingMenu();
         // Entries whose dialogs this window does not carry are not offered.
-        for (unsigned command : {kCmdSettings, kCmdLockCode, kCmdChangeLockCode})
-            menu.Remove(command);
+        menu.Remove(kCmdSettings);
+        m_pinLock->AddMenuEntries(menu);
         RunMenu(menu.Track(QCursor::pos() + QPoint(4, 4), this));
         return;
     }
@@ -425,6 +435,7 @@ void CCardDashDlg::RunMenu(unsigned command)
         OnSystemCommand(command);
         return;
     default:
+        if (m_pinLock->RunCommand(command)) return;
         m_controller.OnCommand(static_cast<int>(command));
     }
 }

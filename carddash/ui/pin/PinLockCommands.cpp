@@ -9,10 +9,11 @@ namespace carddash::ui {
 
 using namespace carddash;
 
-CPinLockCommands::CPinLockCommands(QWidget *owner, PinLockWindow window, platform::IMessageBoxHost *boxes)
+CPinLockCommands::CPinLockCommands(QWidget *owner, PinLockWindow window, platform::IMessageBoxHost *boxes,
+                                   CLockCodeStore *store)
     : m_window(std::move(window)), m_boxes(boxes ? *boxes : m_platformBoxes), m_pinDialogs(owner, &m_boxes),
       m_password(owner), m_lockCode(owner, &m_boxes), m_comm(m_window.common, m_boxes), m_flows(m_comm, m_pinDialogs),
-      m_lockFlows(CLockCodeStore::Instance(), m_password, m_lockCode, m_boxes, *this)
+      m_lockFlows(store ? *store : CLockCodeStore::Instance(), m_password, m_lockCode, m_boxes, *this)
 {
 }
 
@@ -39,7 +40,7 @@ bool CPinLockCommands::RunCommand(unsigned command)
     case kCmdLockOrUnlock:
         m_lockFlows.LockOrUnlock();
         break;
-    case kCmdChangeLockCode:
+    case kCmdLockCodeChange:
         m_lockFlows.ChangeLockCode();
         break;
     default:

@@ -76,6 +76,6 @@ constexpr int kIdcNewCodeLabel = 1173, kIdcRepeatCodeLabel = 1174;
 constexpr unsigned kCmdTogglePinLock = 32783;
 constexpr unsigned kCmdChangePin = 32784;
 constexpr unsigned kCmdLockOrUnlock = 32774;
-constexpr unsigned kCmdChangeLockCode = 32775;
+constexpr unsigned kCmdLockCodeChange = 32775;
 
 } // namespace carddash

@@ -4,6 +4,7 @@
 // the Setting menu's entries through the real dialogs against the
 // simulated card. Pictures in both languages.
 #include "carddash/ui/PinDialogs.h"
+#include "carddash/LockCodeStore.h"
 #include "carddash/PinNames.h"
 #include "carddash/TextTable.h"
 #include "carddash/ui/DlgLockCode.h"
@@ -201,13 +202,14 @@ TEST_F(PinDialogsTest, TheStartUpEntryAndTheMenuThroughTheRealDialogsOnTheCard)
     ASSERT_STARTED(card);
     devservice_testing::LoadedService service;
     ASSERT_TRUE(service.Open(card.PortPath(cardsim::Interface1))) << service.LastError();
+    CLockCodeStore store(env.root + "/CardShim.dll");
     bool ruim = true, closed = false;
     int state = 0;
     CPinLockCommands commands(nullptr,
                               PinLockWindow{[&] { return service.service->GetCommonService(); }, [&] { return ruim; },
                                             [&] { return state; }, [&](int s) { state = s; }, [] { return false; },
                                             [&] { closed = true; }},
-                              &boxes);
+                              &boxes, &store);
     WhenModal<CDlgInputPin>([](CDlgInputPin &dialog) {
         Type(dialog, kIdcPinEdit, "123");
         Ok(dialog); // refused by the dialog: nothing reaches the card

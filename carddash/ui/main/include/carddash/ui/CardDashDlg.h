@@ -30,6 +30,7 @@
 namespace carddash::ui {
 
 class CDeviceWatch;
+class CPinLockCommands;
 class CSuspendWatch;
 
 class CCardDashDlg : public CDialogSK,
@@ -67,6 +68,8 @@ public:
     // The PIN entry of the start-up (the PIN dialogs set it); without one a
     // locked R-UIM cannot be opened and the program ends.
     void SetPinFlow(std::function<bool()> flow) { m_pinFlow = std::move(flow); }
+    // The PIN and lock-code commands (the start-up's PIN flow is theirs).
+    CPinLockCommands &PinLock() { return *m_pinLock; }
     // The sounds asked for, newest last (the player is the sound library's).
     const std::vector<std::string> &SoundsAsked() const { return m_sounds; }
     const std::vector<std::string> &PagesOpened() const { return m_pages; }
@@ -168,6 +171,7 @@ private:
     CMainController m_controller;
     StartupResult m_startup;
     std::function<bool()> m_pinFlow;
+    std::unique_ptr<CPinLockCommands> m_pinLock;
 
     CDlgLeftPanelConnect *m_leftConnect = nullptr;
     CDlgRightPanelConnect *m_rightConnect = nullptr;

@@ -39,8 +39,10 @@ struct PinLockWindow {
 
 class CPinLockCommands : private carddash::ILockStateHost {
 public:
-    // owner: the dialogs' owner; boxes: the messages' host (null: the platform's).
-    CPinLockCommands(QWidget *owner, PinLockWindow window, platform::IMessageBoxHost *boxes = nullptr);
+    // owner: the dialogs' owner; boxes: the messages' host (null: the
+    // platform's); store: the lock code's (null: the process-wide one).
+    CPinLockCommands(QWidget *owner, PinLockWindow window, platform::IMessageBoxHost *boxes = nullptr,
+                     carddash::CLockCodeStore *store = nullptr);
 
     // The start-up's PIN or PUK entry: true when the card is usable.
     bool EnterPinOrPuk() { return m_flows.EnterPinOrPuk(); }
