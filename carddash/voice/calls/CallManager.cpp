@@ -107,6 +107,7 @@ void CCallManager::SetVoiceService(IVoiceService *service)
 
 void CCallManager::SetListener(ICallStatusListener *listener)
 {
+    platform::CSLock lock(m_lock);
     m_listener = listener;
 }
 
@@ -435,6 +436,12 @@ void CCallManager::DropSecondCall()
     int res = kDMResultFailed;
     if (service) service->PlainFlash7(&res);
     EndSecondCallLocked();
+}
+
+void CCallManager::EndSecondCall()
+{
+    platform::CSLock lock(m_lock);
+    if (m_second && m_second->record.type == kCallOutgoing) EndSecondCallLocked();
 }
 
 void CCallManager::EndSecondCallLocked()

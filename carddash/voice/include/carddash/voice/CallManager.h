@@ -85,6 +85,8 @@ public:
     void SetVoiceService(IVoiceService *service);
     IVoiceService *VoiceService() const { return m_service.load(); }
     CCallEventHander &EventHandler() { return m_adapter; }
+    // Waits for a listener call in progress on another thread, so that a
+    // listener that is taken away is not called any more.
     void SetListener(ICallStatusListener *listener);
 
     // Operations of the panels.
@@ -100,6 +102,9 @@ public:
     bool CallThirdParty(const std::string &number);
     void AcceptWaitingCall();
     void DropSecondCall();
+    // Ends an outgoing second call without a flash (the three-way call's
+    // third party was dropped by the flash "2"): stored and freed.
+    void EndSecondCall();
     // Switches between calls: with digits SendFlash, else PlainFlash4. The service's answer.
     int Flash(const std::string &digits = {});
     // Sends DTMF digits; stops at the first refused one. The number sent.

@@ -175,7 +175,6 @@ constexpr int kTextDataOnlyMode = 616;
 
 // ---- Sounds, beside the program: "../music/".
 constexpr const char *kSoundMessage = "../music/sms.wav";
-constexpr const char *kSoundRing = "../music/ring.wav";
 
 // ---- The operator's pages (settings "HomePage", "PortalPage",
 // "DownloadPage" of the configuration key, with these defaults).
