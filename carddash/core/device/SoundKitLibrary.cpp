@@ -41,4 +41,21 @@ void CSoundKitLibrary::Close()
     m_kit = nullptr;
 }
 
+bool CSoundKitLibrary::GetVolumeRange(int &first, int &second)
+{
+    if (!m_kit) return false;
+    m_kit->GetVolumeRange(&first, &second);
+    return true;
+}
+
+bool CSoundKitLibrary::SetVolume(int volume)
+{
+    return m_kit && m_kit->SetVolume(volume);
+}
+
+bool CSoundKitLibrary::SetMute(bool on)
+{
+    return m_kit && m_kit->SetMute(on ? 1 : 0);
+}
+
 } // namespace carddash

@@ -147,16 +147,12 @@ std::string CCallDisplay::CallTimerText() const
     return text;
 }
 
-std::string CCallDisplay::EndedText(const voice::TCallRecord &call, bool &playRingEnd) const
+std::string CCallDisplay::EndedText(const voice::TCallRecord &call, bool connected, bool &playRingEnd) const
 {
-    playRingEnd = false;
-    int text = kTextCallEnded;
-    if (call.type == voice::kCallIncoming && call.duration == 0)
-        text = kTextMissedCall;
-    else if (call.type == voice::kCallOutgoing && call.duration == 0)
-        text = kTextCallFailed;
-    else
-        playRingEnd = true;
+    // Whether the call was connected, rather than its whole seconds: a call
+    // answered and ended within its first second still ended normally.
+    playRingEnd = connected;
+    const int text = connected ? kTextCallEnded : call.type == voice::kCallIncoming ? kTextMissedCall : kTextCallFailed;
     return GetText(text) + "\r\n" + NumberLineOf(call);
 }
 
@@ -201,6 +197,7 @@ void CCallDisplay::OnEvent(const CallEvent &event)
 
 void CCallDisplay::OnDialing()
 {
+    m_connected = false;
     m_view.KillTimer(kTimerEndPrompt);
     m_dialingCounter = 0;
     m_waitingNumber.clear();
@@ -221,6 +218,7 @@ void CCallDisplay::OnIncoming(const CallEvent &event)
     }();
     if (!m_ringing) {
         m_ringing = true;
+        m_connected = false;
         m_waitingNumber.clear();
         m_view.KillTimer(kTimerEndPrompt);
         m_view.StopSounds();
@@ -236,6 +234,7 @@ void CCallDisplay::OnIncoming(const CallEvent &event)
 void CCallDisplay::OnConnected()
 {
     m_ringing = false;
+    m_connected = true;
     m_incomingNumber.clear();
     m_view.KillTimer(kTimerDialingDots);
     m_view.KillTimer(kTimerIncomingDots);
@@ -255,7 +254,8 @@ void CCallDisplay::OnEnded(const CallEvent &event)
     StopCallTimers();
     m_view.StopSounds();
     bool playRingEnd = false;
-    const std::string text = EndedText(event.call, playRingEnd);
+    const std::string text = EndedText(event.call, m_connected, playRingEnd);
+    m_connected = false;
     if (playRingEnd) m_view.PlaySound(kSoundRingEnd, false);
     m_view.ShowScreenText(text, false);
     m_view.SetTimer(kTimerEndPrompt, kEndPromptPeriodMs);

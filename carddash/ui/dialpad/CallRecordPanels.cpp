@@ -123,7 +123,7 @@ void CLeftPanelDialRecord::UpdateButtons()
     const RecordButtons states = RecordButtonStates(m_number, m_name);
     EnableItem(kIdcRecordCall, states.call);
     EnableItem(kIdcRecordMessage, states.message);
-    EnableItem(kIdcRecordSave, states.save);
+    EnableItem(kIdcRecordSave, states.save && m_save);
 }
 
 void CLeftPanelDialRecord::OnCommand(int id)

@@ -48,9 +48,39 @@ void CDialPadKeys::OnThreeWay()
         m_calls.PressKey('D');
         break;
     default:
+        // Drops the second call; with none left a third party can be called.
         m_calls.PressKey('F');
+        if (m_mode == kThreeWaySwitch && !m_calls.SecondCall()) m_mode = kThreeWayCallThird;
         break;
     }
+}
+
+bool CSessionCallAudio::VolumeRange(int &first, int &second)
+{
+    ISoundLibrary *sound = m_manager.SoundLibrary();
+    return sound && sound->GetVolumeRange(first, second);
+}
+
+void CSessionCallAudio::SetPcVolume(int volume)
+{
+    if (ISoundLibrary *sound = m_manager.SoundLibrary()) sound->SetVolume(volume);
+}
+
+void CSessionCallAudio::SetPcMute(bool on)
+{
+    if (ISoundLibrary *sound = m_manager.SoundLibrary()) sound->SetMute(on);
+}
+
+void CSessionCallAudio::SetCardVolume(int level)
+{
+    int res = kDMResultFailed;
+    if (IVoiceService *service = m_calls.VoiceService()) service->SetSpeakerVolume(static_cast<uint8_t>(level), &res);
+}
+
+void CSessionCallAudio::SetCardMute(bool on)
+{
+    int res = kDMResultFailed;
+    if (IVoiceService *service = m_calls.VoiceService()) service->SetMute(on ? 1 : 0, &res);
 }
 
 void CDialVolume::ApplyLevel()

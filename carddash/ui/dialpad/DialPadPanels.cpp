@@ -9,7 +9,6 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinNames.h"
-#include "carddash/voice/ForwardService.h"
 #include "platform/Clock.h"
 
 #include <QCheckBox>
@@ -51,6 +50,18 @@ constexpr KeyEntry kKeys[] = {
 };
 
 constexpr ColorRef kScreenText = RGB(0x1B, 0x2A, 0x41);
+constexpr ColorRef kKeyText = RGB(0x1B, 0x2A, 0x41);
+
+// The keys' bold type, smaller where a text would not fit its key.
+void FitKeyFont(QWidget &button, int width)
+{
+    QFont font = DialogFont();
+    font.setBold(true);
+    const QString text = static_cast<QAbstractButton &>(button).text();
+    while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(text) > width - 6)
+        font.setPointSize(font.pointSize() - 1);
+    button.setFont(font);
+}
 constexpr ColorRef kScreenFrame = RGB(0xC4, 0xD3, 0xE6);
 
 } // namespace
@@ -167,19 +178,16 @@ void CDlgLeftPanelDialUp::resizeEvent(QResizeEvent *event)
 CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager &calls, ICallAudioControl &audio,
                                            std::function<void()> refresh,
                                            std::function<bool(const std::string &, std::string &)> askNumber)
-    : CPanelBase(parent), m_calls(calls), m_keys(calls, std::move(askNumber), std::move(refresh)), m_volume(audio)
+    : CPanelBase(parent), m_keys(calls, std::move(askNumber), std::move(refresh)), m_volume(audio)
 {
     SetTemplateSize(202, 166);
-    QFont keyFont = DialogFont();
-    keyFont.setBold(true);
     for (const KeyEntry &key : kKeys) {
         auto *button = new CxSkinButton(this);
         SetControlId(button, key.id);
         button->SetSkinBitmaps(key.normal, key.pressed, 0, 0, kDrawOwnSize, 0);
         if (key.text) {
             button->setText(Text(key.text));
-            button->setFont(keyFont);
-            button->SetTextColor(RGB(255, 255, 255));
+            button->SetTextColor(kKeyText);
         }
         button->setFocusPolicy(Qt::NoFocus);
         button->installEventFilter(this);
@@ -193,11 +201,13 @@ CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager 
     SetControlId(threeWay, kIdcThreeWay);
     threeWay->SetSkinBitmaps(kBmpThreeWayUp, kBmpThreeWayDown, 0, 0, kDrawStretch, 0);
     threeWay->setText(Text(kTextThreeWayInitial));
-    threeWay->setFont(keyFont);
-    threeWay->SetTextColor(RGB(255, 255, 255));
+    threeWay->SetTextColor(kKeyText);
     threeWay->setFocusPolicy(Qt::NoFocus);
     threeWay->hide();
-    QObject::connect(threeWay, &QAbstractButton::clicked, this, [this] { m_keys.OnKey('F'); });
+    QObject::connect(threeWay, &QAbstractButton::clicked, this, [this] {
+        m_keys.OnKey('F');
+        SetThreeWayMode(m_keys.Mode()); // the step may have changed the mode
+    });
 
     AddControl<QLabel>(kIdcVolumeLabel, DluRect{0, 0, 10, 10})->setText(Text(kTextVolume));
     AddControl<QLabel>(kIdcVolumeLow, DluRect{0, 0, 10, 10})->setText(Text(kTextVolumeLow));
@@ -222,9 +232,6 @@ CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager 
     QObject::connect(mute, &QCheckBox::toggled, this, [this](bool on) { m_volume.SetMute(on); });
 
     ApplyDialogFont(this);
-    for (const KeyEntry &key : kKeys)
-        if (key.text) GetDlgItem(key.id)->setFont(keyFont);
-    threeWay->setFont(keyFont);
     m_volume.Open();
     mute->setChecked(false);
     mute->setEnabled(false); // until a call connects
@@ -253,13 +260,15 @@ void CDlgRightPanelDialUp::LayoutControls()
     for (const KeyEntry &key : kKeys) {
         const int row = n / 3, column = n % 3;
         GetDlgItem(key.id)->setGeometry(left + column * (k + 12), top + row * (h + 4), k, h);
+        if (key.text) FitKeyFont(*GetDlgItem(key.id), k);
         ++n;
     }
     const int threeWayTop = top + 6 * (h + 4);
     GetDlgItem(kIdcThreeWay)->setGeometry(left, threeWayTop, gridWidth, h);
+    FitKeyFont(*GetDlgItem(kIdcThreeWay), gridWidth);
     const int volumeTop = threeWayTop + h + 4;
-    GetDlgItem(kIdcVolumeLabel)->setGeometry(left, volumeTop, gridWidth / 2, 20);
-    GetDlgItem(kIdcMute)->setGeometry(left + gridWidth / 2, volumeTop, gridWidth / 2, 20);
+    GetDlgItem(kIdcVolumeLabel)->setGeometry(left, volumeTop, gridWidth / 3, 20);
+    GetDlgItem(kIdcMute)->setGeometry(left + gridWidth / 3, volumeTop, w - left - gridWidth / 3, 20);
     const int sliderTop = std::min(volumeTop + 22, ht - 22);
     GetDlgItem(kIdcVolumeLow)->setGeometry(0, sliderTop, left - 4, 20);
     GetDlgItem(kIdcVolumeSlider)->setGeometry(left, sliderTop, gridWidth, 20);
@@ -360,6 +369,7 @@ void CDlgRightPanelDialUp::SetThreeWayMode(int mode)
     m_keys.SetMode(mode);
     auto *button = Item<CxSkinButton>(kIdcThreeWay);
     button->setText(Text(ThreeWayText(mode)));
+    FitKeyFont(*button, button->width());
     button->setVisible(mode != kThreeWayNone);
 }
 
@@ -368,11 +378,6 @@ void CDlgRightPanelDialUp::EnableMute(bool enable)
     auto *mute = Item<QCheckBox>(kIdcMute);
     if (!enable && mute->isChecked()) mute->setChecked(false);
     mute->setEnabled(enable);
-}
-
-bool CDlgRightPanelDialUp::DialServiceNumber()
-{
-    return voice::DialServiceNumber(m_calls, true);
 }
 
 } // namespace carddash::ui

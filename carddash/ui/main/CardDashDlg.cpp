@@ -7,6 +7,7 @@
 #include "carddash/SettingsPaths.h"
 #include "carddash/TextTable.h"
 #include "carddash/contacts/PhonebookWorkflows.h"
+#include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/DlgProgress.h"
@@ -122,6 +123,8 @@ CCardDashDlg::CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr
 
 CCardDashDlg::~CCardDashDlg()
 {
+    // No call event reaches the window from here on.
+    m_session->calls.SetListener(nullptr);
     m_deviceWatch.reset();
     m_suspendWatch.reset();
     m_session->Shutdown();
@@ -131,9 +134,13 @@ CCardDashDlg::~CCardDashDlg()
     // panels first, then the left ones.
     delete m_records;
     delete m_rightConnect;
+    delete m_rightDial;
+    delete m_callRecords;
     delete m_rightWrite;
     delete m_rightRead;
     delete m_leftConnect;
+    delete m_leftDial;
+    delete m_leftCallRecord;
     delete m_leftWrite;
     delete m_leftRead;
     CloseProgress();
@@ -215,6 +222,7 @@ void CCardDashDlg::BuildPanels()
                            static_cast<QWidget *>(m_records)})
         panel->hide();
     BuildMessagePanels();
+    BuildCallPanels();
 }
 
 void CCardDashDlg::BuildMessagePanels()
@@ -248,13 +256,53 @@ void CCardDashDlg::BuildMessagePanels()
         panel->hide();
 }
 
-void CCardDashDlg::SaveNumber(const std::string &number, const std::string &name)
+bool CCardDashDlg::SaveNumber(const std::string &number, const std::string &name, contacts::SavePanel panel)
 {
-    if (!m_destinationDialog || !m_detailDialog) return;
+    if (!m_destinationDialog || !m_detailDialog) return false;
     contacts::CPhonebookWorkflows workflows(
         m_session->set,
         contacts::PhonebookPrompts{m_prompt, m_confirmation, m_progress, *m_detailDialog, *m_destinationDialog});
-    workflows.SaveNumber(contacts::SavePanel::ReadMessage, number, name);
+    if (!workflows.SaveNumber(panel, number, name)) return false;
+    // The panels show names: the saved one is among them now.
+    CDialogBase::PostMessage(kMsgNamesChanged);
+    return true;
+}
+
+void CCardDashDlg::BuildCallPanels()
+{
+    voice::CCallManager &calls = m_session->calls;
+    m_callAudio = std::make_unique<CSessionCallAudio>(m_session->manager, m_session->callSession, calls);
+    m_callDisplay = std::make_unique<CCallDisplay>(static_cast<ICallDisplayView &>(*this), calls,
+                                                   [this](const std::string &number) { return PhonebookName(number); });
+    m_leftDial = new CDlgLeftPanelDialUp(this);
+    m_rightDial = new CDlgRightPanelDialUp(
+        this, calls, *m_callAudio, [this] { m_callDisplay->RefreshAfterKey(); },
+        [this](const std::string &prompt, std::string &number) {
+            return m_recipientDialogsSwitch.AskNumber(prompt, number);
+        });
+    m_leftCallRecord =
+        new CLeftPanelDialRecord(this, *this, [this](const std::string &number, const std::string &name) {
+            return SaveNumber(number, name, contacts::SavePanel::CallRecords);
+        });
+    m_callRecords = new CDlgRightPanelDialUpRecords(
+        this, calls, *m_leftCallRecord, [this](const std::string &number) { return PhonebookName(number); }, m_prompt,
+        m_confirmation);
+    for (QWidget *left : {static_cast<QWidget *>(m_leftDial), static_cast<QWidget *>(m_leftCallRecord)})
+        left->setGeometry(Place(layout::kLeftArea));
+    for (QWidget *right : {static_cast<QWidget *>(m_rightDial), static_cast<QWidget *>(m_callRecords)})
+        right->setGeometry(Place(layout::kRightArea));
+    m_pairs[kPanelDialPad] = {m_leftDial, m_rightDial};
+    m_pairs[kPanelCallRecords] = {m_leftCallRecord, m_callRecords};
+    for (QWidget *panel : {static_cast<QWidget *>(m_leftDial), static_cast<QWidget *>(m_rightDial),
+                           static_cast<QWidget *>(m_leftCallRecord), static_cast<QWidget *>(m_callRecords)})
+        panel->hide();
+    calls.SetListener(&m_callEvents);
+}
+
+std::string CCardDashDlg::PhonebookName(const std::string &number)
+{
+    std::string name;
+    return m_session->set.FindNameByNumber(number, name) ? name : std::string();
 }
 
 // ---- Start-up
@@ -331,6 +379,7 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
         // controller sees the message too).
         if (m_rightRead) m_rightRead->RefreshNames();
         if (m_rightWrite) m_rightWrite->RefreshNames();
+        if (m_callRecords) m_callRecords->Refresh();
     }
     switch (message) {
     case kMsgShowErrorText:
@@ -365,6 +414,20 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
     case kMsgNumberSearch:
         ApplyHandBack(RunSearchWindow(PhonebookHost(), m_session->phonebookSession.IsOnlineLocked()));
         return true;
+    case kMsgCallDialing:
+    case kMsgCallEnded:
+    case kMsgCallForwarded:
+    case kMsgIncomingCall:
+    case kMsgCallConnected:
+    case kMsgCallNotice:
+    case kMsgCallRing:
+        // One queued event of the call manager per message, in order.
+        if (std::optional<CallEvent> event = m_callEvents.Take(); event && m_callDisplay)
+            m_callDisplay->OnEvent(*event);
+        return true;
+    case kMsgShowDialPadLeft:
+        m_controller.ShowPanel(kPanelDialPad);
+        return true;
     case WM_SYSCOMMAND:
         OnSystemCommand(static_cast<unsigned>(wParam));
         return true;
@@ -376,6 +439,10 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
 
 void CCardDashDlg::OnTimer(unsigned id)
 {
+    if (id >= kTimerCallDuration && id <= kTimerIncomingDots) {
+        if (m_callDisplay) m_callDisplay->OnTimer(id);
+        return;
+    }
     m_controller.OnTimer(id);
 }
 
@@ -405,6 +472,10 @@ void CCardDashDlg::OnCommand(int id)
     case IDC_OK:
     case IDC_CANCEL:
         return; // Enter and Escape
+    case kIdcVoice:
+        m_controller.OnCommand(id);
+        if (m_callDisplay && DialPadShown()) m_callDisplay->ShowPromptIfEmpty();
+        return;
     default:
         m_controller.OnCommand(id);
     }
@@ -519,6 +590,12 @@ void CCardDashDlg::keyPressEvent(QKeyEvent *event)
     }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_L) {
         EnableAppLog(!IsAppLogEnabled());
+        return event->accept();
+    }
+    // On the dial pad every key goes to its number field.
+    if (m_rightDial && DialPadShown() && m_rightDial->isVisible()) {
+        m_rightDial->setFocus();
+        m_rightDial->HandleKey(*event);
         return event->accept();
     }
     switch (event->key()) {
@@ -682,6 +759,23 @@ void CCardDashDlg::OpenPage(const std::string &address)
 {
     m_pages.push_back(address);
     QDesktopServices::openUrl(QUrl(FromAnsi(address)));
+}
+
+// ---- ICallDisplayView
+
+void CCardDashDlg::ShowScreenText(const std::string &text, bool large)
+{
+    if (m_leftDial) m_leftDial->ShowText(text, large);
+}
+
+void CCardDashDlg::SetThreeWayMode(int mode)
+{
+    if (m_rightDial) m_rightDial->SetThreeWayMode(mode);
+}
+
+void CCardDashDlg::EnableMute(bool enable)
+{
+    if (m_rightDial) m_rightDial->EnableMute(enable);
 }
 
 // ---- The session's calls from other threads

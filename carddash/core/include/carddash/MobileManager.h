@@ -87,6 +87,24 @@ public:
     // channel; false when there is no channel.
     virtual bool StartAudio() { return false; }
     virtual void StopAudio() {}
+    // The call volume's range, the call volume and the microphone mute of
+    // the audio path; false without a sound object.
+    virtual bool GetVolumeRange(int &first, int &second)
+    {
+        (void)first;
+        (void)second;
+        return false;
+    }
+    virtual bool SetVolume(int volume)
+    {
+        (void)volume;
+        return false;
+    }
+    virtual bool SetMute(bool on)
+    {
+        (void)on;
+        return false;
+    }
 };
 
 // The call manager as the session sees it: it gets the voice service when
@@ -160,6 +178,8 @@ public:
     bool StartAudioPath();
     void StopAudioPath();
     bool HasSoundChannel() const { return m_sound && m_soundOpen; }
+    // The opened sound library (null without one): the dial pad's volume and mute.
+    ISoundLibrary *SoundLibrary() const { return m_soundOpen ? m_sound.get() : nullptr; }
 
     // Exposed for tests of the individual steps.
     bool LoadService();

@@ -15,6 +15,9 @@ public:
     ~CSoundKitLibrary() override;
     bool Open(const std::string &port, int baud, void *window) override;
     void Close() override;
+    bool GetVolumeRange(int &first, int &second) override;
+    bool SetVolume(int volume) override;
+    bool SetMute(bool on) override;
     ISoundKit *Kit() const { return m_kit; }
     ISoundChannel *Channel() const { return m_channel; }
     // The channel carries the call's audio from StartAudio to StopAudio.

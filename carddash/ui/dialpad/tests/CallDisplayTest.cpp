@@ -174,6 +174,13 @@ TEST_F(CallDisplayTest, EndOfCallTextsForMissedFailedAndEndedCalls)
     Deliver();
     EXPECT_EQ(view.screen, T(kTextCallEnded) + "\r\n" + T(kTextUnknownName));
     EXPECT_EQ(view.sounds.back(), kSoundRingEnd);
+
+    // Answered and ended within its first second: ended, not failed.
+    ASSERT_TRUE(calls->Dial("10086", ""));
+    service.Handler()->OnCallConnect(1);
+    service.Handler()->OnCallEnd();
+    Deliver();
+    EXPECT_EQ(view.screen, T(kTextCallEnded) + "\r\n10086");
 }
 
 TEST_F(CallDisplayTest, EndPromptWaitsForTheDialPad)

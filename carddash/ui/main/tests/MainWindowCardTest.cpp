@@ -137,7 +137,7 @@ TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
     })) << window->GetDlgItemText(kIdcClock);
     EXPECT_EQ(window->Controller().CurrentPanel(), kPanelConnect);
     EXPECT_TRUE(window->RightConnect()->isVisible());
-    EXPECT_FALSE(window->GetDlgItem(kIdcVoice)->isEnabled()) << "no dial pad in this window";
+    EXPECT_TRUE(window->GetDlgItem(kIdcVoice)->isEnabled());
     EXPECT_TRUE(window->GetDlgItem(kIdcConnect)->isEnabled());
     carddash_ui_testing::SaveShot(*window, Shot("main-started"));
 

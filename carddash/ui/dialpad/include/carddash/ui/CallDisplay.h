@@ -102,7 +102,9 @@ public:
     std::string CallTimerText() const;
     std::string DialingText(int dots) const;
     std::string IncomingText(int dots) const;
-    std::string EndedText(const voice::TCallRecord &call, bool &playRingEnd) const;
+    // The end of a call: ended (116) when it was connected, else missed
+    // (115) for an incoming and failed (114) for an outgoing call.
+    std::string EndedText(const voice::TCallRecord &call, bool connected, bool &playRingEnd) const;
     std::string NumberLineOf(const voice::TCallRecord &call) const;
     int ThreeWayMode() const { return m_threeWayMode; }
 
@@ -121,7 +123,8 @@ private:
     std::function<std::string(const std::string &)> m_nameOf;
     int m_dialingCounter = 0;
     int m_incomingCounter = 0;
-    bool m_ringing = false; // the incoming call is being presented
+    bool m_ringing = false;   // the incoming call is being presented
+    bool m_connected = false; // the current call was connected
     std::string m_incomingNumber;
     std::string m_waitingNumber; // a waiting caller announced during the call
     int m_threeWayMode = 0;

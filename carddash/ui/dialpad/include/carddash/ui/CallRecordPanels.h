@@ -39,7 +39,8 @@ private:
 
 class CLeftPanelDialRecord : public CPanelBase {
 public:
-    // save: the save-number workflow with (number, name); true when saved.
+    // save: the save-number workflow with (number, name); true when saved
+    // (none: the Save button stays disabled).
     CLeftPanelDialRecord(QWidget *parent, IMainCtrl &main,
                          std::function<bool(const std::string &, const std::string &)> save);
     // The record shown (none: empty) under its heading.

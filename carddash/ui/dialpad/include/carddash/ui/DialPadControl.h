@@ -11,6 +11,7 @@
 // audio runs through the PC, or to the card's voice service otherwise.
 #pragma once
 
+#include "carddash/MobileManager.h"
 #include "carddash/voice/CallManager.h"
 
 #include <functional>
@@ -54,6 +55,27 @@ public:
 
 protected:
     ~ICallAudioControl() = default;
+};
+
+// The dashboard's: the session's sound library, or the card's voice service
+// that the call manager holds.
+class CSessionCallAudio : public ICallAudioControl {
+public:
+    CSessionCallAudio(CMobileManager &manager, voice::ICallSession &session, voice::CCallManager &calls)
+        : m_manager(manager), m_session(session), m_calls(calls)
+    {
+    }
+    bool ThroughPC() override { return m_session.RoutesAudioThroughPC(); }
+    bool VolumeRange(int &first, int &second) override;
+    void SetPcVolume(int volume) override;
+    void SetPcMute(bool on) override;
+    void SetCardVolume(int level) override;
+    void SetCardMute(bool on) override;
+
+private:
+    CMobileManager &m_manager;
+    voice::ICallSession &m_session;
+    voice::CCallManager &m_calls;
 };
 
 class CDialVolume {

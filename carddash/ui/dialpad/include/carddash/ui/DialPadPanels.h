@@ -79,8 +79,6 @@ public:
     void SetThreeWayMode(int mode);
     int ThreeWayMode() const { return m_keys.Mode(); }
     void EnableMute(bool enable);
-    // The voice button's service code "*228" (while idle); true when dialled.
-    bool DialServiceNumber();
     CDialVolume &Volume() { return m_volume; }
     // The key button of a character ('0'..'9', '*', '#', 'D', 'C', 'H', 'R').
     CxSkinButton *KeyButton(char key) const;
@@ -94,7 +92,6 @@ private:
     void LayoutControls();
     void OnButton(int id);
 
-    voice::CCallManager &m_calls;
     CDialPadKeys m_keys;
     CDialVolume m_volume;
     uint64_t m_downMs = 0, m_upMs = 0; // the last left-button press and release

@@ -7,8 +7,12 @@
 #pragma once
 
 #include "carddash/MobileManagerSMSSession.h"
+#include "carddash/contacts/PhonebookWorkflows.h"
+#include "carddash/ui/CallDisplay.h"
+#include "carddash/ui/CallRecordPanels.h"
 #include "carddash/ui/ConnectPanels.h"
 #include "carddash/ui/DashboardSession.h"
+#include "carddash/ui/DialPadPanels.h"
 #include "carddash/ui/DialogSK.h"
 #include "carddash/ui/DlgPhoneBook.h"
 #include "carddash/ui/DlgDelConfirm.h"
@@ -38,7 +42,8 @@ class CCardDashDlg : public CDialogSK,
                      private IMainView,
                      private IStartupHost,
                      private IMobileManagerOwner,
-                     private ISMSWindow {
+                     private ISMSWindow,
+                     private ICallDisplayView {
 public:
     CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr<IServiceLibrary> library,
                  std::unique_ptr<ISoundLibrary> sound);
@@ -63,6 +68,11 @@ public:
     }
     // The recipient dialogs of the write panel (tests replace them).
     void SetRecipientDialogs(IRecipientDialogs *dialogs) { m_recipientDialogsInUse = dialogs; }
+    CDlgLeftPanelDialUp *LeftDialPad() const { return m_leftDial; }
+    CDlgRightPanelDialUp *RightDialPad() const { return m_rightDial; }
+    CLeftPanelDialRecord *LeftCallRecord() const { return m_leftCallRecord; }
+    CDlgRightPanelDialUpRecords *CallRecordsPanel() const { return m_callRecords; }
+    CCallDisplay *CallDisplay() const { return m_callDisplay.get(); }
     CTrayIcon &MainTray() { return m_mainTray; }
     CTrayIcon &ConnectedTray() { return m_connectedTray; }
     // The PIN entry of the start-up (the PIN dialogs set it); without one a
@@ -122,6 +132,13 @@ private:
     void PostClose() override { CDialogBase::PostMessage(WM_CLOSE); }
     void EndMessageLoop() override { EndDialog(IDC_CANCEL); }
 
+    // ---- ICallDisplayView (the window's thread)
+    void ShowScreenText(const std::string &text, bool large) override;
+    void ShowDialPad() override { m_controller.ShowPanel(kPanelDialPad); }
+    bool DialPadShown() override { return m_controller.CurrentPanel() == kPanelDialPad; }
+    void SetThreeWayMode(int mode) override;
+    void EnableMute(bool enable) override;
+
     // ---- IStartupHost
     void ShowSplash() override;
     void OpenProgress() override;
@@ -151,8 +168,12 @@ private:
     void BuildControls();
     void BuildPanels();
     void BuildMessagePanels();
-    // The save button of the read panel: the number into a phonebook.
-    void SaveNumber(const std::string &number, const std::string &name);
+    // The save buttons of the read and call-record panels: the number into
+    // a phonebook; true when it was saved.
+    bool SaveNumber(const std::string &number, const std::string &name,
+                    contacts::SavePanel panel = contacts::SavePanel::ReadMessage);
+    void BuildCallPanels();
+    std::string PhonebookName(const std::string &number);
     void RunMenu(unsigned command);
     void OnSystemCommand(unsigned command);
     void OnTrayMessage(intptr_t mouse);
@@ -202,7 +223,15 @@ private:
     RecipientDialogsSwitch m_recipientDialogsSwitch{m_recipientDialogsInUse};
     IPhonebookDestinationDialog *m_destinationDialog = nullptr;
     IContactDetailDialog *m_detailDialog = nullptr;
+    CDlgLeftPanelDialUp *m_leftDial = nullptr;
+    CDlgRightPanelDialUp *m_rightDial = nullptr;
+    CLeftPanelDialRecord *m_leftCallRecord = nullptr;
+    CDlgRightPanelDialUpRecords *m_callRecords = nullptr;
     std::map<int, std::pair<QWidget *, QWidget *>> m_pairs; // panel: left, right
+    // The call manager's events, posted to this window's thread.
+    CCallEventQueue m_callEvents{[this](unsigned message) { CDialogBase::PostMessage(message); }};
+    std::unique_ptr<CSessionCallAudio> m_callAudio;
+    std::unique_ptr<CCallDisplay> m_callDisplay;
 
     CTrayIcon m_mainTray{kTrayMainId, kMsgTrayMain};
     CTrayIcon m_connectedTray{kTrayConnectedId, kMsgTrayConnected};

@@ -1,0 +1,208 @@
+// Calls through the real main window against the simulated card: the
+// voice button opens the dial pad with its prompt, clicked keys dial, the
+// far end answers, DTMF digits reach the card, a waiting caller is
+// accepted with the three-way button and dropped again, the call is hung
+// up and recorded; an incoming call rings, switches to the dial pad, is
+// answered and ended by the far end. Screenshots of the window idle,
+// dialing, in a call, with an incoming call and on the call records.
+#include "carddash/ServiceLibrary.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/CardDashDlg.h"
+#include "carddash/ui/DialPadNames.h"
+#include "carddash/ui/MainNames.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinButton.h"
+#include "carddash/ui/SkinStore.h"
+#include "carddash_ui_testing/UiTest.h"
+#include "cardsim_testing/StartedCard.h"
+#include "platform/DeviceTable.h"
+#include "platform/MessageBox.h"
+#include "platform/Ras.h"
+#include "platform_testing/ScopedProgramPath.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace carddash;
+using namespace carddash::ui;
+using carddash_ui_testing::Language;
+using carddash_ui_testing::WaitUntil;
+
+namespace {
+
+// Message boxes are recorded and answered with their default button.
+class RecordedBoxes : public platform::IMessageBoxHost {
+public:
+    RecordedBoxes() { platform::SetMessageBoxHost(this); }
+    ~RecordedBoxes() override { platform::SetMessageBoxHost(nullptr); }
+    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_texts.push_back(text);
+        return platform::DefaultButton(type);
+    }
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_texts;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_texts;
+};
+
+class CallWindowOnCard : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override
+    {
+        carddash_ui_testing::App();
+        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
+        env.Set(platform::kRasBackendVariable, "direct");
+        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+        carddash_ui_testing::LoadShippedTexts(GetParam());
+        CSkinStore::Reset();
+        CNetworkClock::Instance().Reset();
+        card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
+            options.deviceTablePath = env.root + "/devices.txt";
+            options.state.ruim = cardsim::RuimState::Unsupported; // any number may be called
+        });
+        ASSERT_STARTED(*card);
+        (*card)->SetCallTiming(-1, 60000); // the far end answers when the test says so
+        devices = platform::CreateDeviceEnumerator();
+        window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
+        SetApplicationMainWindow(window.get());
+        window->Create();
+        ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running) << ::testing::PrintToString(boxes.Texts());
+    }
+    void TearDown() override
+    {
+        SetApplicationMainWindow(nullptr);
+        window.reset();
+        card.reset();
+        TextTable().LoadFromText("");
+        CSkinStore::Reset();
+        CNetworkClock::Instance().Reset();
+    }
+    QString Shot(const char *name) const
+    {
+        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+    }
+    std::string Screen() const { return window->LeftDialPad()->Screen()->Text(); }
+    bool ScreenStartsWith(int text) const { return Screen().rfind(GetText(text), 0) == 0; }
+    std::string CardVoice(const std::string &field)
+    {
+        const std::string status = (*card)->Control("call status");
+        const size_t at = status.find(" " + field + "=");
+        if (at == std::string::npos) return "";
+        const size_t begin = at + field.size() + 2;
+        return status.substr(begin, status.find(' ', begin) - begin);
+    }
+    void Click(char key) { QTest::mouseClick(window->RightDialPad()->KeyButton(key), Qt::LeftButton); }
+
+    platform_testing::TempEnvironment env;
+    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
+    RecordedBoxes boxes;
+    std::unique_ptr<cardsim_testing::StartedCard> card;
+    std::unique_ptr<platform::IDeviceEnumerator> devices;
+    std::unique_ptr<CCardDashDlg> window;
+};
+
+TEST_P(CallWindowOnCard, PlacesACallWithDigitsAndAWaitingCallerThenRecordsIt)
+{
+    QTest::mouseClick(window->GetDlgItem(kIdcVoice), Qt::LeftButton);
+    ASSERT_EQ(window->Controller().CurrentPanel(), kPanelDialPad);
+    EXPECT_TRUE(window->RightDialPad()->isVisible());
+    EXPECT_TRUE(window->LeftDialPad()->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return Screen() == GetText(kTextEnterNumber); })) << Screen();
+    carddash_ui_testing::SaveShot(*window, Shot("call-idle"));
+
+    for (char key : std::string("10086"))
+        Click(key);
+    ASSERT_TRUE(WaitUntil([&] { return Screen() == "10086" && window->LeftDialPad()->Screen()->IsLarge(); }));
+    Click('D');
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextCalling); })) << Screen();
+    EXPECT_EQ(CardVoice("state"), "dialling");
+    carddash_ui_testing::SaveShot(*window, Shot("call-dialing"));
+
+    (*card)->RemoteAnswer();
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextInCall); })) << Screen();
+    EXPECT_EQ(window->RightDialPad()->ThreeWayMode(), kThreeWayCallThird);
+    EXPECT_TRUE(window->RightDialPad()->GetDlgItem(kIdcThreeWay)->isVisible());
+    EXPECT_TRUE(window->RightDialPad()->GetDlgItem(kIdcMute)->isEnabled());
+    Click('1');
+    Click('#');
+    EXPECT_EQ(CardVoice("dtmf"), "1,#");
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("\r\n1#") != std::string::npos; })) << Screen();
+
+    // A second caller: the three-way button accepts it, then drops it.
+    ASSERT_TRUE((*card)->IncomingCall("13700000000"));
+    ASSERT_TRUE(WaitUntil([&] { return window->RightDialPad()->ThreeWayMode() == kThreeWayAcceptWaiting; }));
+    EXPECT_NE(Screen().find("13700000000"), std::string::npos) << Screen();
+    carddash_ui_testing::SaveShot(*window, Shot("call-waiting"));
+    QTest::mouseClick(window->RightDialPad()->GetDlgItem(kIdcThreeWay), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return window->RightDialPad()->ThreeWayMode() == kThreeWaySwitch; }));
+    EXPECT_EQ(CardVoice("flash"), "~");
+    QTest::mouseClick(window->RightDialPad()->GetDlgItem(kIdcThreeWay), Qt::LeftButton);
+    EXPECT_EQ(CardVoice("flash"), "~,~");
+    EXPECT_FALSE(window->Session().calls.SecondCall());
+    carddash_ui_testing::SaveShot(*window, Shot("call-in-call"));
+
+    Click('H');
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextCallEnded); })) << Screen();
+    EXPECT_EQ(Screen(), GetText(kTextCallEnded) + "\r\n10086");
+    EXPECT_EQ(CardVoice("state"), "idle");
+    EXPECT_FALSE(window->RightDialPad()->GetDlgItem(kIdcThreeWay)->isVisible());
+    const std::vector<std::string> &sounds = window->SoundsAsked();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), kSoundConnected), sounds.end());
+    EXPECT_EQ(sounds.back(), kSoundRingEnd);
+
+    // The call records: the dialled call, shown in the record view.
+    QTest::mouseClick(window->GetDlgItem(kIdcCallRecords), Qt::LeftButton);
+    ASSERT_EQ(window->Controller().CurrentPanel(), kPanelCallRecords);
+    QTableView &list = *window->CallRecordsPanel()->List(kIdcCallRecordList);
+    ASSERT_TRUE(WaitUntil([&] { return list.model()->rowCount() == 1; }));
+    EXPECT_EQ(list.model()->index(0, 1).data().toString(), "10086");
+    list.selectRow(0);
+    EXPECT_NE(window->LeftCallRecord()->DetailText().find("10086"), std::string::npos);
+    carddash_ui_testing::SaveShot(*window, Shot("call-records"));
+    // Call from the record view: back on the dial pad, dialling again.
+    QTest::mouseClick(window->LeftCallRecord()->GetDlgItem(kIdcRecordCall), Qt::LeftButton);
+    EXPECT_EQ(window->Controller().CurrentPanel(), kPanelDialPad);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextCalling); })) << Screen();
+    Click('H');
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextCallFailed); })) << Screen();
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+TEST_P(CallWindowOnCard, AnIncomingCallRingsIsAnsweredAndEndedByTheFarEnd)
+{
+    ASSERT_EQ(window->Controller().CurrentPanel(), kPanelConnect);
+    ASSERT_TRUE((*card)->IncomingCall("13912345678"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return window->Controller().CurrentPanel() == kPanelDialPad &&
+               Screen().find("13912345678") != std::string::npos;
+    })) << Screen();
+    EXPECT_TRUE(ScreenStartsWith(kTextNewCall));
+    EXPECT_EQ(window->SoundsAsked().back(), kSoundRing);
+    carddash_ui_testing::SaveShot(*window, Shot("call-incoming"));
+
+    Click('D');
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextInCall); })) << Screen();
+    EXPECT_EQ(window->Session().calls.State(), voice::kCallInIncoming);
+    (*card)->RemoteHangup();
+    ASSERT_TRUE(WaitUntil([&] { return window->Session().calls.State() == voice::kCallIdle; }));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenStartsWith(kTextCallEnded); })) << Screen();
+    EXPECT_NE(Screen().find("13912345678"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CallWindowOnCard, ::testing::Values(Language::Chinese, Language::English),
+                         [](const auto &info) { return info.param == Language::Chinese ? "Chinese" : "English"; });
+
+} // namespace
