@@ -19,6 +19,7 @@
 #include "carddash/ui/MainController.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/MainNames.h"
+#include "carddash/ui/PhoneBookDialogs.h"
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/SMSPanels.h"
 #include "carddash/ui/StartupSequence.h"
@@ -221,8 +222,10 @@ private:
     };
     IRecipientDialogs *m_recipientDialogsInUse = &m_recipientDialogs;
     RecipientDialogsSwitch m_recipientDialogsSwitch{m_recipientDialogsInUse};
-    IPhonebookDestinationDialog *m_destinationDialog = nullptr;
-    IContactDetailDialog *m_detailDialog = nullptr;
+    // The save-number path's questions: the phonebook's own dialogs unless replaced.
+    CPhonebookDialogs m_phonebookDialogs{m_prompt};
+    IPhonebookDestinationDialog *m_destinationDialog = &m_phonebookDialogs;
+    IContactDetailDialog *m_detailDialog = &m_phonebookDialogs;
     CDlgLeftPanelDialUp *m_leftDial = nullptr;
     CDlgRightPanelDialUp *m_rightDial = nullptr;
     CLeftPanelDialRecord *m_leftCallRecord = nullptr;
