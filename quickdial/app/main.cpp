@@ -1,0 +1,70 @@
+// QuickDial: the one-click connection program (CQuickDialApp). One
+// dashboard or quick-connect program per user at a time: started while
+// another runs, it ends at once without a word. Otherwise its window runs
+// until the connection thread has ended.
+#include "carddash/ServiceLibrary.h"
+#include "carddash/ui/DlgPassword.h"
+#include "carddash/ui/MainNames.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtMessageBox.h"
+#include "platform/DeviceEnumerator.h"
+#include "platform/Processes.h"
+#include "quickdial/QuickDialDlg.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool HasDisplay()
+{
+    auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// The whole command line after the program's name (what Qt took for itself
+// removed), its arguments joined by single spaces: the fallback address.
+std::string CommandLine(int argc, char **argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (!line.empty()) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setlocale(LC_ALL, "");
+    platform::CSingleInstanceLock instance(carddash::ui::kInstanceSemaphore);
+    if (!instance.Created() || !instance.Held()) return 0;
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "QuickDial: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
+                             "or run it under xvfb-run)\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    carddash::ui::CScopedQtMessageBoxHost boxes;
+
+    std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
+    quickdial::CDesktopOpener opener;
+    carddash::ui::CPasswordDialog password;
+    quickdial::CQuickDialDlg window(*devices, std::make_unique<carddash::CServiceLibrary>(), opener, password,
+                                    CommandLine(argc, argv));
+    carddash::ui::SetApplicationMainWindow(&window);
+    window.DoModal();
+    carddash::ui::SetApplicationMainWindow(nullptr);
+    return 0;
+}

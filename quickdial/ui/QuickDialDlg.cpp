@@ -1,0 +1,262 @@
+// The quick-connect program's window.
+#include "quickdial/QuickDialDlg.h"
+
+#include "carddash/LockCodeStore.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/DialogFont.h"
+#include "carddash/ui/PopupMenu.h"
+#include "carddash/ui/SkinStore.h"
+#include "carddash/ui/SystemWatch.h"
+#include "platform/Clock.h"
+#include "quickdial/DlgOptions.h"
+#include "quickdial/QuickDialNames.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace quickdial {
+
+using namespace carddash::ui;
+
+CDeviceChangeWatch::CDeviceChangeWatch(platform::IDeviceEnumerator &devices, CWindowHandle window)
+    : m_monitor(devices.CreateMonitor()), m_window(std::move(window))
+{
+    if (m_monitor) Start();
+}
+
+CDeviceChangeWatch::~CDeviceChangeWatch()
+{
+    m_stop.Set();
+    Wait(platform::kInfinite);
+}
+
+std::deque<std::pair<uintptr_t, std::string>> CDeviceChangeWatch::Take()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_pending, {});
+}
+
+uint32_t CDeviceChangeWatch::Run()
+{
+    for (;;) {
+        if (platform::WaitLong({&m_stop, m_monitor.get()}, platform::kInfinite) != platform::kWaitObject0 + 1) return 0;
+        bool any = false;
+        for (const platform::DeviceEvent &event : m_monitor->ReadEvents()) {
+            // Only a port device is named by its broadcast.
+            const std::string port =
+                event.node.deviceClass == platform::DeviceClass::Ports ? event.node.portName : std::string();
+            const uintptr_t broadcast =
+                event.change == platform::DeviceChange::Arrival ? kDbtDeviceArrival : kDbtDeviceRemoveComplete;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_pending.emplace_back(broadcast, port);
+            any = true;
+        }
+        if (any) m_window.PostMessage(kMsgDeviceChange);
+    }
+}
+
+CQuickDialDlg::CQuickDialDlg(platform::IDeviceEnumerator &devices, std::unique_ptr<carddash::IServiceLibrary> library,
+                             IShellOpener &opener, carddash::IPasswordDialog &passwordDialog, std::string commandLine,
+                             std::string recordsPath)
+    : CDialogBase(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      m_devices(devices), m_opener(opener), m_passwordDialog(passwordDialog), m_commandLine(std::move(commandLine)),
+      m_tray(kTrayId, kMsgTray), m_module(*this, devices, std::move(library), std::move(recordsPath)),
+      m_deviceCheck(devices, [this] { m_module.Stop(); })
+{
+    SetDialogFont(DialogFont());
+    SetTemplateSize(kWindowWidthDlu, kWindowHeightDlu);
+    setFixedSize(size());
+    auto *status = AddControl<QLabel>(kIdcStatus, DluRect{kStatusX, kStatusY, kStatusWidth, kStatusHeight});
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetWindowText(kWindowCaption);
+    m_module.SetCloseRequest([handle = Handle()] { handle.PostMessage(WM_CLOSE); });
+}
+
+CQuickDialDlg::~CQuickDialDlg()
+{
+    m_deviceWatch.reset();
+    m_suspendWatch.reset();
+    EndVenturiPrograms();
+}
+
+void CQuickDialDlg::OnInitDialog()
+{
+    const QImage picture = ProgramBitmap(kIconApplication);
+    const QIcon icon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    setWindowIcon(icon);
+    m_tray.Add(Handle(), icon, kTrayTip);
+    m_deviceWatch = std::make_unique<CDeviceChangeWatch>(m_devices, Handle());
+    m_suspendWatch = std::make_unique<CSuspendWatch>(Handle());
+
+    if (!LockAllowsStart(m_passwordDialog, carddash::CLockCodeStore::Instance())) {
+        PostMessage(WM_CLOSE);
+        return;
+    }
+    m_module.Start();
+    StartVenturiConfigurator(m_opener);
+    ApplyDialogFont(this);
+}
+
+void CQuickDialDlg::ShowStatus(const std::string &text)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        m_status = text;
+    }
+    PostMessage(kMsgStatusChanged);
+}
+
+std::string CQuickDialDlg::StatusText() const
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    return m_status;
+}
+
+void CQuickDialDlg::OnConnected()
+{
+    PostMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    OpenAfterConnectAddress(m_commandLine, m_opener);
+}
+
+bool CQuickDialDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result)
+{
+    switch (message) {
+    case kMsgStatusChanged:
+        SetDlgItemText(kIdcStatus, StatusText());
+        return true;
+    case kMsgTray:
+        if (lParam == WM_LBUTTONDOWN || lParam == WM_LBUTTONDBLCLK)
+            SysCommand(SC_RESTORE);
+        else if (lParam == WM_RBUTTONDOWN)
+            ShowTrayMenu();
+        return true;
+    case WM_SYSCOMMAND:
+        SysCommand(static_cast<unsigned>(wParam & 0xFFF0));
+        return true;
+    case kMsgDeviceChange:
+        if (m_deviceWatch)
+            for (const auto &[broadcast, port] : m_deviceWatch->Take())
+                m_deviceCheck.OnDeviceChange(broadcast, port);
+        if (wParam != 0) m_deviceCheck.OnDeviceChange(wParam, {});
+        result = 1;
+        return true;
+    case kMsgSuspend:
+        // The connection ends rather than sleep with the card.
+        m_module.Stop();
+        PostMessage(WM_CLOSE);
+        result = 1;
+        return true;
+    default:
+        return CDialogBase::OnMessage(message, wParam, lParam, result);
+    }
+}
+
+void CQuickDialDlg::ShowTrayMenu()
+{
+    CPopupMenu menu;
+    for (const TrayMenuItem &item : TrayMenuItems()) {
+        if (item.command == 0)
+            menu.AppendSeparator();
+        else
+            menu.Append(item.command, item.text);
+    }
+    if (const unsigned command = menu.Track(QCursor::pos(), this)) OnCommand(static_cast<int>(command));
+}
+
+void CQuickDialDlg::OnCommand(int id)
+{
+    switch (id) {
+    case SC_RESTORE:
+    case SC_MINIMIZE:
+    case SC_CLOSE:
+        SysCommand(static_cast<unsigned>(id));
+        break;
+    case kCmdDisconnect:
+        m_module.Stop();
+        break;
+    case kCmdAddressSettings: {
+        COptionsDialog dialog(this);
+        EditStoredAddress(m_addressDialog ? *m_addressDialog : dialog);
+        break;
+    }
+    default:
+        break; // Enter and Escape (IDOK, IDCANCEL) never close the window
+    }
+}
+
+void CQuickDialDlg::SysCommand(unsigned code)
+{
+    switch (code) {
+    case kCmdAboutSystem:
+        break;
+    case SC_MINIMIZE:
+        // Only the tray icon stays.
+        hide();
+        break;
+    case SC_RESTORE:
+        showNormal();
+        raise();
+        activateWindow();
+        break;
+    case SC_CLOSE:
+        OnClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void CQuickDialDlg::OnClose()
+{
+    // A thread that never started counts as ended.
+    if (m_module.Wait(kCloseWaitMs) != platform::kWaitTimeout) {
+        m_tray.Delete();
+        EndDialog(IDC_CANCEL);
+        return;
+    }
+    hide();
+}
+
+void CQuickDialDlg::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        CDialogBase::keyPressEvent(event);
+    }
+}
+
+void CQuickDialDlg::keyReleaseEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        CDialogBase::keyReleaseEvent(event);
+    }
+}
+
+void CQuickDialDlg::changeEvent(QEvent *event)
+{
+    CDialogBase::changeEvent(event);
+    // The title bar's minimise button: as the minimise command, the window
+    // goes to the tray (after the window system has finished minimising).
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) SysCommand(SC_MINIMIZE);
+        });
+}
+
+} // namespace quickdial
