@@ -5,6 +5,7 @@
 // text 235; a connection shows its traffic, leaves its record and is hung
 // up when stopped.
 #include "quickdial/ConnectModule.h"
+#include "QuickDialFakes.h"
 #include "quickdial/QuickDialNames.h"
 #include "quickdial/QuickDialRules.h"
 
@@ -80,31 +81,7 @@ private:
     std::atomic<int> m_connected{0};
 };
 
-// Message boxes as the thread shows them, answered with their default.
-class RecordingBoxes : public platform::IMessageBoxHost {
-public:
-    RecordingBoxes() { platform::SetMessageBoxHost(this); }
-    ~RecordingBoxes() override { platform::SetMessageBoxHost(nullptr); }
-    int ShowMessageBox(const std::string &text, const std::string &caption, unsigned type) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        boxes.push_back({text, caption, type});
-        return platform::DefaultButton(type);
-    }
-    struct Box {
-        std::string text, caption;
-        unsigned type;
-    };
-    std::vector<Box> Boxes()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return boxes;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<Box> boxes;
-};
+using quickdial_testing::RecordingBoxes;
 
 class ModuleOnCard : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // receives it, the lock-code question, the removal check, the tray menu and
 // the acceleration client.
 #include "quickdial/QuickDialRules.h"
+#include "QuickDialFakes.h"
 #include "quickdial/QuickDialNames.h"
 
 #include "carddash/CoreNames.h"
@@ -33,20 +34,7 @@ using namespace quickdial;
 
 namespace {
 
-// Records what would have been opened or started.
-struct RecordingOpener : IShellOpener {
-    std::vector<std::string> opened, started;
-    bool OpenTarget(const std::string &target) override
-    {
-        opened.push_back(target);
-        return true;
-    }
-    bool StartProgram(const std::string &path) override
-    {
-        started.push_back(path);
-        return true;
-    }
-};
+using quickdial_testing::RecordingOpener;
 
 struct ScriptedAddressDialog : IAddressDialog {
     bool ok = true;
@@ -180,7 +168,7 @@ TEST_F(QuickDialRules, StoredAddressWinsAndACommandLineAddressIsStored)
         }
         RecordingOpener opener;
         EXPECT_EQ(OpenAfterConnectAddress(c.commandLine, opener), c.opened.empty() ? "" : c.opened.front());
-        EXPECT_EQ(opener.opened, c.opened);
+        EXPECT_EQ(opener.Opened(), c.opened);
         EXPECT_EQ(ReadStoredAddress(), c.storedAfter);
     }
     // A second run without a command line opens the address stored by the first.
@@ -188,7 +176,7 @@ TEST_F(QuickDialRules, StoredAddressWinsAndACommandLineAddressIsStored)
     RecordingOpener first, second;
     OpenAfterConnectAddress("http://portal.example/start", first);
     OpenAfterConnectAddress("", second);
-    EXPECT_EQ(second.opened, std::vector<std::string>{"http://portal.example/start"});
+    EXPECT_EQ(second.Opened(), std::vector<std::string>{"http://portal.example/start"});
 }
 
 TEST_F(QuickDialRules, AnOverlongStoredAddressReadsAsItsFirst1023Bytes)
@@ -323,10 +311,10 @@ TEST_F(QuickDialRules, TheInstalledVenturiConfiguratorIsStarted)
     ASSERT_TRUE(key.Create(platform::RegHive::LocalMachine, kVenturiKey));
     ASSERT_TRUE(key.SetString(kVenturiInstallPath, ""));
     EXPECT_FALSE(StartVenturiConfigurator(opener)) << "empty path";
-    EXPECT_TRUE(opener.started.empty());
+    EXPECT_TRUE(opener.Started().empty());
     ASSERT_TRUE(key.SetString(kVenturiInstallPath, "/opt/Venturi"));
     EXPECT_TRUE(StartVenturiConfigurator(opener));
-    EXPECT_EQ(opener.started, std::vector<std::string>{"/opt/Venturi/ventcfg.exe"});
+    EXPECT_EQ(opener.Started(), std::vector<std::string>{"/opt/Venturi/ventcfg.exe"});
 }
 
 TEST_F(QuickDialRules, TheVenturiStandInIsStartedAndEndedByName)

@@ -1,0 +1,308 @@
+// The quick-connect window on the offscreen platform against the simulated
+// card: a connection hides the window to the tray and opens the
+// after-connect address, a close request only hides it, the tray's
+// disconnect ends the connection with its record and the program; the
+// card's removal ends it too; the lock code is asked with lock type 1; a
+// PCMCIA card gets text 235; Enter and Escape never close the window; the
+// address dialog edits the stored address. Screenshots of the status
+// window and the address dialog (Chinese and English) go to ui-shots/.
+#include "QuickDialFakes.h"
+#include "quickdial/DlgOptions.h"
+#include "quickdial/QuickDialDlg.h"
+#include "quickdial/QuickDialNames.h"
+
+#include "carddash/LockCodeStore.h"
+#include "carddash/ServiceLibrary.h"
+#include "carddash/TextTable.h"
+#include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtText.h"
+#include "carddash/ui/WindowMessages.h"
+#include "carddash_pin_testing/ScriptedPinDialogs.h"
+#include "carddash_testing/FakeRas.h"
+#include "carddash_ui_testing/UiTest.h"
+#include "cardsim_testing/DirectDialup.h"
+#include "platform/Processes.h"
+#include "platform_testing/ScopedProgramPath.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+extern char **environ;
+
+using namespace quickdial;
+using carddash::ui::IDC_OK;
+using carddash::ui::WM_CLOSE;
+using carddash::ui::WM_COMMAND;
+using carddash_ui_testing::Language;
+
+namespace {
+
+constexpr const char *kCommandLineAddress = "http://portal.example/welcome?from=quickdial";
+
+class QuickDialWindow : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override
+    {
+        carddash_ui_testing::App();
+        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+        carddash_ui_testing::LoadShippedTexts(GetParam());
+    }
+    void TearDown() override
+    {
+        carddash::ui::SetApplicationMainWindow(nullptr);
+        window.reset();
+        scopedRas.reset();
+        dialup.reset();
+        carddash::TextTable().LoadFromText("");
+    }
+
+    void StartCard()
+    {
+        platform::DirectRasOptions options;
+        options.guardMs = 50;
+        dialup = std::make_unique<cardsim_testing::DirectDialup>(env, options);
+        ASSERT_TRUE(dialup->Start(20, 30, 50000)) << dialup->card->LastError();
+        card = &dialup->card->Card();
+        card->SetRuim(cardsim::RuimState::Unsupported);
+        scopedRas = std::make_unique<carddash_testing::ScopedRas>(*dialup->ras);
+    }
+    void MakeWindow(const std::string &commandLine = kCommandLineAddress)
+    {
+        devices = platform::CreateDeviceEnumerator();
+        window = std::make_unique<CQuickDialDlg>(*devices, std::make_unique<carddash::CServiceLibrary>(), opener,
+                                                 passwords, commandLine, RecordsPath());
+        carddash::ui::SetApplicationMainWindow(window.get());
+    }
+    void Open()
+    {
+        MakeWindow();
+        window->Create();
+    }
+    std::string RecordsPath() const { return env.root + "/ConnectRecord.txt"; }
+    QString StatusLabel() const { return window->Item<QLabel>(kIdcStatus)->text(); }
+    bool ShowsTraffic() const
+    {
+        return StatusLabel().startsWith(carddash::ui::FromAnsi(carddash::GetText(kTextSent) + ":")) &&
+               window->Module().Connection().Meter().Block().received > 0;
+    }
+    QString Shot(const char *name) const
+    {
+        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+    }
+
+    platform_testing::TempEnvironment env;
+    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/QuickDial"};
+    quickdial_testing::RecordingBoxes boxes;
+    quickdial_testing::RecordingOpener opener;
+    carddash_pin_testing::ScriptedPasswordDialog passwords;
+    std::unique_ptr<cardsim_testing::DirectDialup> dialup;
+    cardsim::SimCard *card = nullptr;
+    std::unique_ptr<carddash_testing::ScopedRas> scopedRas;
+    std::unique_ptr<platform::IDeviceEnumerator> devices;
+    std::unique_ptr<CQuickDialDlg> window;
+};
+
+// The process-wide lock-code store, pointed at this test's folder for the scope.
+class ScopedLock {
+public:
+    ScopedLock(const std::string &code, int lockType)
+    {
+        carddash::CLockCodeStore &store = carddash::CLockCodeStore::Instance();
+        std::filesystem::create_directories(std::filesystem::path(store.FilePath()).parent_path());
+        m_set = store.SetCode(code, lockType);
+    }
+    ~ScopedLock() { carddash::CLockCodeStore::Instance().SetCode("", 0); }
+    bool Set() const { return m_set; }
+
+private:
+    bool m_set = false;
+};
+
+} // namespace
+
+TEST_P(QuickDialWindow, ConnectsToTheTrayOpensTheAddressAndEndsOnTrayDisconnect)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCard());
+    Open();
+    EXPECT_EQ(window->windowTitle(), "QuickDial");
+    EXPECT_EQ(window->CommandLine(), kCommandLineAddress);
+    EXPECT_TRUE(passwords.captions.empty()) << "no lock: nothing asked";
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !StatusLabel().isEmpty(); }));
+    carddash_ui_testing::SaveShot(*window, Shot("quickdial-connecting"));
+
+    // Connected: the window goes to the tray and the address is opened and kept.
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return ShowsTraffic(); }, 20000)) << StatusLabel().toStdString();
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(opener.Opened(), std::vector<std::string>{kCommandLineAddress});
+    EXPECT_EQ(ReadStoredAddress(), kCommandLineAddress);
+    // A click on the tray icon brings it back with the traffic.
+    window->PostMessage(kMsgTray, kTrayId, carddash::ui::WM_LBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isVisible(); }));
+    carddash_ui_testing::SaveShot(*window, Shot("quickdial-connected"));
+
+    // Closing while connected only hides the window.
+    window->PostMessage(WM_CLOSE);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isHidden(); }));
+    EXPECT_FALSE(window->Ended());
+
+    // The tray's disconnect: hang-up, record, the program ends.
+    window->PostMessage(WM_COMMAND, kCmdDisconnect);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000)) << StatusLabel().toStdString();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(carddash::CConnectionRecordList(RecordsPath()).Count(), 1u);
+    EXPECT_EQ(card->State().dataCall.state, cardsim::DataCallState::Idle);
+    EXPECT_EQ(window->StatusText(), carddash::GetText(kTextDisconnected));
+    EXPECT_FALSE(window->Tray().IsAdded());
+}
+
+TEST_P(QuickDialWindow, TheCardsRemovalWhileConnectedEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCard());
+    ASSERT_TRUE(WriteStoredAddress("http://stored.example/"));
+    Open();
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return ShowsTraffic(); }, 20000)) << StatusLabel().toStdString();
+    EXPECT_EQ(opener.Opened(), std::vector<std::string>{"http://stored.example/"}) << "the stored address wins";
+    EXPECT_EQ(ReadStoredAddress(), "http://stored.example/");
+
+    card->Remove();
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000)) << StatusLabel().toStdString();
+    EXPECT_EQ(carddash::CConnectionRecordList(RecordsPath()).Count(), 1u);
+    EXPECT_EQ(window->StatusText(), carddash::GetText(kTextDisconnected));
+}
+
+TEST_P(QuickDialWindow, LockTypeOneAsksForTheCodeAndOnlyTheRightOneConnects)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::string> answer; // nullopt: Cancel
+        bool starts;
+    } cases[] = {{"right code", "2468", true}, {"wrong code", "8642", false}, {"cancelled", std::nullopt, false}};
+    ASSERT_NO_FATAL_FAILURE(StartCard());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLock lock("2468", 1);
+        ASSERT_TRUE(lock.Set());
+        passwords = carddash_pin_testing::ScriptedPasswordDialog();
+        if (c.answer)
+            passwords.AnswerOk(*c.answer);
+        else
+            passwords.AnswerCancel();
+        const size_t dialledBefore = card->State().dataCall.dialled.size();
+        Open();
+        EXPECT_EQ(passwords.Asked(), 1u);
+        if (c.starts) {
+            ASSERT_TRUE(carddash_ui_testing::WaitUntil(
+                [&] { return card->State().dataCall.dialled.size() == dialledBefore + 1; }, 20000));
+            window->PostMessage(WM_COMMAND, kCmdDisconnect);
+        }
+        ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000));
+        EXPECT_EQ(window->Module().HasHandle(), c.starts) << "the connection thread ran";
+        if (!c.starts) {
+            EXPECT_EQ(card->State().dataCall.dialled.size(), dialledBefore);
+        }
+        window.reset();
+    }
+}
+
+TEST_P(QuickDialWindow, APcmciaCardIsReportedWithText235)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCard());
+    card->SetKind(cardsim::CardKind::Pcmcia);
+    Open();
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, carddash::GetText(kTextNoCard));
+    EXPECT_EQ(boxes.Boxes()[0].caption, "QuickDial");
+    EXPECT_TRUE(card->State().dataCall.dialled.empty());
+}
+
+TEST_P(QuickDialWindow, StatusWindowShowsTheTrafficAndKeysNeverCloseIt)
+{
+    // The window without its connection thread: what it shows and how keys
+    // and commands reach it.
+    MakeWindow();
+    window->show();
+    carddash::TTrafficBlock block;
+    block.sent = 52736;
+    block.sendRate = 1536;
+    block.received = 1193574;
+    block.receiveRate = 24371;
+    window->ShowStatus(TrafficText(block));
+    ASSERT_TRUE(
+        carddash_ui_testing::WaitUntil([&] { return StatusLabel() == carddash::ui::FromAnsi(TrafficText(block)); }));
+    const QRect label = window->GetDlgItem(kIdcStatus)->geometry();
+    EXPECT_TRUE(window->rect().contains(label));
+    carddash_ui_testing::SaveShot(*window, Shot("quickdial-status"));
+
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(window.get(), key);
+        EXPECT_FALSE(window->Ended()) << key;
+        EXPECT_TRUE(window->isVisible()) << key;
+    }
+    // Minimise goes to the tray; restore brings the window back.
+    window->SysCommand(carddash::ui::SC_MINIMIZE);
+    EXPECT_TRUE(window->isHidden());
+    window->SysCommand(carddash::ui::SC_RESTORE);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_P(QuickDialWindow, TheAddressDialogEditsTheStoredAddress)
+{
+    ASSERT_TRUE(WriteStoredAddress("http://old.example/"));
+    MakeWindow();
+    std::string shownAddress;
+    carddash_ui_testing::WhenModal<CDlgOptions>([&](CDlgOptions &dialog) {
+        shownAddress = dialog.GetDlgItemText(kIdcAddressEdit);
+        EXPECT_EQ(dialog.windowTitle(), carddash::ui::FromAnsi(carddash::GetText(kTextAddressSettings)));
+        EXPECT_EQ(dialog.GetDlgItemText(kIdcAddressLabel), carddash::GetText(kTextAddressLabel));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_OK), carddash::GetText(kTextOk));
+        carddash_ui_testing::SaveShot(dialog, Shot("quickdial-options"));
+        dialog.Item<QLineEdit>(kIdcAddressEdit)->setText("http://new.example/start");
+        QTest::mouseClick(dialog.GetDlgItem(IDC_OK), Qt::LeftButton);
+    });
+    window->PostMessage(WM_COMMAND, kCmdAddressSettings);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return ReadStoredAddress() == "http://new.example/start"; }));
+    EXPECT_EQ(shownAddress, "http://old.example/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QuickDialWindow, ::testing::Values(Language::Chinese, Language::English),
+                         [](const ::testing::TestParamInfo<Language> &info) {
+                             return info.param == Language::Chinese ? std::string("Chinese") : std::string("English");
+                         });
+
+// The program itself: started while the dashboard (or another quick-connect
+// program) holds the one-instance lock, it ends at once without a window
+// or a word.
+TEST(QuickDialProgram, StartedWhileTheDashboardRunsEndsSilently)
+{
+    platform_testing::TempEnvironment env;
+    platform::CSingleInstanceLock dashboard("VelmaritEVDOCard");
+    ASSERT_TRUE(dashboard.Held());
+    const std::string output = env.root + "/output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const std::string program = std::string(SUITE_BIN_DIR) + "/QuickDial";
+    char address[] = "http://portal.example/";
+    char *argv[] = {const_cast<char *>(program.c_str()), address, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(std::filesystem::file_size(output), 0u);
+}
