@@ -20,7 +20,8 @@ grep -q 'velmarit-setup remove' "$scratch/control/prerm" || fail "prerm does not
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 prefix="$root/usr/lib/velmarit"
-for file in bin/Installer bin/velmarit-setup bin/DiskMonitor bin/libProgressPane.so bin/libWizWatch.so \
+for file in bin/CardDash bin/QuickDial \
+            bin/Installer bin/velmarit-setup bin/DiskMonitor bin/libProgressPane.so bin/libWizWatch.so \
             bin/libDrvSetup.so velmarit-modeswitch Driver/WinXP/velmarmtser.inf Driver/Win2K/velmarmtmdm.inf \
             Localize/installer/Setup.ini Localize/installer/en/Setup.ini Localize/resource/resource.txt; do
     [ -e "$prefix/$file" ] || fail "missing $file"
@@ -31,7 +32,7 @@ done
 "$prefix/bin/velmarit-setup" install --root "$root" --dns1 61.139.2.69 >/dev/null
 for file in etc/udev/rules.d/61-velmarit-card.rules "etc/ppp/peers/High Speed Data" etc/chatscripts/velmarit \
             etc/ppp/ip-up.d/velmarit-dns etc/ppp/ip-down.d/velmarit-dns \
-            usr/share/applications/velmarit-carddash.desktop \
+            usr/share/applications/velmarit-carddash.desktop usr/share/applications/velmarit-quickdial.desktop \
             usr/share/icons/hicolor/scalable/apps/velmarit-carddash.svg; do
     [ -f "$root/$file" ] || fail "the Linux steps did not write $file"
 done
@@ -41,6 +42,8 @@ grep -q '^replacedefaultroute$' "$root/etc/ppp/peers/High Speed Data" || fail "n
 [ "$(stat -c %a "$root/etc/ppp/peers/High Speed Data")" = 644 ] || fail "peer file mode"
 [ "$(stat -c %a "$root/etc/ppp/ip-up.d/velmarit-dns")" = 755 ] || fail "hook mode"
 [ "$(stat -c %u "$root/etc/ppp/peers/High Speed Data")" = "$(id -u)" ] || fail "peer file owner"
+grep -q '^Exec=QuickDial$' "$root/usr/share/applications/velmarit-quickdial.desktop" || fail "QuickDial's desktop entry"
+[ -L "$root/usr/bin/QuickDial" ] || fail "no QuickDial link in /usr/bin"
 
 # The installer's removal from the unpacked tree takes them away again.
 home="$scratch/home"
