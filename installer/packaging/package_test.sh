@@ -42,7 +42,8 @@ grep -q '^replacedefaultroute$' "$root/etc/ppp/peers/High Speed Data" || fail "n
 [ "$(stat -c %a "$root/etc/ppp/peers/High Speed Data")" = 644 ] || fail "peer file mode"
 [ "$(stat -c %a "$root/etc/ppp/ip-up.d/velmarit-dns")" = 755 ] || fail "hook mode"
 [ "$(stat -c %u "$root/etc/ppp/peers/High Speed Data")" = "$(id -u)" ] || fail "peer file owner"
-grep -q '^Exec=QuickDial$' "$root/usr/share/applications/velmarit-quickdial.desktop" || fail "QuickDial's desktop entry"
+grep -q '^Exec=.*/bin/QuickDial$' "$root/usr/share/applications/velmarit-quickdial.desktop" \
+    || fail "QuickDial's desktop entry does not start QuickDial"
 [ -L "$root/usr/bin/QuickDial" ] || fail "no QuickDial link in /usr/bin"
 
 # The installer's removal from the unpacked tree takes them away again.

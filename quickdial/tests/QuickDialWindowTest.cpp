@@ -2,10 +2,11 @@
 // card: a connection hides the window to the tray and opens the
 // after-connect address, a close request only hides it, the tray's
 // disconnect ends the connection with its record and the program; the
-// card's removal ends it too; the lock code is asked with lock type 1; a
-// PCMCIA card gets text 235; Enter and Escape never close the window; the
-// address dialog edits the stored address. Screenshots of the status
-// window and the address dialog (Chinese and English) go to ui-shots/.
+// card's removal and a suspend end it too; the lock code is asked with
+// lock type 1; a PCMCIA card gets text 235; Enter and Escape never close
+// the window; the address dialog edits the stored address. Screenshots of
+// the status window and the address dialog (Chinese and English) go to
+// ui-shots/.
 #include "QuickDialFakes.h"
 #include "quickdial/DlgOptions.h"
 #include "quickdial/QuickDialDlg.h"
@@ -179,6 +180,19 @@ TEST_P(QuickDialWindow, TheCardsRemovalWhileConnectedEndsTheProgram)
     ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000)) << StatusLabel().toStdString();
     EXPECT_EQ(carddash::CConnectionRecordList(RecordsPath()).Count(), 1u);
     EXPECT_EQ(window->StatusText(), carddash::GetText(kTextDisconnected));
+}
+
+TEST_P(QuickDialWindow, ASuspendWhileConnectedHangsUpAndEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCard());
+    Open();
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return ShowsTraffic(); }, 20000)) << StatusLabel().toStdString();
+    // What the suspend watch posts when logind announces the sleep.
+    window->PostMessage(kMsgSuspend);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000)) << StatusLabel().toStdString();
+    EXPECT_EQ(card->State().dataCall.state, cardsim::DataCallState::Idle);
+    EXPECT_EQ(carddash::CConnectionRecordList(RecordsPath()).Count(), 1u);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_P(QuickDialWindow, LockTypeOneAsksForTheCodeAndOnlyTheRightOneConnects)
