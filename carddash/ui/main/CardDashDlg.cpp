@@ -12,6 +12,7 @@
 #include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/DlgProgress.h"
 #include "carddash/ui/MainSkinLayout.h"
+#include "carddash/ui/OptionsSheet.h"
 #include "carddash/ui/PinLockCommands.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinButton.h"
@@ -457,8 +458,7 @@ void CCardDashDlg::OnCommand(int id)
         return;
     case kIdcSettings: {
         CPopupMenu menu = m_controller.SettingMenu();
-        // Entries whose dialogs this window does not carry are not offered.
-        menu.Remove(kCmdSettings);
+        // With the PIN entries when the card has an R-UIM.
         m_pinLock->AddMenuEntries(menu);
         RunMenu(menu.Track(QCursor::pos() + QPoint(4, 4), this));
         return;
@@ -505,6 +505,16 @@ void CCardDashDlg::RunMenu(unsigned command)
     case kCmdClose:
         OnSystemCommand(command);
         return;
+    case kCmdSettings: {
+        // The options sheet; the card's network mode through the common service.
+        CCommonServiceNetworkModes modes([this]() -> IDMCommon * {
+            IDMService *service = m_session->manager.Service();
+            return service ? service->GetCommonService() : nullptr;
+        });
+        COptionsSheet sheet(this);
+        RunSettingsCommand(m_session->manager.Settings(), modes, sheet);
+        return;
+    }
     default:
         if (m_pinLock->RunCommand(command)) return;
         m_controller.OnCommand(static_cast<int>(command));

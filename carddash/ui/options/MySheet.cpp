@@ -86,6 +86,8 @@ CMySheet::~CMySheet()
 void CMySheet::AddPage(CMyPage *page)
 {
     page->m_sheet = this;
+    // The page keeps its template's size inside the tabs.
+    page->setMinimumSize(page->size());
     m_pages.emplace_back(page);
     m_tabs->addTab(page, FromAnsi(page->Title()));
 }
@@ -132,7 +134,7 @@ void CMySheet::OnInitDialog()
     // The restore button, in the page's font.
     m_restore = AddControl<QPushButton>(kIdcRestore, DluRect{});
     m_restore->setFont(DialogFont());
-    m_restore->setText(Text(kTextRestore));
+    m_restore->setText(Text(kTextRestoreDefaults));
     m_restore->show();
     EnableItem(kIdcApply, true);
     SetDlgItemText(IDC_OK, carddash::GetText(kTextOk));
@@ -150,13 +152,7 @@ void CMySheet::Layout()
     const DialogBaseUnits units = BaseUnits();
     const int margin = DluToPixelsX(kMargin, units);
     const int marginY = DluToPixelsY(kMargin, units);
-    QSize pageSize;
-    for (const QPointer<CMyPage> &page : m_pages) {
-        if (!page) continue;
-        page->setMinimumSize(page->size());
-        pageSize = pageSize.expandedTo(page->size());
-    }
-    QSize tabsSize = m_tabs->sizeHint().expandedTo(pageSize);
+    QSize tabsSize = m_tabs->minimumSizeHint().expandedTo(m_tabs->sizeHint());
     m_tabs->setGeometry(margin, marginY, tabsSize.width(), tabsSize.height());
 
     const int buttonWidth = DluToPixelsX(kButtonWidth, units);

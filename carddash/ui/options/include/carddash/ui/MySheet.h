@@ -42,7 +42,7 @@ constexpr unsigned kMsgPageModified = 3135;
 constexpr int kIdcApply = 12321;
 constexpr int kIdcRestore = 12340;
 constexpr int kTextApply = 569;
-constexpr int kTextRestore = 408;
+constexpr int kTextRestoreDefaults = 408;
 
 class CMyPage : public CDialogBase {
 public:
