@@ -23,6 +23,7 @@
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/DirectDialup.h"
 #include "platform/Processes.h"
+#include "platform/Registry.h"
 #include "platform_testing/ScopedProgramPath.h"
 #include "platform_testing/TempEnvironment.h"
 
@@ -83,6 +84,7 @@ protected:
         devices = platform::CreateDeviceEnumerator();
         window = std::make_unique<CQuickDialDlg>(*devices, std::make_unique<carddash::CServiceLibrary>(), opener,
                                                  passwords, commandLine, RecordsPath());
+        window->SetVenturiEnder([this] { ++venturiEnds; });
         carddash::ui::SetApplicationMainWindow(window.get());
     }
     void Open()
@@ -112,22 +114,35 @@ protected:
     std::unique_ptr<carddash_testing::ScopedRas> scopedRas;
     std::unique_ptr<platform::IDeviceEnumerator> devices;
     std::unique_ptr<CQuickDialDlg> window;
+    int venturiEnds = 0;
 };
 
-// The process-wide lock-code store, pointed at this test's folder for the scope.
+// The process-wide lock code for the scope. The store keeps the file path
+// of the test that first used it, whose folder may be gone: what is made
+// again for it is removed afterwards.
 class ScopedLock {
 public:
     ScopedLock(const std::string &code, int lockType)
     {
         carddash::CLockCodeStore &store = carddash::CLockCodeStore::Instance();
+        std::filesystem::path missing = std::filesystem::path(store.FilePath()).parent_path();
+        while (!missing.parent_path().empty() && !std::filesystem::exists(missing.parent_path()))
+            missing = missing.parent_path();
+        if (!std::filesystem::exists(missing)) m_made = missing;
         std::filesystem::create_directories(std::filesystem::path(store.FilePath()).parent_path());
         m_set = store.SetCode(code, lockType);
     }
-    ~ScopedLock() { carddash::CLockCodeStore::Instance().SetCode("", 0); }
+    ~ScopedLock()
+    {
+        carddash::CLockCodeStore::Instance().SetCode("", 0);
+        std::error_code error;
+        if (!m_made.empty()) std::filesystem::remove_all(m_made, error);
+    }
     bool Set() const { return m_set; }
 
 private:
     bool m_set = false;
+    std::filesystem::path m_made;
 };
 
 } // namespace
@@ -135,8 +150,12 @@ private:
 TEST_P(QuickDialWindow, ConnectsToTheTrayOpensTheAddressAndEndsOnTrayDisconnect)
 {
     ASSERT_NO_FATAL_FAILURE(StartCard());
+    platform::RegistryKey venturi;
+    ASSERT_TRUE(venturi.Create(platform::RegHive::LocalMachine, kVenturiKey));
+    ASSERT_TRUE(venturi.SetString(kVenturiInstallPath, "/opt/Venturi"));
     Open();
     EXPECT_EQ(window->windowTitle(), "QuickDial");
+    EXPECT_EQ(opener.Started(), std::vector<std::string>{"/opt/Venturi/ventcfg.exe"});
     EXPECT_EQ(window->CommandLine(), kCommandLineAddress);
     EXPECT_TRUE(passwords.captions.empty()) << "no lock: nothing asked";
     ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !StatusLabel().isEmpty(); }));
@@ -165,6 +184,9 @@ TEST_P(QuickDialWindow, ConnectsToTheTrayOpensTheAddressAndEndsOnTrayDisconnect)
     EXPECT_EQ(card->State().dataCall.state, cardsim::DataCallState::Idle);
     EXPECT_EQ(window->StatusText(), carddash::GetText(kTextDisconnected));
     EXPECT_FALSE(window->Tray().IsAdded());
+    EXPECT_EQ(venturiEnds, 0);
+    window.reset();
+    EXPECT_EQ(venturiEnds, 1) << "the window's end ends the acceleration client";
 }
 
 TEST_P(QuickDialWindow, TheCardsRemovalWhileConnectedEndsTheProgram)

@@ -81,7 +81,7 @@ CQuickDialDlg::~CQuickDialDlg()
 {
     m_deviceWatch.reset();
     m_suspendWatch.reset();
-    EndVenturiPrograms();
+    if (m_endVenturi) m_endVenturi();
 }
 
 void CQuickDialDlg::OnInitDialog()

@@ -16,6 +16,7 @@
 #include "quickdial/QuickDialRules.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,6 +61,9 @@ public:
 
     // The address dialog of the tray menu's settings (tests answer it).
     void SetAddressDialog(IAddressDialog *dialog) { m_addressDialog = dialog; }
+    // What ends the acceleration client when the window goes
+    // (EndVenturiPrograms; tests record it instead of ending processes).
+    void SetVenturiEnder(std::function<void()> ender) { m_endVenturi = std::move(ender); }
 
     CModule &Module() { return m_module; }
     const std::string &CommandLine() const { return m_commandLine; }
@@ -85,6 +89,7 @@ private:
     carddash::IPasswordDialog &m_passwordDialog;
     const std::string m_commandLine;
     IAddressDialog *m_addressDialog = nullptr;
+    std::function<void()> m_endVenturi = [] { EndVenturiPrograms(); };
     mutable std::mutex m_statusLock;
     std::string m_status; // guarded by m_statusLock: written by the threads, read by the window
     carddash::ui::CTrayIcon m_tray;
