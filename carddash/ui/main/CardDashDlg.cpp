@@ -15,6 +15,7 @@
 #include "carddash/ui/OptionsSheet.h"
 #include "carddash/ui/PinLockCommands.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ServiceCall.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/Splash.h"
@@ -515,6 +516,10 @@ void CCardDashDlg::RunMenu(unsigned command)
         RunSettingsCommand(m_session->manager.Settings(), modes, sheet);
         return;
     }
+    case kCmdForwarding:
+        // The chosen service's code is dialled like any number.
+        if (const std::optional<std::string> code = RunCallForwarding(this, m_prompt)) Dial(*code, "");
+        return;
     default:
         if (m_pinLock->RunCommand(command)) return;
         m_controller.OnCommand(static_cast<int>(command));

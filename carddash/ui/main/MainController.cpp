@@ -518,7 +518,10 @@ CPopupMenu CMainController::SettingMenu() const
     const int dialState = m_session.DialState();
     menu.Append(kCmdSettings, GetText(kTextSettingsMenu));
     menu.Enable(kCmdSettings, m_lockType != 1 && dialState == kDialIdle);
-    // Call forwarding and call waiting are not offered from this menu.
+    // Call forwarding dials its service code like any call; call waiting's
+    // dialog sends nothing, so it is not offered.
+    menu.Append(kCmdForwarding, GetText(kTextCallForwardingMenu));
+    menu.Enable(kCmdForwarding, m_lockType != 1);
     menu.AppendSeparator();
     menu.Append(kCmdLockCode, GetText(m_lockType != 0 ? kTextUnlockCodeMenu : kTextLockCodeMenu));
     menu.Append(kCmdChangeLockCode, GetText(kTextChangeLockCodeMenu));

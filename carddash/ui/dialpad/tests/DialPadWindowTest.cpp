@@ -7,6 +7,7 @@
 // Screenshots of each panel go to ui-shots/ in both languages.
 #include "carddash/TextTable.h"
 #include "carddash/ui/CallRecordPanels.h"
+#include "carddash/ui/CallServicePages.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialPadPanels.h"
 #include "carddash/ui/PhoneNumEdit.h"
@@ -27,9 +28,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,75 @@ TEST_P(DialPadWindows, CallRecordListsAndTheRecordView)
     prompt.Answer({platform::IDYES});
     QTest::mouseClick(right.GetDlgItem(kIdcCallRecordClear), Qt::LeftButton);
     EXPECT_EQ(stats.model()->index(0, 1).data().toString(), "00:00:00");
+}
+
+TEST_P(DialPadWindows, ForwardingPageChecksItsBoxesAndGivesTheDialString)
+{
+    carddash_testing::ScriptedMessagePrompt prompt;
+    // The sheet runs modally: the test works it from inside its loop.
+    auto work = [&](const std::function<void(CMySheet &, CPageCallForwardingOption &)> &steps) {
+        QTimer::singleShot(0, [&] {
+            auto *sheet = dynamic_cast<CMySheet *>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            steps(*sheet, *dynamic_cast<CPageCallForwardingOption *>(sheet->GetPage(0)));
+        });
+        return RunCallForwarding(nullptr, prompt);
+    };
+    auto choose = [](CMyPage &page, int index) {
+        auto *combo = page.Item<QComboBox>(kIdcServiceCombo);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+
+    const std::optional<std::string> busy = work([&](CMySheet &sheet, CPageCallForwardingOption &page) {
+        EXPECT_FALSE(sheet.GetDlgItem(kIdcApply)->isVisible());
+        EXPECT_EQ(page.GetDlgItemText(kIdcServiceNumber), "*301");
+        choose(page, 1);
+        EXPECT_EQ(page.GetDlgItemText(kIdcServiceNumber), "*305");
+        EXPECT_TRUE(page.GetDlgItem(kIdcTargetNumber)->isEnabled());
+        carddash_ui_testing::SaveShot(sheet, Shot("call-forwarding"));
+        // OK without a target: told, the sheet stays.
+        QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+        EXPECT_FALSE(sheet.Ended());
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Target number cannot be empty"});
+        QTest::keyClicks(page.GetDlgItem(kIdcTargetNumber), "1380000x0000");
+        QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+    });
+    EXPECT_EQ(busy, std::optional<std::string>("*30513800000000"));
+
+    const std::optional<std::string> all = work([&](CMySheet &sheet, CPageCallForwardingOption &page) {
+        // Deactive empties the target and shows the deactivation code.
+        QTest::keyClicks(page.GetDlgItem(kIdcTargetNumber), "123");
+        page.Item<QRadioButton>(kIdcDeactivate)->click();
+        EXPECT_EQ(page.GetDlgItemText(kIdcServiceNumber), "*302");
+        EXPECT_EQ(page.GetDlgItemText(kIdcTargetNumber), "");
+        EXPECT_FALSE(page.GetDlgItem(kIdcTargetNumber)->isEnabled());
+        // "Deactivate All": both choices off, "*308".
+        choose(page, 3);
+        EXPECT_FALSE(page.GetDlgItem(kIdcActivate)->isEnabled());
+        EXPECT_TRUE(page.Item<QRadioButton>(kIdcDeactivate)->isChecked());
+        EXPECT_EQ(page.GetDlgItemText(kIdcServiceNumber), "*308");
+        QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+    });
+    EXPECT_EQ(all, std::optional<std::string>("*308"));
+
+    // Cancelled: nothing to dial.
+    EXPECT_FALSE(work([&](CMySheet &sheet, CPageCallForwardingOption &) {
+        QTest::mouseClick(sheet.GetDlgItem(IDC_CANCEL), Qt::LeftButton);
+    }));
+}
+
+TEST_P(DialPadWindows, CallWaitingPageOnlyShowsItsControls)
+{
+    CServiceSheet sheet(nullptr);
+    CPageCallWaitingOption page;
+    sheet.AddPage(&page);
+    sheet.Create();
+    EXPECT_EQ(page.Title(), GetText(kTextCallWaiting));
+    QTest::keyClicks(page.GetDlgItem(kIdcWaitingNumber), "*74a");
+    EXPECT_EQ(page.GetDlgItemText(kIdcWaitingNumber), "*74");
+    EXPECT_TRUE(page.Item<QRadioButton>(kIdcWaitingOn)->isChecked());
+    carddash_ui_testing::SaveShot(sheet, Shot("call-waiting-page"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialPadWindows, ::testing::Values(Language::Chinese, Language::English),

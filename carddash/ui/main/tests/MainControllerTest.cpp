@@ -484,7 +484,9 @@ TEST_F(Controller, MenusFollowTheLockAndTheConnection)
     EXPECT_FALSE(menu.Find(kCmdSettings)->greyed);
     EXPECT_EQ(menu.Find(kCmdLockCode)->text, GetText(kTextLockCodeMenu));
     EXPECT_EQ(menu.Find(kCmdChangeLockCode)->text, GetText(kTextChangeLockCodeMenu));
-    EXPECT_EQ(menu.Find(kCmdForwarding), nullptr);
+    ASSERT_NE(menu.Find(kCmdForwarding), nullptr);
+    EXPECT_EQ(menu.Find(kCmdForwarding)->text, GetText(kTextCallForwardingMenu));
+    EXPECT_FALSE(menu.Find(kCmdForwarding)->greyed);
     EXPECT_EQ(menu.Find(kCmdWaiting), nullptr);
     EXPECT_FALSE(menu.Find(kCmdDialerUpgrade)->greyed);
 
@@ -496,6 +498,7 @@ TEST_F(Controller, MenusFollowTheLockAndTheConnection)
     controller->SetLockType(2);
     menu = controller->SettingMenu();
     EXPECT_FALSE(menu.Find(kCmdDialerUpgrade)->greyed);
+    EXPECT_FALSE(menu.Find(kCmdForwarding)->greyed);
     EXPECT_EQ(menu.Find(kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
 
     const CPopupMenu tray = controller->TrayMenu();

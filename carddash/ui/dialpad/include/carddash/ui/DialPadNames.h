@@ -110,6 +110,7 @@ constexpr int kTextRecordSave = 306;
 constexpr int kTextVolume = 337;
 constexpr int kTextVolumeLow = 338;
 constexpr int kTextVolumeHigh = 339;
+constexpr int kTextCallWaiting = 365;
 constexpr int kTextForwarding = 367;
 constexpr int kTextSwitchCalls = 379;
 constexpr int kTextDropThird = 381;

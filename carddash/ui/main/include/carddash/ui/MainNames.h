@@ -171,6 +171,7 @@ constexpr int kTextRuimUnusable = 573;
 constexpr int kTextDroppedAtExit = 586;
 constexpr int kTextCallEndedAtExit = 587;
 constexpr int kTextDialerUpgrade = 609;
+constexpr int kTextCallForwardingMenu = 367;
 constexpr int kTextDataOnlyMode = 616;
 
 // ---- Sounds, beside the program: "../music/".
