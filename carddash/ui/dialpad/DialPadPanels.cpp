@@ -152,6 +152,11 @@ void CDlgLeftPanelDialUp::ShowText(const std::string &text, bool large)
     PostMessage(kMsgShowScreenText, large ? 1 : 0);
 }
 
+void CDlgLeftPanelDialUp::ApplyLockState(int lockType, bool)
+{
+    setVisible(lockType != 1);
+}
+
 bool CDlgLeftPanelDialUp::OnMessage(unsigned message, uintptr_t wParam, intptr_t, intptr_t &)
 {
     if (message != kMsgShowScreenText) return false;
@@ -178,7 +183,7 @@ void CDlgLeftPanelDialUp::resizeEvent(QResizeEvent *event)
 CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager &calls, ICallAudioControl &audio,
                                            std::function<void()> refresh,
                                            std::function<bool(const std::string &, std::string &)> askNumber)
-    : CPanelBase(parent), m_keys(calls, std::move(askNumber), std::move(refresh)), m_volume(audio)
+    : CPanelBase(parent), m_refresh(refresh), m_keys(calls, std::move(askNumber), std::move(refresh)), m_volume(audio)
 {
     SetTemplateSize(202, 166);
     for (const KeyEntry &key : kKeys) {
@@ -207,6 +212,7 @@ CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager 
     QObject::connect(threeWay, &QAbstractButton::clicked, this, [this] {
         m_keys.OnKey('F');
         SetThreeWayMode(m_keys.Mode()); // the step may have changed the mode
+        if (m_refresh) m_refresh();     // and the calls shown
     });
 
     AddControl<QLabel>(kIdcVolumeLabel, DluRect{0, 0, 10, 10})->setText(Text(kTextVolume));
@@ -237,6 +243,11 @@ CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager 
     mute->setEnabled(false); // until a call connects
     setFocusPolicy(Qt::StrongFocus);
     LayoutControls();
+}
+
+void CDlgRightPanelDialUp::ApplyLockState(int lockType, bool)
+{
+    setVisible(lockType != 1);
 }
 
 CxSkinButton *CDlgRightPanelDialUp::KeyButton(char key) const

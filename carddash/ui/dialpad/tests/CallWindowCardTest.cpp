@@ -152,6 +152,8 @@ TEST_P(CallWindowOnCard, PlacesACallWithDigitsAndAWaitingCallerThenRecordsIt)
     QTest::mouseClick(window->RightDialPad()->GetDlgItem(kIdcThreeWay), Qt::LeftButton);
     EXPECT_EQ(CardVoice("flash"), "~,~");
     EXPECT_FALSE(window->Session().calls.SecondCall());
+    EXPECT_EQ(window->RightDialPad()->ThreeWayMode(), kThreeWayCallThird);
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("13700000000") == std::string::npos; })) << Screen();
     carddash_ui_testing::SaveShot(*window, Shot("call-in-call"));
 
     Click('H');

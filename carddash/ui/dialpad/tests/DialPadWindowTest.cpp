@@ -125,6 +125,12 @@ TEST_P(DialPadWindows, KeysLongPressStarPlusAndKeyboard)
     EXPECT_FALSE(panel.GetDlgItem(kIdcMute)->isEnabled()) << "no call to mute";
     EXPECT_EQ(audio.log, std::vector<std::string>{"mute off"});
     carddash_ui_testing::SaveShot(panel, Shot("dialpad-right"));
+    // Without an R-UIM the pad stays for emergency numbers; locked it goes.
+    panel.ApplyLockState(0, true);
+    EXPECT_TRUE(panel.isVisible());
+    panel.ApplyLockState(1, false);
+    EXPECT_FALSE(panel.isVisible());
+    panel.ApplyLockState(0, false);
 
     for (char key : std::string("139"))
         QTest::mouseClick(panel.KeyButton(key), Qt::LeftButton);

@@ -49,6 +49,8 @@ public:
     explicit CDlgLeftPanelDialUp(QWidget *parent);
     // Any thread: keeps the text and posts it to the panel's thread.
     void ShowText(const std::string &text, bool large);
+    // Without an R-UIM the dial pad stays: emergency numbers can be called.
+    void ApplyLockState(int lockType, bool noRuimMode) override;
     CPhoneScreen *Screen() const { return m_screen; }
 
 protected:
@@ -70,6 +72,8 @@ public:
                          std::function<void()> refresh,
                          std::function<bool(const std::string &, std::string &)> askNumber);
 
+    // Without an R-UIM the dial pad stays: emergency numbers can be called.
+    void ApplyLockState(int lockType, bool noRuimMode) override;
     // A key character, as a key button or the keyboard gives it.
     void OnKey(char key) { m_keys.OnKey(key); }
     // A key of the keyboard (the main window forwards its keys while the
@@ -92,6 +96,7 @@ private:
     void LayoutControls();
     void OnButton(int id);
 
+    std::function<void()> m_refresh;
     CDialPadKeys m_keys;
     CDialVolume m_volume;
     uint64_t m_downMs = 0, m_upMs = 0; // the last left-button press and release
