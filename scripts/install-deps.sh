@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkgconf
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libudev-dev umockdev libumockdev-dev libasound2-dev
+  qt6-base-dev libudev-dev umockdev libumockdev-dev libasound2-dev libcanberra-dev
   fonts-wqy-microhei xvfb xauth imagemagick xdotool ppp
 )
 

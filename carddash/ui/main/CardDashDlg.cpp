@@ -1,5 +1,6 @@
 // The dashboard's main window.
 #include "carddash/ui/CardDashDlg.h"
+#include "carddash/ui/DlgAbout.h"
 
 #include "carddash/AppLog.h"
 #include "carddash/CoreNames.h"
@@ -22,6 +23,7 @@
 #include "carddash/ui/SystemWatch.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/WavePlayer.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -495,10 +497,8 @@ void CCardDashDlg::RunMenu(unsigned command)
     }
     case kCmdAbout:
     case kCmdAboutSystem: {
-        std::string text = carddash::GetText(kTextAppTitle);
-        const std::string version = m_session->FirmwareVersion();
-        if (!version.empty()) text += "\r\n\r\nFirmware: " + version;
-        ShowMessage(text, platform::MB_OK | platform::MB_ICONINFORMATION);
+        CDlgAbout about(this, m_session->FirmwareVersion());
+        about.DoModal();
         return;
     }
     case kCmdRestore:
@@ -765,9 +765,16 @@ void CCardDashDlg::ShowNotice(const std::string &title, const std::string &messa
     notice.show();
 }
 
-void CCardDashDlg::PlaySound(const std::string &file, bool)
+void CCardDashDlg::PlaySound(const std::string &file, bool loop)
 {
     m_sounds.push_back(file);
+    // Asynchronous; without a sound device the window stays silent.
+    platform::WavePlayer().Play(platform::Paths::Resolve(platform::Paths::ProgramFolder(), file), loop);
+}
+
+void CCardDashDlg::StopSounds()
+{
+    platform::WavePlayer().Stop();
 }
 
 void CCardDashDlg::OpenPage(const std::string &address)

@@ -6,6 +6,7 @@
 #include "carddash/CoreNames.h"
 #include "carddash/TextTable.h"
 #include "carddash/ui/ConnectPanels.h"
+#include "carddash/ui/DlgAbout.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinNames.h"
@@ -203,6 +204,22 @@ TEST_P(PanelWindows, ConnectPanelsFollowThePhasesAndTheModel)
                   .arg(FromAnsi(GetText(kTextConnected)), FromAnsi(GetText(carddash::kTextStartTime))));
     EXPECT_FALSE(left.GetDlgItem(kIdcTrafficText)->isVisible());
     carddash_ui_testing::SaveShot(left, Shot("left-panel"));
+}
+
+TEST_P(PanelWindows, AboutBoxShowsTheVersionsAndEndsWithOK)
+{
+    EXPECT_EQ(AboutText(""), "CardDash 1.0.0\n\xC2\xA9 2026 Velmarit");
+    CDlgAbout about(nullptr, "V1.2.3 (KT660+)");
+    about.Create();
+    QApplication::processEvents();
+    const QString text = about.Item<QLabel>(kIdcAboutText)->text();
+    EXPECT_TRUE(text.contains("Firmware V1.2.3 (KT660+)")) << text.toStdString();
+    EXPECT_EQ(about.Item<QLabel>(kIdcAboutTitle)->text(), FromAnsi(GetText(kTextAppTitle)));
+    EXPECT_FALSE(about.windowTitle().contains('&'));
+    EXPECT_FALSE(about.windowTitle().contains("..."));
+    carddash_ui_testing::SaveShot(about, Shot("about"));
+    QTest::mouseClick(about.GetDlgItem(IDC_OK), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelWindows, ::testing::Values(Language::Chinese, Language::English),

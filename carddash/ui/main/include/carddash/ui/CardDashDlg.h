@@ -123,7 +123,7 @@ private:
     int ShowMessage(const std::string &text, unsigned type) override;
     void ShowNotice(const std::string &title, const std::string &message, const std::string &detail) override;
     void PlaySound(const std::string &file, bool loop) override;
-    void StopSounds() override {}
+    void StopSounds() override;
     void OpenPage(const std::string &address) override;
     // (Also the session's: posted from any thread.)
     void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override
