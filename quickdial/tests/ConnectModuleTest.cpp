@@ -2,8 +2,8 @@
 // the Relayer library on its interface-1 port, dial-up through the direct
 // back end. A card whose network has no dial tone is redialled every 3 s
 // for 30 s of clock time and then reported; a PCMCIA card is refused with
-// text 235; a connection shows its traffic, leaves its record and is hung
-// up when stopped.
+// text 235, a card that reports an R-UIM with text 560; a connection shows
+// its traffic, leaves its record and is hung up when stopped.
 #include "quickdial/ConnectModule.h"
 #include "QuickDialFakes.h"
 #include "quickdial/QuickDialNames.h"
@@ -216,6 +216,22 @@ TEST_F(ModuleOnCard, APcmciaCardIsReportedWithText235AndNothingIsDialled)
     EXPECT_EQ(boxes.Boxes()[0].text, carddash::GetText(kTextNoCard));
     EXPECT_EQ(boxes.Boxes()[0].caption, "QuickDial");
     EXPECT_FALSE(module->HasService());
+    EXPECT_TRUE(listener.Statuses().empty());
+    EXPECT_TRUE(card->State().dataCall.dialled.empty());
+}
+
+TEST_F(ModuleOnCard, ACardReportingAnRuimIsRefusedWithText560)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCard({}));
+    card->SetRuim(cardsim::RuimState::Ready);
+    MakeModule();
+    ASSERT_TRUE(module->Start());
+    ASSERT_TRUE(WaitClosed());
+    module->Wait(platform::kInfinite);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << Shown();
+    EXPECT_EQ(boxes.Boxes()[0].text, carddash::GetText(kTextRemoveRuim));
+    EXPECT_TRUE(module->HasService()) << "the card answered through Relayer";
+    EXPECT_GT(dialup->card->CountReceived(cardsim::Interface1, "AT"), 0u);
     EXPECT_TRUE(listener.Statuses().empty());
     EXPECT_TRUE(card->State().dataCall.dialled.empty());
 }

@@ -27,9 +27,11 @@
 #include "platform_testing/ScopedProgramPath.h"
 #include "platform_testing/TempEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,24 @@ protected:
         window->Create();
     }
     std::string RecordsPath() const { return env.root + "/ConnectRecord.txt"; }
+    // Runs the window modally; from inside its loop each step runs until it
+    // answers true, then the next. Returns how many steps were done. A run
+    // that has not ended after 30 s of real time is ended (a failure).
+    int RunModal(const std::vector<std::function<bool()>> &steps)
+    {
+        size_t done = 0;
+        QElapsedTimer guard;
+        guard.start();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            while (done < steps.size() && steps[done]())
+                ++done;
+            if (guard.elapsed() > 30000 && !window->Ended()) window->EndDialog(carddash::ui::IDC_CANCEL);
+        });
+        timer.start(20);
+        window->DoModal();
+        return static_cast<int>(done);
+    }
     QString StatusLabel() const { return window->Item<QLabel>(kIdcStatus)->text(); }
     bool ShowsTraffic() const
     {
@@ -153,32 +173,53 @@ TEST_P(QuickDialWindow, ConnectsToTheTrayOpensTheAddressAndEndsOnTrayDisconnect)
     platform::RegistryKey venturi;
     ASSERT_TRUE(venturi.Create(platform::RegHive::LocalMachine, kVenturiKey));
     ASSERT_TRUE(venturi.SetString(kVenturiInstallPath, "/opt/Venturi"));
-    Open();
-    EXPECT_EQ(window->windowTitle(), "QuickDial");
-    EXPECT_EQ(opener.Started(), std::vector<std::string>{"/opt/Venturi/ventcfg.exe"});
-    EXPECT_EQ(window->CommandLine(), kCommandLineAddress);
-    EXPECT_TRUE(passwords.captions.empty()) << "no lock: nothing asked";
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !StatusLabel().isEmpty(); }));
-    carddash_ui_testing::SaveShot(*window, Shot("quickdial-connecting"));
-
-    // Connected: the window goes to the tray and the address is opened and kept.
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return ShowsTraffic(); }, 20000)) << StatusLabel().toStdString();
-    EXPECT_TRUE(window->isHidden());
-    EXPECT_EQ(opener.Opened(), std::vector<std::string>{kCommandLineAddress});
-    EXPECT_EQ(ReadStoredAddress(), kCommandLineAddress);
-    // A click on the tray icon brings it back with the traffic.
-    window->PostMessage(kMsgTray, kTrayId, carddash::ui::WM_LBUTTONDOWN);
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isVisible(); }));
-    carddash_ui_testing::SaveShot(*window, Shot("quickdial-connected"));
-
-    // Closing while connected only hides the window.
-    window->PostMessage(WM_CLOSE);
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isHidden(); }));
-    EXPECT_FALSE(window->Ended());
-
-    // The tray's disconnect: hang-up, record, the program ends.
-    window->PostMessage(WM_COMMAND, kCmdDisconnect);
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }, 20000)) << StatusLabel().toStdString();
+    MakeWindow();
+    // The program's modal run, driven from inside: it must go on while the
+    // window is in the tray and end only with the connection thread.
+    const int stepsDone = RunModal({
+        [&] {
+            if (StatusLabel().isEmpty()) return false;
+            EXPECT_EQ(window->windowTitle(), "QuickDial");
+            EXPECT_EQ(opener.Started(), std::vector<std::string>{"/opt/Venturi/ventcfg.exe"});
+            EXPECT_TRUE(passwords.captions.empty()) << "no lock: nothing asked";
+            carddash_ui_testing::SaveShot(*window, Shot("quickdial-connecting"));
+            return true;
+        },
+        // Connected: the window goes to the tray, the address is opened and kept.
+        [&] {
+            if (!ShowsTraffic() || !window->InTray()) return false;
+            EXPECT_EQ(opener.Opened(), std::vector<std::string>{kCommandLineAddress});
+            EXPECT_EQ(ReadStoredAddress(), kCommandLineAddress);
+            // A click on the tray icon brings it back with the traffic.
+            window->PostMessage(kMsgTray, kTrayId, carddash::ui::WM_LBUTTONDOWN);
+            return true;
+        },
+        [&] {
+            if (!window->isVisible() || window->isMinimized()) return false;
+            carddash_ui_testing::SaveShot(*window, Shot("quickdial-connected"));
+            // Hidden as with a notification area: the run goes on.
+            window->hide();
+            return true;
+        },
+        [&] {
+            window->SysCommand(carddash::ui::SC_RESTORE);
+            return true;
+        },
+        [&] {
+            if (!window->isVisible()) return false;
+            // Closing while connected only puts the window away.
+            window->PostMessage(WM_CLOSE);
+            return true;
+        },
+        [&] {
+            if (!window->InTray()) return false;
+            // The tray's disconnect: hang-up, record, the end of the run.
+            window->PostMessage(WM_COMMAND, kCmdDisconnect);
+            return true;
+        },
+    });
+    EXPECT_EQ(stepsDone, 6) << StatusLabel().toStdString();
+    EXPECT_TRUE(window->Ended());
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(carddash::CConnectionRecordList(RecordsPath()).Count(), 1u);
     EXPECT_EQ(card->State().dataCall.state, cardsim::DataCallState::Idle);
@@ -288,7 +329,8 @@ TEST_P(QuickDialWindow, StatusWindowShowsTheTrafficAndKeysNeverCloseIt)
     }
     // Minimise goes to the tray; restore brings the window back.
     window->SysCommand(carddash::ui::SC_MINIMIZE);
-    EXPECT_TRUE(window->isHidden());
+    EXPECT_TRUE(window->InTray());
+    EXPECT_FALSE(window->Ended());
     window->SysCommand(carddash::ui::SC_RESTORE);
     EXPECT_TRUE(window->isVisible());
 }

@@ -195,8 +195,7 @@ void CQuickDialDlg::SysCommand(unsigned code)
     case kCmdAboutSystem:
         break;
     case SC_MINIMIZE:
-        // Only the tray icon stays.
-        hide();
+        GoToTray();
         break;
     case SC_RESTORE:
         showNormal();
@@ -211,6 +210,32 @@ void CQuickDialDlg::SysCommand(unsigned code)
     }
 }
 
+void CQuickDialDlg::GoToTray()
+{
+    // Only the tray icon stays; without a notification area the window is
+    // minimised instead, so that it can still be reached.
+    if (m_tray.IsAdded())
+        hide();
+    else
+        showMinimized();
+}
+
+bool CQuickDialDlg::InTray() const
+{
+    return m_tray.IsAdded() ? isHidden() : isMinimized();
+}
+
+void CQuickDialDlg::setVisible(bool visible)
+{
+    // A dialog that is hidden leaves its modal loop; this window goes on
+    // running in the tray until the connection thread has ended.
+    if (!visible && !Ended()) {
+        QWidget::setVisible(false);
+        return;
+    }
+    CDialogBase::setVisible(visible);
+}
+
 void CQuickDialDlg::OnClose()
 {
     // A thread that never started counts as ended.
@@ -219,7 +244,7 @@ void CQuickDialDlg::OnClose()
         EndDialog(IDC_CANCEL);
         return;
     }
-    hide();
+    GoToTray();
 }
 
 void CQuickDialDlg::keyPressEvent(QKeyEvent *event)
@@ -253,7 +278,7 @@ void CQuickDialDlg::changeEvent(QEvent *event)
     CDialogBase::changeEvent(event);
     // The title bar's minimise button: as the minimise command, the window
     // goes to the tray (after the window system has finished minimising).
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray.IsAdded())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized()) SysCommand(SC_MINIMIZE);
         });

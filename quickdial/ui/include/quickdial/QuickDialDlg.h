@@ -71,6 +71,9 @@ public:
     std::string StatusText() const;
     // Runs a system command as the window's menu or the tray sends it.
     void SysCommand(unsigned code);
+    // Whether the window is out of the way: hidden with its tray icon, or
+    // minimised where there is no notification area.
+    bool InTray() const;
 
 protected:
     void OnInitDialog() override;
@@ -81,8 +84,14 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
+public:
+    // Hiding to the tray keeps the modal run going; only the window's end
+    // leaves it.
+    void setVisible(bool visible) override;
+
 private:
     void ShowTrayMenu();
+    void GoToTray();
 
     platform::IDeviceEnumerator &m_devices;
     IShellOpener &m_opener;
