@@ -6,6 +6,7 @@
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"
+#include "carddash/ui/PhoneNumEdit.h"
 #include "carddash/ui/PhonebookWindowModel.h"
 #include "carddash/ui/QtText.h"
 #include "platform/Locale.h"
@@ -46,17 +47,6 @@ std::string TooLongText(int limit)
                                  : QStringLiteral("Please enter no more than %1 characters.");
     return ToAnsi(text.arg(limit));
 }
-
-class NumberValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        for (QChar c : input)
-            if (!c.isDigit() && c != QLatin1Char('*') && c != QLatin1Char('#')) return Invalid;
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -108,11 +98,6 @@ void CByteLimitTextEdit::OnChanged()
     m_accepted = now;
 }
 
-CNumberEdit::CNumberEdit(QWidget *parent) : QLineEdit(parent)
-{
-    setValidator(new NumberValidator(this));
-}
-
 // ---- CPhoneBookDetail
 
 namespace {
@@ -147,7 +132,7 @@ CPhoneBookDetail::CPhoneBookDetail(IMessagePrompt &prompt, QWidget *parent)
         else if (row.box == kIdcDetailEmail || row.box == kIdcDetailRemark)
             AddControl<CByteLimitTextEdit>(row.box, box);
         else
-            AddControl<CNumberEdit>(row.box, box);
+            AddControl<CPhoneNumEdit>(row.box, box);
     }
     AddControl<CMyButton>(IDC_OK, DluRect{38, kDetailButtonsY, 50, 14});
     AddControl<CMyButton>(IDC_CANCEL, DluRect{100, kDetailButtonsY, 50, 14});

@@ -44,13 +44,6 @@ private:
     bool m_restoring = false;
 };
 
-// A phone number edit: digits, '*' and '#' only (typed or pasted; Ctrl
-// shortcuts pass), at most a number of characters.
-class CNumberEdit : public QLineEdit {
-public:
-    explicit CNumberEdit(QWidget *parent = nullptr);
-};
-
 class CPhoneBookDetail : public CDialogBase {
 public:
     CPhoneBookDetail(IMessagePrompt &prompt, QWidget *parent = nullptr);
