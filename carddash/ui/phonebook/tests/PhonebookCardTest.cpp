@@ -1,8 +1,9 @@
 // The phonebook window as the running dashboard opens it, against the
 // simulated card: the main window's phonebook button opens it, contacts
 // are copied from the PC to the data card (one card entry per number) and
-// back (an entry the PC already holds is noted once), and Find leads to
-// the search window, whose Message hands its rows to the main window.
+// back (an entry the PC already holds is noted once), Find leads to the
+// search window, and Message (there and in the phonebook) addresses the
+// main window's write panel.
 #include "carddash/ServiceLibrary.h"
 #include "carddash/TextTable.h"
 #include "carddash/contacts/ContactNames.h"
@@ -181,6 +182,20 @@ TEST_P(PhonebookOnCard, CopiesContactsBetweenThePcAndTheCardAndFindsThem)
     });
     QTest::mouseClick(window->GetDlgItem(kIdcPhonebook), Qt::LeftButton);
     ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return searched && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(window->Controller().CurrentPanel(), kPanelWriteMessage);
+    ASSERT_GE(window->RightWrite()->Recipients().Count(), 1);
+    EXPECT_EQ(window->RightWrite()->Recipients().Rows()[0].number, "13500000009");
+
+    // Message from the phonebook with two rows: the write panel addressed to both, in row order.
+    WhenModal<CDlgPhoneBook>([&](CDlgPhoneBook &book) {
+        book.List()->selectRow(0);
+        book.List()->selectionModel()->select(book.List()->model()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(book.GetDlgItem(kIdcPbMessage), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->GetDlgItem(kIdcPhonebook), Qt::LeftButton);
+    EXPECT_EQ(window->RightWrite()->Recipients().Rows(),
+              (std::vector<TNamedNumber>{{"Li", "13900000002"}, {"Wang", "13900000001"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PhonebookOnCard, ::testing::Values(Language::Chinese, Language::English),
