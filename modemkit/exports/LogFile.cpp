@@ -1,5 +1,7 @@
 #include "LogFile.h"
 
+#include "platform/SecretMask.h"
+
 #include <ctime>
 #include <filesystem>
 
@@ -53,7 +55,9 @@ void CLogFile::Write(const std::string &text)
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    m_stream << local.tm_hour << ':' << local.tm_min << ':' << local.tm_sec << ' ' << text << '\n';
+    // PINs, PUKs and passwords in the commands never reach the file.
+    m_stream << local.tm_hour << ':' << local.tm_min << ':' << local.tm_sec << ' ' << platform::MaskSecrets(text)
+             << '\n';
     m_stream.flush();
 }
 

@@ -389,6 +389,39 @@ TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
     }
 }
 
+TEST_F(Module, TheLogMasksPinsPuksAndPasswords)
+{
+    cardsim::RuimSecurity security;
+    security.pin = "9173";
+    security.puk = "86427531";
+    security.pinRequest = true;
+    ASSERT_TRUE(card->SetRuimSecurity(security));
+    // Powered on again, the card wants its PIN.
+    card->SetPower(false);
+    card->SetPower(true);
+    std::string path = dir + "/Applog.txt";
+    EnableLog(1);
+    SetLogFileName(path.c_str());
+    EXPECT_EQ(Module_InputPin(h, "9173"), MODULE_OK);
+    EXPECT_EQ(Module_ModifyPin(h, "9173", "5820"), MODULE_OK);
+    EXPECT_EQ(Module_EnablePin(h, "5820", 0), MODULE_OK);
+    EXPECT_NE(Module_UnlockPuk(h, "86427531", "4444"), MODULE_OK); // not blocked: refused
+    LogString("AT+ZPPPAUTH=\"card\",\"s3cret\"");
+    EnableLog(0);
+
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string log = content.str();
+    EXPECT_NE(log.find("SEND(13Bytes):AT+CPIN=****\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("AT+CPWD=\"SC\",****,****\r \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("AT+CLCK=\"SC\",0,****\r \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("AT+CPIN=****,****\r \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("AT+ZPPPAUTH=\"card\",\"****\""), std::string::npos) << log;
+    for (const char *secret : {"9173", "5820", "86427531", "4444", "s3cret"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
+}
+
 TEST_F(Module, LogRecordsCommandsAndAnswerLines)
 {
     std::string path = dir + "/Applog.txt";

@@ -266,15 +266,38 @@ int GetProfileInt(const std::string &file, std::string_view section, std::string
     return static_cast<int>(number);
 }
 
+namespace {
+
+// A line break or a ']' in a name, or a line break in a value, would add
+// lines of its own to the file.
+bool WritableAsOneLine(std::string_view section, std::string_view key, std::string_view value)
+{
+    return !(Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key) ||
+             HasLineBreak(value) || section.find(']') != std::string_view::npos ||
+             key.find('=') != std::string_view::npos);
+}
+
+} // namespace
+
+bool WriteProfileStrings(const std::string &file, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>> &values, unsigned fileMode)
+{
+    for (const auto &[key, value] : values)
+        if (!WritableAsOneLine(section, key, value)) return false;
+    ScopedFolderLock lock(FolderOf(file));
+    if (!lock.Locked()) return false;
+    std::string text;
+    ReadWholeFile(file, text);
+    ProfileData data = ProfileData::Parse(text);
+    for (const auto &[key, value] : values)
+        data.Set(section, key, value);
+    return WriteFileAtomically(file, data.Serialize(), fileMode);
+}
+
 bool WriteProfileString(const std::string &file, std::string_view section, std::string_view key,
                         std::string_view value, unsigned newFileMode)
 {
-    // A line break or a ']' in a name, or a line break in a value, would
-    // add lines of its own to the file: refused.
-    if (Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || section.find(']') != std::string_view::npos ||
-        key.find('=') != std::string_view::npos)
-        return false;
+    if (!WritableAsOneLine(section, key, value)) return false;
     return ChangeProfile(file, newFileMode, true, [&](ProfileData &data) {
         std::optional<std::string> old = data.Find(section, key);
         if (old && *old == Trim(value) && Trim(value) == value) return false;

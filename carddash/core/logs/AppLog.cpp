@@ -3,6 +3,7 @@
 #include "carddash/CoreNames.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/SecretMask.h"
 
 #include <ctime>
 #include <mutex>
@@ -41,8 +42,10 @@ void CAppLog::Write(const char *text)
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
-    m_file.Write(
-        FormatLine(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000), text));
+    // PINs, PUKs and passwords in a command given to the log never reach the file.
+    const std::string masked = platform::MaskSecrets(text);
+    m_file.Write(FormatLine(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000),
+                            masked.c_str()));
 }
 
 void CAppLog::Enable(bool on)

@@ -87,26 +87,24 @@ bool CConnectionSettings::Load()
 
 bool CConnectionSettings::Save()
 {
-    const std::string file = SettingsFilePath();
-    if (!std::filesystem::exists(file) && !platform::WriteFileAtomically(file, "", kOwnerOnly)) return false;
-    bool ok = true;
-    auto text = [&](const char *key, const std::string &value) {
-        ok = platform::WriteProfileString(file, kSettingsSection, key, value, kOwnerOnly) && ok;
-    };
-    auto flag = [&](const char *key, bool value) { text(key, value ? "1" : "0"); };
-    text("phone", phoneNumber);
-    text("UserId", userName);
-    text("PassWord", password);
-    text("DNS1", primaryDns);
-    text("DNS2", secondaryDns);
-    text("StaticIP", staticIp);
-    flag("DNSEnable", useDnsServers);
-    flag("UseStaticIP", useStaticIp);
-    flag("ConnectOnStartup", connectAtStartup);
+    // One atomic replacement of the file, owner-only (a file found with a
+    // wider mode is tightened): it holds the dial-up password.
+    const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+    const bool ok = platform::WriteProfileStrings(SettingsFilePath(), kSettingsSection,
+                                                  {{"phone", phoneNumber},
+                                                   {"UserId", userName},
+                                                   {"PassWord", password},
+                                                   {"DNS1", primaryDns},
+                                                   {"DNS2", secondaryDns},
+                                                   {"StaticIP", staticIp},
+                                                   {"DNSEnable", flag(useDnsServers)},
+                                                   {"UseStaticIP", flag(useStaticIp)},
+                                                   {"ConnectOnStartup", flag(connectAtStartup)},
+                                                   {"AutoReconnect", flag(reconnectAutomatically)},
+                                                   {"Chap", flag(requireChap)},
+                                                   {"Pap", flag(requirePap)}},
+                                                  kOwnerOnly);
     UpdateStartWithWindows();
-    flag("AutoReconnect", reconnectAutomatically);
-    flag("Chap", requireChap);
-    flag("Pap", requirePap);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -64,6 +65,12 @@ int GetProfileInt(const std::string &file, std::string_view section, std::string
 // is created. False when the file cannot be written.
 bool WriteProfileString(const std::string &file, std::string_view section, std::string_view key,
                         std::string_view value, unsigned newFileMode = 0644);
+// Several keys of one section written in one atomic replacement of the
+// file (created when missing), which then has exactly the given mode, an
+// existing wider one included. False, with nothing written, when a name or
+// value could not be written as one line, or the file cannot be written.
+bool WriteProfileStrings(const std::string &file, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>> &values, unsigned fileMode);
 // WritePrivateProfileString with a null value (key) or a null key (section).
 bool DeleteProfileKey(const std::string &file, std::string_view section, std::string_view key);
 bool DeleteProfileSection(const std::string &file, std::string_view section);

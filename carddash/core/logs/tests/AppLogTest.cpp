@@ -105,6 +105,23 @@ TEST(AppLog, SwitchingOffStopsAndSwitchingOnEmpties)
     EXPECT_TRUE(CAppLog().IsEnabled()); // the next start finds it on
 }
 
+TEST(AppLog, PinsPuksAndPasswordsInACommandAreMasked)
+{
+    TempEnvironment env;
+    const std::string file = env.root + "/bin/Applog.txt";
+    CAppLog log;
+    log.Enable(true);
+    log.Write("AT+CPIN=86427531,9173\r");
+    log.Write("AT+ZPPPAUTH=\"card\",\"s3cret\"");
+    log.Write("Device removed");
+    const std::string text = FileText(file);
+    EXPECT_NE(text.find(" AT+CPIN=****,****\r"), std::string::npos) << text;
+    EXPECT_NE(text.find(" AT+ZPPPAUTH=\"card\",\"****\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Device removed\r\n"), std::string::npos);
+    for (const char *secret : {"86427531", "9173", "s3cret"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
 TEST(AppLog, LinesFromSeveralThreadsNeverMix)
 {
     TempEnvironment env;

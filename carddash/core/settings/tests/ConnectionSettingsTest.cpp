@@ -103,6 +103,33 @@ TEST(ConnectionSettings, LoadTakesWhatTheFileHolds)
     EXPECT_NE(FileText(SettingsFilePath()).find("LastCall=123\r\n"), std::string::npos);
 }
 
+TEST(ConnectionSettings, SavingTightensAWiderFileToOwnerOnlyInOneReplacement)
+{
+    TempEnvironment env;
+    const std::string file = SettingsFilePath();
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "[Setting]\r\nphone=#777\r\nLastCall=5\r\n", 0644));
+    CConnectionSettings settings;
+    ASSERT_TRUE(settings.Load());
+    settings.password = "s3cret";
+    ASSERT_TRUE(settings.Save());
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(FileText(file).find("PassWord=s3cret\r\n"), std::string::npos);
+    EXPECT_NE(FileText(file).find("LastCall=5\r\n"), std::string::npos) << "other keys stay";
+    // Nothing but the file itself in its folder: no temporary file left.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    // A value that would break the file's lines writes nothing at all.
+    settings.userName = "two\r\nlines";
+    settings.password = "changed";
+    EXPECT_FALSE(settings.Save());
+    EXPECT_NE(FileText(file).find("PassWord=s3cret\r\n"), std::string::npos);
+}
+
 TEST(ConnectionSettings, ConnectAtStartupAddsAndRemovesTheRunEntry)
 {
     TempEnvironment env;
