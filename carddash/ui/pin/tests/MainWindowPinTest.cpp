@@ -1,7 +1,8 @@
-// The lock-code commands in the dashboard's main window against the
-// simulated card: a lock code set to take effect now locks the window at
-// once (icon, buttons, menu) until it is unlocked with the code. The only
-// test of this program, as the lock-code store is the process's.
+// The Setting menu of the dashboard's main window against the simulated
+// card: the options sheet with the card's network mode, and a lock code set
+// to take effect now that locks the window at once (icon, panels, menu)
+// until it is unlocked with the code. The only test of this program, as the
+// lock-code store is the process's.
 #include "carddash/LockCodeStore.h"
 #include "carddash/PinNames.h"
 #include "carddash/ServiceLibrary.h"
@@ -11,26 +12,66 @@
 #include "carddash/ui/DlgPassword.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
+#include "carddash/ui/PageOptionPanelNetwork.h"
 #include "carddash/ui/PinDialogs.h"
 #include "carddash/ui/PinLockCommands.h"
+#include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
 #include "carddash_pin_testing/ScriptedPinDialogs.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"
+#include "platform/ProfileFile.h"
 #include "platform/Ras.h"
 #include "platform_testing/ScopedProgramPath.h"
 #include "platform_testing/TempEnvironment.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using namespace carddash;
 using namespace carddash::ui;
 using namespace carddash_ui_testing;
 
 namespace {
+
+// Chooses the command from the next popup menu once it is up; its items as
+// shown (text, greyed) go to seen.
+void ChooseFromMenu(unsigned command, std::vector<MenuItem> *seen)
+{
+    auto *watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [watch, command, seen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) return;
+        watch->stop();
+        watch->deleteLater();
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            if (seen) seen->push_back({action->data().toUInt(), ToAnsi(action->text()), !action->isEnabled(), false});
+            if (action->data().toUInt() == command) chosen = action;
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    watch->start(0);
+}
+
+const MenuItem *Find(const std::vector<MenuItem> &items, unsigned command)
+{
+    for (const MenuItem &item : items)
+        if (item.command == command) return &item;
+    return nullptr;
+}
 
 void TypeAndOk(CDialogBase &dialog, int id, const char *text)
 {
@@ -70,22 +111,53 @@ TEST(MainWindowPinTest, StartUpPinMenuAndLockCodeInTheRunningWindow)
     EXPECT_EQ(menu.Find(kCmdTogglePinLock), nullptr);
     EXPECT_EQ(menu.Find(kCmdChangePin), nullptr);
 
-    // A lock code taking effect now locks the window at once.
+    // The Setting menu's settings: the sheet shows the card's mode (the
+    // interface-1 library answers it); a new user name and "1X only" are
+    // taken over on OK, and the mode goes to the card after the sheet closed.
+    QAbstractButton *settings = window->Item<QAbstractButton>(kIdcSettings);
+    std::vector<MenuItem> seen;
+    QString modeShown;
+    WhenModal<CMySheet>([&](CMySheet &sheet) {
+        auto *page = dynamic_cast<CPageOptionPanelNetwork *>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        modeShown = page->ModeList()->currentText();
+        page->Item<QLineEdit>(kIdcNetUserName)->setText(QStringLiteral("someone"));
+        QTest::keyClick(page->ModeList(), Qt::Key_Up);
+        SaveShot(sheet, QStringLiteral("main-options-zh"));
+        QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(card->SetNetworkMode(0));
+    ChooseFromMenu(kCmdSettings, &seen);
+    settings->click();
+    ASSERT_NE(Find(seen, kCmdSettings), nullptr);
+    EXPECT_FALSE(Find(seen, kCmdSettings)->greyed);
+    EXPECT_EQ(Find(seen, kCmdLockCode)->text, GetText(kTextLockCodeMenu));
+    EXPECT_EQ(Find(seen, kCmdTogglePinLock), nullptr);
+    EXPECT_EQ(modeShown, QStringLiteral("仅HSD模式"));
+    EXPECT_EQ(window->Session().manager.Settings().userName, "someone");
+    EXPECT_EQ(platform::GetProfileString(env.root + "/home/.config/Velmar_CDMA_1X/Config.ini", "Setting", "UserId", ""),
+              "someone");
+    EXPECT_EQ(card->State().networkMode, 1);
+
+    // A lock code taking effect now, set through the menu, locks the window at once.
     WhenModal<CDlgLockCode>([](CDlgLockCode &dialog) {
         QTest::keyClicks(dialog.Item<QLineEdit>(kIdcCodeRepeatEdit), QStringLiteral("2580"));
         TypeAndOk(dialog, kIdcPinEdit, "2580");
     });
-    EXPECT_TRUE(window->PinLock().RunCommand(carddash::kCmdLockCodeChange));
+    ChooseFromMenu(carddash::kCmdLockCodeChange, nullptr);
+    settings->click();
     EXPECT_EQ(window->Controller().LockType(), kLockEverything);
     EXPECT_FALSE(window->GetDlgItem(kIdcLockPicture)->isHidden());
-    EXPECT_TRUE(window->Controller().SettingMenu().Find(kCmdSettings)->greyed);
-    EXPECT_EQ(window->Controller().SettingMenu().Find(kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
     EXPECT_EQ(CLockCodeStore(CLockCodeStore::Instance().FilePath()).GetLockType(), kLockEverything);
     SaveShot(*window, QStringLiteral("main-locked-zh"));
 
-    // Unlocked with the code; the code stays for the next lock.
+    // Locked: the settings are greyed, and the lock entry unlocks with the code.
+    seen.clear();
     WhenModal<CDlgPassword>([](CDlgPassword &dialog) { TypeAndOk(dialog, kIdcPinEdit, "2580"); });
-    EXPECT_TRUE(window->PinLock().RunCommand(kCmdLockOrUnlock));
+    ChooseFromMenu(kCmdLockCode, &seen);
+    settings->click();
+    EXPECT_TRUE(Find(seen, kCmdSettings)->greyed);
+    EXPECT_EQ(Find(seen, kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
     EXPECT_EQ(window->Controller().LockType(), kLockNone);
     EXPECT_TRUE(window->GetDlgItem(kIdcLockPicture)->isHidden());
     CLockCodeStore reread(CLockCodeStore::Instance().FilePath());
