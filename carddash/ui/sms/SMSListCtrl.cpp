@@ -5,6 +5,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SMSPanels.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 
@@ -89,11 +90,7 @@ QVariant CSMSListModel::data(const QModelIndex &index, int role) const
             if (std::optional<int> icon = CSMSRows::Icon(row)) return sms_widgets::StateIcon(*icon);
         return {};
     case Qt::FontRole:
-        if (row.record.state == kSMSUnread) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
+        if (row.record.state == kSMSUnread) return m_boldFont;
         return {};
     case Qt::ToolTipRole:
         return index.column() == 4 ? sms_widgets::LabelText(row.record.text) : QVariant();
@@ -127,9 +124,32 @@ CSMSListCtrl::CSMSListCtrl(QWidget *parent, CWindowHandle owner, NameOfNumber na
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < kSMSColumnCount; ++c)
-        setColumnWidth(c, kSMSColumnWidths[c]);
-    setColumnWidth(0, kSMSColumnWidths[0] + 16);
+    FitColumns();
+}
+
+void CSMSListCtrl::FitColumns()
+{
+    QFont unreadFont = font();
+    unreadFont.setBold(true);
+    m_model.SetUnreadFont(unreadFont);
+    // The panel is narrower than the five columns: the name (with the
+    // icon), the number, the priority and the whole time fill it, the text
+    // follows (it is shown whole in the left panel and as the tool tip).
+    const QFontMetrics bold(unreadFont);
+    setColumnWidth(0, kSMSColumnWidths[0]);
+    setColumnWidth(1, bold.horizontalAdvance(QStringLiteral("13900000000")) + 8);
+    setColumnWidth(2, fontMetrics().horizontalAdvance(Text(kColumnHeaders[2])) + 10);
+    setColumnWidth(3, bold.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 8);
+    setColumnWidth(4, kSMSColumnWidths[4]);
+}
+
+void CSMSListCtrl::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        FitColumns();
+    }
 }
 
 CSMSListCtrl::~CSMSListCtrl()

@@ -139,6 +139,7 @@ CDlgRightPanelReadSMS::CDlgRightPanelReadSMS(QWidget *parent, const ReadPanelSer
     for (int id : {kIdcInboxList, kIdcVoiceMailList, kIdcOutboxList}) {
         auto *list = new CSMSListCtrl(this, Handle(), m_services.names);
         SetControlId(list, id);
+        list->installEventFilter(this);
         QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
             if (list == CurrentList()) OnSelectionChanged();
         });
@@ -268,7 +269,7 @@ void CDlgRightPanelReadSMS::Delete(bool all)
     const std::vector<int> rows = list->SelectedRows();
     if (!all && rows.empty()) return;
     if (all && list->Model().Rows().Count() == 0) return;
-    DeleteMessages(m_services.messages, BoxOfView(m_view), rows, all, m_services.confirm);
+    if (!DeleteMessages(m_services.messages, BoxOfView(m_view), rows, all, m_services.confirm)) return;
     list->Rebuild();
     UpdateState();
 }
@@ -331,13 +332,15 @@ void CDlgRightPanelReadSMS::OnCommand(int id)
     }
 }
 
-void CDlgRightPanelReadSMS::keyPressEvent(QKeyEvent *event)
+bool CDlgRightPanelReadSMS::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && CurrentList() && CurrentList()->hasFocus()) {
+    // The Delete key in the message list shown deletes its selection.
+    if (event->type() == QEvent::KeyPress && watched == CurrentList() &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         DeleteSelected();
-        return event->accept();
+        return true;
     }
-    CPanelBase::keyPressEvent(event);
+    return CPanelBase::eventFilter(watched, event);
 }
 
 void CDlgRightPanelReadSMS::resizeEvent(QResizeEvent *event)

@@ -162,6 +162,7 @@ CDlgRightPanelWriteSMS::CDlgRightPanelWriteSMS(QWidget *parent, const WritePanel
     label->setText(Text(kTextRecipient));
     QTableWidget *list = AddTable(*this, kIdcRecipientList, {{kTextSMSName, 80}, {kTextSMSMobile, 150}});
     QObject::connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    list->installEventFilter(this);
 
     auto *priorityLabel = new CColorStatic(this);
     SetControlId(priorityLabel, kIdcPriorityLabel);
@@ -335,13 +336,15 @@ void CDlgRightPanelWriteSMS::OnCommand(int id)
     }
 }
 
-void CDlgRightPanelWriteSMS::keyPressEvent(QKeyEvent *event)
+bool CDlgRightPanelWriteSMS::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && List()->hasFocus()) {
+    // The Delete key in the list deletes its selection.
+    if (event->type() == QEvent::KeyPress && watched == List() &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         DeleteRecipients();
-        return event->accept();
+        return true;
     }
-    CPanelBase::keyPressEvent(event);
+    return CPanelBase::eventFilter(watched, event);
 }
 
 void CDlgRightPanelWriteSMS::resizeEvent(QResizeEvent *event)

@@ -17,6 +17,7 @@
 #include "carddash/ui/WindowBase.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QTableView>
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
     void Update(int index, const TSMSRecord &record);
     void Remove(int index);
     void RefreshNames();
+    // Unread messages are shown in this font (the list's, in bold).
+    void SetUnreadFont(const QFont &font) { m_boldFont = font; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -56,6 +59,7 @@ public:
 
 private:
     CSMSRows m_rows;
+    QFont m_boldFont;
 };
 
 // CSMSListCtrl: a message list that shows one box and observes it. The
@@ -87,7 +91,13 @@ public:
     void OnReset() override;
     void OnUpdated(int index, const TSMSRecord &record) override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Column widths for the font: the time and the number whole.
+    void FitColumns();
+
     struct Pending {
         bool inserted;
         int index;
@@ -161,7 +171,7 @@ public:
 protected:
     bool OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result) override;
     void OnCommand(int id) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -231,7 +241,7 @@ public:
 
 protected:
     void OnCommand(int id) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
