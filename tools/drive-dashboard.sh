@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives a running X display's CardDash through a short session and
 # photographs each step: start-up, connect, connected with traffic, the
-# connection records, disconnect, close. Run by ./run.sh under xvfb-run:
+# connection records, disconnect, the dial pad, call records, message and
+# phonebook windows, close. Run by ./run.sh under xvfb-run:
 #   tools/drive-dashboard.sh SHOT_DIR zh PROGRAM [en PROGRAM]
 # once per language (zh or en; the program's texts and formats follow it); the
 # screenshots are named <language>-<step>.png. The clicks go to the places
@@ -38,6 +39,10 @@ shot() { # name [pause]: the main window (and what is over it) after the pause
   import -window root -crop "$((ow + 40))x$((oh + 40))+$((ox - 20))+$((oy - 20))" +repage \
     "$shots/$tag-$1.png"
 }
+screen_shot() { # name [pause]: the whole screen (dialogs open where they like)
+  sleep "${2:-0}"
+  import -window root "$shots/$tag-$1.png"
+}
 click() { # x y inside the main window
   xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1
 }
@@ -67,6 +72,18 @@ answer_default 5-ask-disconnect
 shot 6-disconnected 4
 click 639 128
 shot 7-records 1
+click 44 58                    # voice: the dial pad (toolbar)
+shot 8-dial-pad 1
+click 639 185                  # call records (dock)
+shot 9-call-records 1
+click 639 247                  # write a message (dock)
+shot 10-write-message 1
+click 639 307                  # read messages: the card's are loaded first
+shot 11-read-messages 4
+click 639 365                  # the phonebook window
+screen_shot 12-phonebook 2
+xdotool key Escape
+sleep 0.5
 click 659 13                   # close
 for _ in $(seq 1 50); do kill -0 "$dash" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$dash" 2>/dev/null; then echo "CardDash did not close" >&2; exit 1; fi

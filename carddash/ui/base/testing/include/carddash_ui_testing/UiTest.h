@@ -108,7 +108,8 @@ private:
         bool had = false;
         std::string value;
     };
-    Saved m_saved[4] = {{"LANG"}, {"LC_ALL"}, {"LC_MESSAGES"}, {"CARDDASH_LANG"}};
+    Saved m_saved[4] = {
+        {"LANG", false, {}}, {"LC_ALL", false, {}}, {"LC_MESSAGES", false, {}}, {"CARDDASH_LANG", false, {}}};
 };
 
 } // namespace carddash_ui_testing
