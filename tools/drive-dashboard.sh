@@ -78,10 +78,11 @@ click 639 185                  # call records (dock)
 shot 9-call-records 1
 click 639 247                  # write a message (dock)
 shot 10-write-message 1
-click 639 307                  # read messages: the card's are loaded first
-shot 11-read-messages 4
+click 639 307                  # read messages: the card's are loaded first,
+shot 11-reading-the-card 1.5   # message by message behind a progress window
+shot 12-read-messages 12
 click 639 365                  # the phonebook window
-screen_shot 12-phonebook 2
+screen_shot 13-phonebook 3
 xdotool key Escape
 sleep 0.5
 click 659 13                   # close
