@@ -3,12 +3,13 @@
 # card (cardsim). With a display the window opens there and the run ends
 # when it is closed. Without one (no DISPLAY and no WAYLAND_DISPLAY) the
 # same runs under xvfb-run: a short connect and disconnect is driven through
-# the window, and screenshots are saved to build/screenshots/.
+# the window and every panel, and screenshots are saved to build/screenshots/
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 # The build folder (another one for a second checkout of the tree).
 build=${CARDDASH_BUILD_DIR:-build}
+case "$build" in /*) ;; *) build=$root/$build ;; esac
 
 usage() {
   cat <<'EOF'
@@ -35,18 +36,21 @@ Options:
                   locale's, Chinese for a zh_* locale, English otherwise)
   --headless      run under xvfb-run even when a display is there
   --keep          keep the temporary folder (settings, logs, records)
+  --no-build      use the programs already built (the build's "screenshots"
+                  target runs the headless drive this way)
   -h, --help      this text
 
 The build goes to build/ (CARDDASH_BUILD_DIR names another folder).
 
 Without a display the run drives: start-up, connect, the connected view
 with live traffic, the connection records, disconnect, the records again,
-then closes the window; screenshots of each step (in Chinese and English)
+then the dial pad, call records, message panels and phonebook window,
+and closes the window; screenshots of each step (in Chinese and English)
 go to build/screenshots/.
 EOF
 }
 
-kind=usb model="" version="" signal=22 ruim=unsupported fault="" lang="" headless=0 keep=0
+kind=usb model="" version="" signal=22 ruim=unsupported fault="" lang="" headless=0 keep=0 build_first=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --kind) kind=$2; shift 2 ;;
@@ -58,6 +62,7 @@ while [ $# -gt 0 ]; do
     --lang) lang=$2; shift 2 ;;
     --headless) headless=1; shift ;;
     --keep) keep=1; shift ;;
+    --no-build) build_first=0; shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "run.sh: unknown option $1 (see ./run.sh --help)" >&2; exit 2 ;;
   esac
@@ -65,9 +70,11 @@ done
 case "$lang" in ""|zh|en) ;; *) echo "run.sh: --lang takes zh or en" >&2; exit 2 ;; esac
 [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && headless=1
 
-scripts/install-deps.sh
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j"$(nproc)" --target CardDash cardsim
+if [ "$build_first" = 1 ]; then
+  scripts/install-deps.sh
+  cmake -S . -B "$build" -G Ninja >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target CardDash cardsim
+fi
 
 state=$(mktemp -d /tmp/carddash-run.XXXXXX)
 sim_pid=""
@@ -108,13 +115,13 @@ if [ "$headless" = 0 ]; then
   exit 0
 fi
 
-shots=$root/$build/screenshots
+shots=$build/screenshots
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 # Pages the dashboard opens on connecting go nowhere in this run.
 export BROWSER=true
 for language in zh en; do
-  program=$root/$build/bin/CardDash
+  program=$build/bin/CardDash
   echo "Driving CardDash ($language) under xvfb-run..."
   xvfb-run -a -s "-screen 0 1024x768x24" tools/drive-dashboard.sh "$shots" "$language" "$program"
   # The dashboard powers this model off when it ends; the next run finds
