@@ -4,6 +4,7 @@
 #include "carddash/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MyButton.h"
+#include "carddash/ui/PhoneNumEdit.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SMSPanels.h"
 #include "platform/MessageBox.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 
 namespace carddash::ui {
@@ -50,10 +50,8 @@ CDlgAddSender::CDlgAddSender(QWidget *parent, const std::string &title, const st
     SetTemplateSize(170, 62);
     setFixedSize(size());
     AddControl<QLabel>(kIdcSenderNumberLabel, DluRect{8, 12, 52, 10})->setText(Text(kTextSMSMobile));
-    auto *edit = AddControl<QLineEdit>(kIdcSenderNumber, DluRect{62, 9, 100, 14});
     // Digits, '*' and '#' only; a paste with anything else pastes nothing.
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9*#]*")), edit));
-    edit->setMaxLength(kNumberMaxChars);
+    AddControl<CPhoneNumEdit>(kIdcSenderNumber, DluRect{62, 9, 100, 14})->setMaxLength(kNumberMaxChars);
     AddControl<CMyButton>(IDC_OK, DluRect{34, 38, 48, 15})->setText(Text(kTextOK));
     AddControl<CMyButton>(IDC_CANCEL, DluRect{88, 38, 48, 15})->setText(Text(kTextCancel));
 }
