@@ -12,6 +12,8 @@
 namespace carddash::ui {
 
 namespace {
+// More queued changes than this are taken by reading the box again.
+constexpr size_t kMaxQueuedChanges = 64;
 constexpr int kColumnHeaders[kSMSColumnCount] = {kTextSMSName, kTextSMSNumber, kTextPriority, kTextSMSDate,
                                                  kTextSMSContent};
 
@@ -221,8 +223,9 @@ void CSMSListCtrl::ProcessQueue(unsigned)
         reset = m_resetPending;
         m_resetPending = false;
     }
-    if (reset) {
-        // The box was reordered (sorted, loaded): its order is taken whole.
+    if (reset || queue.size() > kMaxQueuedChanges) {
+        // The box was reordered (sorted, loaded), or filled with many at
+        // once: it is taken whole.
         Rebuild();
         return;
     }
