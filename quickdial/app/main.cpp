@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -41,30 +42,53 @@ std::string CommandLine(int argc, char **argv)
     return line;
 }
 
+// The application object: holds the one-instance semaphore while the
+// program runs and runs the window modally.
+class CQuickDialApp {
+public:
+    // The whole program; returns the exit code.
+    int InitInstance(int argc, char **argv)
+    {
+        std::setlocale(LC_ALL, "");
+        // Another quick-connect program or the dashboard runs: end without a word.
+        m_semaphore = std::make_unique<platform::CSingleInstanceLock>(carddash::ui::kInstanceSemaphore);
+        if (!m_semaphore->Created() || !m_semaphore->Held()) {
+            m_semaphore.reset();
+            return 0;
+        }
+        if (!HasDisplay()) {
+            std::fprintf(stderr, "QuickDial: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
+                                 "or run it under xvfb-run)\n");
+            return 1;
+        }
+
+        QApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        carddash::ui::CScopedQtMessageBoxHost boxes;
+
+        std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
+        quickdial::CDesktopOpener opener;
+        carddash::ui::CPasswordDialog password;
+        quickdial::CQuickDialDlg window(*devices, std::make_unique<carddash::CServiceLibrary>(), opener, password,
+                                        CommandLine(argc, argv));
+        carddash::ui::SetApplicationMainWindow(&window);
+        window.DoModal();
+        carddash::ui::SetApplicationMainWindow(nullptr);
+        return 0;
+    }
+    // Releases the semaphore.
+    void ExitInstance() { m_semaphore.reset(); }
+
+private:
+    std::unique_ptr<platform::CSingleInstanceLock> m_semaphore;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::setlocale(LC_ALL, "");
-    platform::CSingleInstanceLock instance(carddash::ui::kInstanceSemaphore);
-    if (!instance.Created() || !instance.Held()) return 0;
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "QuickDial: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
-                             "or run it under xvfb-run)\n");
-        return 1;
-    }
-
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    carddash::ui::CScopedQtMessageBoxHost boxes;
-
-    std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
-    quickdial::CDesktopOpener opener;
-    carddash::ui::CPasswordDialog password;
-    quickdial::CQuickDialDlg window(*devices, std::make_unique<carddash::CServiceLibrary>(), opener, password,
-                                    CommandLine(argc, argv));
-    carddash::ui::SetApplicationMainWindow(&window);
-    window.DoModal();
-    carddash::ui::SetApplicationMainWindow(nullptr);
-    return 0;
+    CQuickDialApp app;
+    const int code = app.InitInstance(argc, argv);
+    app.ExitInstance();
+    return code;
 }
