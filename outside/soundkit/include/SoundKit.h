@@ -24,9 +24,10 @@
 // directions (a card that sends nothing is sent nothing). The PC's streams
 // have 10 ms periods and a 40 ms buffer; playback starts once 20 ms wait.
 // Nothing queues beyond that: samples the playback buffer has no room for,
-// and microphone samples the port cannot take at once, are dropped; a
-// capture stream that falls behind is restarted (its backlog dropped), and
-// missing microphone samples are sent as silence.
+// microphone samples the port cannot take at once, and answers owed to the
+// card for more than 40 ms (when the answering thread fell behind) are
+// dropped; a capture stream that overruns is restarted (its backlog
+// dropped), and missing microphone samples are sent as silence.
 #ifndef SOUNDKIT_H
 #define SOUNDKIT_H
 
