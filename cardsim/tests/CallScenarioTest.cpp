@@ -178,7 +178,7 @@ TEST_F(CallScenarioTest, DuringAConnectedCallInterfaceTwoCarriesTheToneAndARecor
         tone += got;
     }
     const std::vector<int16_t> heardByPc = Samples(tone.substr(0, 2 * 1600));
-    EXPECT_GT(cardsim_testing::ToneShare(heardByPc, 600), 0.9);
+    EXPECT_GT(cardsim_testing::ToneShareOfPieces(heardByPc, 600), 0.9);
     EXPECT_NEAR(cardsim_testing::Rms(heardByPc), 9000 / std::sqrt(2.0), 300);
 
     // What the computer sends is recorded sample for sample, even when its

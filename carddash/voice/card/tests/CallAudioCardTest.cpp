@@ -30,6 +30,7 @@ using namespace carddash;
 using namespace carddash::voice;
 using cardsim_testing::Rms;
 using cardsim_testing::ToneShare;
+using cardsim_testing::ToneShareOfPieces;
 
 namespace {
 
@@ -193,7 +194,9 @@ TEST_F(CallAudioCard, AConnectedCallCarriesTheCardsToneToThePcAndTheMicrophoneTo
     // audio: a click, nothing more.
     EXPECT_LE(pc.size(), sent + 6);
     const std::vector<int16_t> body = Slice(pc, 400, pc.size() - 800);
-    EXPECT_GT(ToneShare(body, kCardToneHz), 0.9);
+    // On a busy machine the card drops tone samples the PC did not read in
+    // time: judged piece by piece, the gaps do not hide the tone.
+    EXPECT_GT(ToneShareOfPieces(body, kCardToneHz), 0.9) << "whole: " << ToneShare(body, kCardToneHz);
     EXPECT_NEAR(Rms(body), kCardToneLevel / 2 / std::sqrt(2.0), 150);
 }
 

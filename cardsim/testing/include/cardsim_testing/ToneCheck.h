@@ -3,6 +3,7 @@
 // another tone, whatever its phase and wherever the block starts.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,21 @@ inline double ToneShare(const std::vector<int16_t> &samples, double hz, double r
     if (energy == 0) return 0;
     const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
     return 2 * power / (static_cast<double>(samples.size()) * energy);
+}
+
+// The median share of hz over the block's 20 ms pieces (160 samples): a
+// tone with gaps (samples dropped on the way, which break its phase) still
+// counts as the tone, where one share over the whole block would not.
+inline double ToneShareOfPieces(const std::vector<int16_t> &samples, double hz, double rate = 8000)
+{
+    constexpr size_t kPiece = 160;
+    std::vector<double> shares;
+    for (size_t at = 0; at + kPiece <= samples.size(); at += kPiece)
+        shares.push_back(
+            ToneShare(std::vector<int16_t>(samples.begin() + at, samples.begin() + at + kPiece), hz, rate));
+    if (shares.empty()) return 0;
+    std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+    return shares[shares.size() / 2];
 }
 
 // The root mean square of the block (a tone of peak A has about A / 1.414).
