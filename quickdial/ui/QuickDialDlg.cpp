@@ -225,17 +225,6 @@ bool CQuickDialDlg::InTray() const
     return m_tray.IsAdded() ? isHidden() : isMinimized();
 }
 
-void CQuickDialDlg::setVisible(bool visible)
-{
-    // A dialog that is hidden leaves its modal loop; this window goes on
-    // running in the tray until the connection thread has ended.
-    if (!visible && !Ended()) {
-        QWidget::setVisible(false);
-        return;
-    }
-    CDialogBase::setVisible(visible);
-}
-
 void CQuickDialDlg::OnClose()
 {
     // A thread that never started counts as ended.

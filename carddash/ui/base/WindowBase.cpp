@@ -326,6 +326,16 @@ void CDialogBase::EndDialog(int result)
     QDialog::done(result);
 }
 
+void CDialogBase::setVisible(bool visible)
+{
+    // QDialog leaves its event loop when it is hidden.
+    if (!visible && m_inModal && !m_ended) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
+}
+
 void CDialogBase::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & ~(Qt::KeypadModifier)) {

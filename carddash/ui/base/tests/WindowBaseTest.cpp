@@ -257,3 +257,21 @@ TEST_F(WindowBaseTest, ADialogEndedWhileInitialisingDoesNotRunModally)
     EXPECT_EQ(dialog.DoModal(), IDC_CANCEL);
     EXPECT_FALSE(dialog.isVisible());
 }
+
+TEST_F(WindowBaseTest, HidingADialogKeepsItsModalRunUntilItEnds)
+{
+    // A window hidden to the tray runs on: its loop goes on turning (the
+    // timer below fires in it), and only EndDialog ends the run.
+    RecordingDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.hide();
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(dialog.isHidden());
+            dialog.show(); // restored from the tray
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.EndDialog(5);
+        });
+    });
+    EXPECT_EQ(dialog.DoModal(), 5);
+    EXPECT_FALSE(dialog.isVisible());
+}

@@ -84,11 +84,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
-public:
-    // Hiding to the tray keeps the modal run going; only the window's end
-    // leaves it.
-    void setVisible(bool visible) override;
-
 private:
     void ShowTrayMenu();
     void GoToTray();

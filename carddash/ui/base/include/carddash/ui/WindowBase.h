@@ -143,6 +143,9 @@ public:
     // Enter, Escape and QDialog's own paths become commands.
     void accept() override { OnCommand(IDC_OK); }
     void reject() override { OnCommand(IDC_CANCEL); }
+    // Hiding a dialog does not end its modal run (a window hidden to the
+    // tray runs on); only EndDialog does.
+    void setVisible(bool visible) override;
 
 private:
     friend class CWindowHandle;
