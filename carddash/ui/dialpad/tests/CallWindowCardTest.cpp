@@ -14,6 +14,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinStore.h"
+#include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"
@@ -36,63 +37,15 @@ using carddash_ui_testing::WaitUntil;
 
 namespace {
 
-// Message boxes are recorded and answered with their default button.
-class RecordedBoxes : public platform::IMessageBoxHost {
-public:
-    RecordedBoxes() { platform::SetMessageBoxHost(this); }
-    ~RecordedBoxes() override { platform::SetMessageBoxHost(nullptr); }
-    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_texts.push_back(text);
-        return platform::DefaultButton(type);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_texts;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-};
-
-class CallWindowOnCard : public ::testing::TestWithParam<Language> {
+class CallWindowOnCard : public carddash_ui_main_testing::DashboardOnCard {
 protected:
     void SetUp() override
     {
-        carddash_ui_testing::App();
-        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
-        env.Set(platform::kRasBackendVariable, "direct");
-        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
-        carddash_ui_testing::LoadShippedTexts(GetParam());
-        CSkinStore::Reset();
-        CNetworkClock::Instance().Reset();
-        card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
-            options.deviceTablePath = env.root + "/devices.txt";
-            options.state.ruim = cardsim::RuimState::Unsupported; // any number may be called
-        });
-        ASSERT_STARTED(*card);
+        DashboardOnCard::SetUp();
+        StartCard();
+        if (HasFatalFailure()) return;
         (*card)->SetCallTiming(-1, 60000); // the far end answers when the test says so
-        devices = platform::CreateDeviceEnumerator();
-        window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
-        SetApplicationMainWindow(window.get());
-        window->Create();
-        ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running) << ::testing::PrintToString(boxes.Texts());
-    }
-    void TearDown() override
-    {
-        SetApplicationMainWindow(nullptr);
-        window.reset();
-        card.reset();
-        TextTable().LoadFromText("");
-        CSkinStore::Reset();
-        CNetworkClock::Instance().Reset();
-    }
-    QString Shot(const char *name) const
-    {
-        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+        OpenRunning();
     }
     std::string Screen() const { return window->LeftDialPad()->Screen()->Text(); }
     bool ScreenStartsWith(int text) const { return Screen().rfind(GetText(text), 0) == 0; }
@@ -105,13 +58,6 @@ protected:
         return status.substr(begin, status.find(' ', begin) - begin);
     }
     void Click(char key) { QTest::mouseClick(window->RightDialPad()->KeyButton(key), Qt::LeftButton); }
-
-    platform_testing::TempEnvironment env;
-    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
-    RecordedBoxes boxes;
-    std::unique_ptr<cardsim_testing::StartedCard> card;
-    std::unique_ptr<platform::IDeviceEnumerator> devices;
-    std::unique_ptr<CCardDashDlg> window;
 };
 
 TEST_P(CallWindowOnCard, PlacesACallWithDigitsAndAWaitingCallerThenRecordsIt)

@@ -13,6 +13,7 @@
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
+#include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"
@@ -37,85 +38,13 @@ using carddash_ui_testing::Language;
 
 namespace {
 
-// Message boxes answered from a script (the default button otherwise).
-class ScriptedBoxes : public platform::IMessageBoxHost {
-public:
-    ScriptedBoxes() { platform::SetMessageBoxHost(this); }
-    ~ScriptedBoxes() override { platform::SetMessageBoxHost(nullptr); }
-    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_texts.push_back(text);
-        if (m_answers.empty()) return platform::DefaultButton(type);
-        const int answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-    void Answer(int button)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_answers.push_back(button);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_texts;
-    }
-
-private:
-    std::mutex m_lock;
-    std::deque<int> m_answers;
-    std::vector<std::string> m_texts;
-};
-
-class MainWindowOnCard : public ::testing::TestWithParam<Language> {
+class MainWindowOnCard : public carddash_ui_main_testing::DashboardOnCard {
 protected:
-    void SetUp() override
-    {
-        carddash_ui_testing::App();
-        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
-        env.Set(platform::kRasBackendVariable, "direct");
-        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
-        carddash_ui_testing::LoadShippedTexts(GetParam());
-        CSkinStore::Reset();
-        CNetworkClock::Instance().Reset();
-    }
-    void TearDown() override
-    {
-        SetApplicationMainWindow(nullptr);
-        window.reset();
-        card.reset();
-        TextTable().LoadFromText("");
-        CSkinStore::Reset();
-        CNetworkClock::Instance().Reset();
-    }
     void StartCard(cardsim::RuimState ruim)
     {
-        card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
-            options.deviceTablePath = env.root + "/devices.txt";
-            options.state.ruim = ruim;
-        });
-        ASSERT_STARTED(*card);
-    }
-    void Open()
-    {
-        devices = platform::CreateDeviceEnumerator();
-        window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
-        SetApplicationMainWindow(window.get());
-        window->Create();
-    }
-    QString Shot(const char *name) const
-    {
-        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+        DashboardOnCard::StartCard([&](cardsim::Options &options) { options.state.ruim = ruim; });
     }
     QString LeftText() const { return window->LeftConnect()->Item<QLabel>(kIdcConnectionText)->text(); }
-
-    platform_testing::TempEnvironment env;
-    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
-    ScriptedBoxes boxes;
-    std::unique_ptr<cardsim_testing::StartedCard> card;
-    std::unique_ptr<platform::IDeviceEnumerator> devices;
-    std::unique_ptr<CCardDashDlg> window;
 };
 
 TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)

@@ -14,6 +14,7 @@
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
+#include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"
@@ -40,75 +41,20 @@ using carddash_ui_testing::Language;
 
 namespace {
 
-// Message boxes recorded and answered with their default button.
-class RecordedBoxes : public platform::IMessageBoxHost {
-public:
-    RecordedBoxes() { platform::SetMessageBoxHost(this); }
-    ~RecordedBoxes() override { platform::SetMessageBoxHost(nullptr); }
-    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_texts.push_back(text);
-        return platform::DefaultButton(type);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_texts;
-    }
+using carddash_ui_testing::WhenModal;
 
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-};
-
-// Runs the action on the modal dialog of type T once it is the active
-// modal window (the event loop of its modal run calls it).
-template <class T> void WhenModal(std::function<void(T &)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        poll->stop();
-        poll->deleteLater();
-        action(*dialog);
-    });
-    poll->start();
-}
-
-class PhonebookOnCard : public ::testing::TestWithParam<Language> {
+class PhonebookOnCard : public carddash_ui_main_testing::DashboardOnCard {
 protected:
     void SetUp() override
     {
-        carddash_ui_testing::App();
-        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
-        env.Set(platform::kRasBackendVariable, "direct");
-        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
-        carddash_ui_testing::LoadShippedTexts(GetParam());
-        CSkinStore::Reset();
-        card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
-            options.deviceTablePath = env.root + "/devices.txt";
-            options.state.ruim = cardsim::RuimState::Unsupported;
+        DashboardOnCard::SetUp();
+        StartCard([](cardsim::Options &options) {
             options.state.phonebook.storages["ME"].last = 20;
             options.state.phonebook.storages["ME"].entries[7] =
                 cardsim::PhonebookEntry::FromUtf8("13500000009", "Zhao");
         });
-        ASSERT_STARTED(*card);
-        devices = platform::CreateDeviceEnumerator();
-        window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
-        SetApplicationMainWindow(window.get());
-        window->Create();
-        ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running) << ::testing::PrintToString(boxes.Texts());
-    }
-    void TearDown() override
-    {
-        SetApplicationMainWindow(nullptr);
-        window.reset();
-        card.reset();
-        TextTable().LoadFromText("");
-        CSkinStore::Reset();
+        if (HasFatalFailure()) return;
+        OpenRunning();
     }
     std::vector<std::string> CardEntries()
     {
@@ -118,17 +64,6 @@ protected:
             out.push_back(std::to_string(index) + ":" + entry.number + ":" + entry.NameUtf8());
         return out;
     }
-    QString Shot(const char *name) const
-    {
-        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
-    }
-
-    platform_testing::TempEnvironment env;
-    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
-    RecordedBoxes boxes;
-    std::unique_ptr<cardsim_testing::StartedCard> card;
-    std::unique_ptr<platform::IDeviceEnumerator> devices;
-    std::unique_ptr<CCardDashDlg> window;
 };
 
 TEST_P(PhonebookOnCard, CopiesContactsBetweenThePcAndTheCardAndFindsThem)

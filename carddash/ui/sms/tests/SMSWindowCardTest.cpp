@@ -16,6 +16,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
 #include "carddash_testing/ScriptedPrompts.h"
+#include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"
@@ -45,37 +46,6 @@ using carddash_ui_testing::Language;
 
 namespace {
 
-// Message boxes answered from a script (the default button otherwise).
-class ScriptedBoxes : public platform::IMessageBoxHost {
-public:
-    ScriptedBoxes() { platform::SetMessageBoxHost(this); }
-    ~ScriptedBoxes() override { platform::SetMessageBoxHost(nullptr); }
-    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_texts.push_back(text);
-        if (m_answers.empty()) return platform::DefaultButton(type);
-        const int answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-    void Answer(int button)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_answers.push_back(button);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_texts;
-    }
-
-private:
-    std::mutex m_lock;
-    std::deque<int> m_answers;
-    std::vector<std::string> m_texts;
-};
-
 // Lets the given pauses of a workflow pass on the test clock, one after
 // another, each once a thread waits for exactly it; true when all came.
 class Pauses {
@@ -104,53 +74,28 @@ std::string Chinese(int n)
     return text;
 }
 
-class MessagesOnCard : public ::testing::TestWithParam<Language> {
+class MessagesOnCard : public carddash_ui_main_testing::DashboardOnCard {
 protected:
-    void SetUp() override
-    {
-        carddash_ui_testing::App();
-        env.Set(platform::kDeviceTableVariable, env.root + "/devices.txt");
-        env.Set(platform::kRasBackendVariable, "direct");
-        env.Set("LANG", GetParam() == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
-        carddash_ui_testing::LoadShippedTexts(GetParam());
-        CSkinStore::Reset();
-        CNetworkClock::Instance().Reset();
-    }
     void TearDown() override
     {
-        SetApplicationMainWindow(nullptr);
-        window.reset();
+        CloseWindow();
         card.reset();
         useClock.reset();
-        TextTable().LoadFromText("");
-        CSkinStore::Reset();
-        CNetworkClock::Instance().Reset();
-    }
-    QString Shot(const char *name) const
-    {
-        return QString::fromLatin1(name) + (GetParam() == Language::Chinese ? "-zh" : "-en");
+        DashboardOnCard::TearDown();
     }
 
-    platform_testing::TempEnvironment env;
-    platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
-    ScriptedBoxes boxes;
-    std::unique_ptr<cardsim_testing::StartedCard> card;
-    std::unique_ptr<platform::IDeviceEnumerator> devices;
     // Installed once the window runs, until the card is gone: the card
     // keeps its answers in order on this clock's time, which must not go
     // back.
     std::optional<platform::TestClock> clock;
     std::optional<platform::ScopedClock> useClock;
-    std::unique_ptr<CCardDashDlg> window;
 };
 
 TEST_P(MessagesOnCard, WriteSendReadBackAndSaveTheNumber)
 {
     // The card's report comes 700 ms after each send: unlike every other pause.
     constexpr uint32_t kReportMs = 700;
-    card = std::make_unique<cardsim_testing::StartedCard>([&](cardsim::Options &options) {
-        options.deviceTablePath = env.root + "/devices.txt";
-        options.state.ruim = cardsim::RuimState::Unsupported;
+    StartCard([&](cardsim::Options &options) {
         options.state.sms.reportDelayMs = kReportMs;
         cardsim::SmsMessage waiting = cardsim::SmsMessage::FromUtf8("13900000001", "Are you coming?");
         waiting.status = cardsim::SmsStatus::RecUnread;
@@ -160,12 +105,7 @@ TEST_P(MessagesOnCard, WriteSendReadBackAndSaveTheNumber)
         // index space.)
         options.state.sms.storages["MT"].messages[10] = waiting;
     });
-    ASSERT_STARTED(*card);
-    devices = platform::CreateDeviceEnumerator();
-    window = std::make_unique<CCardDashDlg>(*devices, std::make_unique<CServiceLibrary>(), nullptr);
-    SetApplicationMainWindow(window.get());
-    window->Create();
-    ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running) << ::testing::PrintToString(boxes.Texts());
+    ASSERT_NO_FATAL_FAILURE(OpenRunning());
     CDashboardSession &session = window->Session();
     session.set.PC().Add(contacts::TPhoneBookItemEx("Zhang San", "13900000001"));
 
