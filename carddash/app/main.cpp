@@ -17,32 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// Whether Qt has somewhere to show the window: a platform named by the
-// user, an X display or a Wayland display.
-bool HasDisplay()
-{
-    auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     std::setlocale(LC_ALL, "");
     // Another dashboard or the quick-connect program runs: end without a word.
     platform::CSingleInstanceLock instance(carddash::ui::kInstanceSemaphore);
     if (!instance.Created() || !instance.Held()) return 0;
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "CardDash: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
-                             "or run it under xvfb-run)\n");
-        return 1;
-    }
+    if (!carddash::ui::CheckDisplay("CardDash")) return 1;
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -21,15 +21,6 @@
 
 namespace {
 
-bool HasDisplay()
-{
-    auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
 // The whole command line after the program's name (what Qt took for itself
 // removed), its arguments joined by single spaces: the fallback address.
 std::string CommandLine(int argc, char **argv)
@@ -56,11 +47,7 @@ public:
             m_semaphore.reset();
             return 0;
         }
-        if (!HasDisplay()) {
-            std::fprintf(stderr, "QuickDial: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
-                                 "or run it under xvfb-run)\n");
-            return 1;
-        }
+        if (!carddash::ui::CheckDisplay("QuickDial")) return 1;
 
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);

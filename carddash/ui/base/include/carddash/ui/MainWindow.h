@@ -11,4 +11,9 @@ namespace carddash::ui {
 QWidget *ApplicationMainWindow();
 void SetApplicationMainWindow(QWidget *window);
 
+// Whether Qt has somewhere to show a window (a platform named by the user,
+// an X display or a Wayland display); without one, says so on stderr in
+// one line for the program named and answers false.
+bool CheckDisplay(const char *program);
+
 } // namespace carddash::ui
