@@ -13,7 +13,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -67,6 +66,8 @@ CQuickDialDlg::CQuickDialDlg(platform::IDeviceEnumerator &devices, std::unique_p
       m_tray(kTrayId, kMsgTray), m_module(*this, devices, std::move(library), std::move(recordsPath)),
       m_deviceCheck(devices, [this] { m_module.Stop(); })
 {
+    // Only its own commands end the window: Escape and Enter do nothing.
+    IgnoreEndKeys();
     SetDialogFont(DialogFont());
     SetTemplateSize(kWindowWidthDlu, kWindowHeightDlu);
     setFixedSize(size());
@@ -234,32 +235,6 @@ void CQuickDialDlg::OnClose()
         return;
     }
     GoToTray();
-}
-
-void CQuickDialDlg::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        CDialogBase::keyPressEvent(event);
-    }
-}
-
-void CQuickDialDlg::keyReleaseEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        CDialogBase::keyReleaseEvent(event);
-    }
 }
 
 void CQuickDialDlg::changeEvent(QEvent *event)

@@ -21,4 +21,11 @@ QString Text(int number)
     return FromAnsi(carddash::GetText(number));
 }
 
+QString LabelText(const std::string &text)
+{
+    QString shown = FromAnsi(text);
+    shown.remove(QLatin1Char('\r'));
+    return shown;
+}
+
 } // namespace carddash::ui

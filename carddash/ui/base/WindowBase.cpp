@@ -336,8 +336,24 @@ void CDialogBase::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+namespace {
+
+bool IsEndKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Escape || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void CDialogBase::keyReleaseEvent(QKeyEvent *event)
+{
+    if (m_ignoreEndKeys && IsEndKey(*event)) return event->accept();
+    QDialog::keyReleaseEvent(event);
+}
+
 void CDialogBase::keyPressEvent(QKeyEvent *event)
 {
+    if (m_ignoreEndKeys && IsEndKey(*event)) return event->accept();
     if (event->modifiers() & ~(Qt::KeypadModifier)) {
         QDialog::keyPressEvent(event);
         return;

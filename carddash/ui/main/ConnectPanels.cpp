@@ -7,6 +7,7 @@
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ReportList.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinNames.h"
 
@@ -25,45 +26,6 @@ namespace {
 
 constexpr ColorRef kNameColour = RGB(0x1F, 0x4E, 0x9A);
 constexpr ColorRef kTextColour = RGB(0x2B, 0x33, 0x3D);
-
-// Texts of the table keep their CR LF line ends; a label wants LF.
-QString LabelText(const std::string &text)
-{
-    QString shown = FromAnsi(text);
-    shown.remove(QLatin1Char('\r'));
-    return shown;
-}
-
-struct Column {
-    int text;
-    int width;
-    bool right;
-};
-
-QTableWidget *MakeList(CDialogBase &panel, int id, std::initializer_list<Column> columns)
-{
-    auto *list = new QTableWidget(&panel);
-    panel.SetControlId(list, id);
-    list->setColumnCount(static_cast<int>(columns.size()));
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setShowGrid(true);
-    list->setWordWrap(false);
-    list->verticalHeader()->hide();
-    list->horizontalHeader()->setHighlightSections(false);
-    list->horizontalHeader()->setStretchLastSection(true);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    int n = 0;
-    for (const Column &column : columns) {
-        auto *header = new QTableWidgetItem(Text(column.text));
-        header->setTextAlignment((column.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        list->setHorizontalHeaderItem(n, header);
-        list->setColumnWidth(n, column.width);
-        ++n;
-    }
-    return list;
-}
 
 void FillList(QTableWidget &list, const std::vector<TableRow> &rows)
 {
@@ -243,16 +205,16 @@ CDlgRightPanelConnectRecords::CDlgRightPanelConnectRecords(QWidget *parent, CCon
     QObject::connect(views, &QComboBox::activated, this,
                      [this](int index) { ChooseView(static_cast<RecordsView>(index)); });
 
-    QTableWidget *list = MakeList(*this, kIdcRecordsList,
+    QTableWidget *list = AddReportList(*this, kIdcRecordsList,
                                   {{kTextColumnDate, 80, false},
                                    {kTextColumnTime, 80, false},
                                    {kTextColumnDuration, 70, false},
                                    {kTextColumnTraffic, 70, true}});
     QObject::connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-    MakeList(*this, kIdcMonthlyList,
+    AddReportList(*this, kIdcMonthlyList,
              {{kTextColumnDate, 120, false}, {kTextColumnDuration, 80, false}, {kTextColumnTraffic, 70, true}})
         ->hide();
-    MakeList(*this, kIdcPeriodList,
+    AddReportList(*this, kIdcPeriodList,
              {{kTextStartTime, 80, false},
               {kTextEndTime, 80, false},
               {kTextColumnTime, 70, false},

@@ -6,6 +6,7 @@
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/PhoneNumEdit.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ReportList.h"
 #include "carddash/ui/SMSPanels.h"
 #include "platform/MessageBox.h"
 
@@ -17,7 +18,6 @@
 
 namespace carddash::ui {
 
-using sms_widgets::AddTable;
 
 namespace {
 
@@ -84,9 +84,9 @@ CDlgSelectSender::CDlgSelectSender(QWidget *parent, std::vector<TNamedNumber> cu
     setFixedSize(size());
     AddControl<QLabel>(kIdcAvailableLabel, DluRect{7, 6, 120, 10})->setText(Text(kTextPhonebookList));
     AddControl<QLabel>(kIdcChosenLabel, DluRect{173, 6, 120, 10})->setText(Text(kTextRecipient));
-    QTableWidget *offered = AddTable(*this, kIdcAvailableList, {{kTextSMSName, 70}, {kTextSMSMobile, 100}});
+    QTableWidget *offered = AddReportList(*this, kIdcAvailableList, {{kTextSMSName, 70}, {kTextSMSMobile, 100}});
     PlaceItem(offered, DluRect{7, 18, 120, 126});
-    QTableWidget *chosen = AddTable(*this, kIdcChosenList, {{kTextSMSName, 70}, {kTextSMSMobile, 100}});
+    QTableWidget *chosen = AddReportList(*this, kIdcChosenList, {{kTextSMSName, 70}, {kTextSMSMobile, 100}});
     PlaceItem(chosen, DluRect{173, 18, 120, 126});
     AddControl<CMyButton>(kIdcAddChosen, DluRect{133, 50, 34, 15})->setText(QStringLiteral(">>"));
     AddControl<CMyButton>(kIdcRemoveChosen, DluRect{133, 72, 34, 15})->setText(Text(kTextDeleteButton));
@@ -181,7 +181,7 @@ CDlgSelectTemplates::CDlgSelectTemplates(QWidget *parent, const std::string &fol
     SetDialogFont(DialogFont());
     SetTemplateSize(232, 176);
     setFixedSize(size());
-    QTableWidget *list = AddTable(*this, kIdcTemplateList, {{0, 20}, {kTextSMSContent, 180}});
+    QTableWidget *list = AddReportList(*this, kIdcTemplateList, {{0, 20}, {kTextSMSContent, 180}});
     list->horizontalHeaderItem(0)->setText(QStringLiteral(" "));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceItem(list, DluRect{7, 7, 218, 100});
@@ -230,7 +230,7 @@ void CDlgSelectTemplates::Fill()
     list->setRowCount(static_cast<int>(templates.size()));
     for (int r = 0; r < static_cast<int>(templates.size()); ++r) {
         list->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
-        QString text = sms_widgets::LabelText(templates[static_cast<size_t>(r)]);
+        QString text = LabelText(templates[static_cast<size_t>(r)]);
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         list->setItem(r, 1, new QTableWidgetItem(text));
     }
@@ -247,7 +247,7 @@ void CDlgSelectTemplates::OnSelectionChanged()
     auto *edit = Item<QPlainTextEdit>(kIdcTemplateEdit);
     if (m_choice.Selected() >= 0) {
         edit->show();
-        edit->setPlainText(sms_widgets::LabelText(m_choice.Result()));
+        edit->setPlainText(LabelText(m_choice.Result()));
     }
     const bool selected = m_choice.CanSaveOrDelete();
     EnableItem(kIdcTemplateSave, selected || m_choice.NewMode());

@@ -95,7 +95,7 @@ QVariant CSMSListModel::data(const QModelIndex &index, int role) const
         if (row.record.state == kSMSUnread) return m_boldFont;
         return {};
     case Qt::ToolTipRole:
-        return index.column() == 4 ? sms_widgets::LabelText(row.record.text) : QVariant();
+        return index.column() == 4 ? LabelText(row.record.text) : QVariant();
     default:
         return {};
     }

@@ -17,7 +17,6 @@
 namespace carddash::ui {
 
 using sms_widgets::AddButton;
-using sms_widgets::LabelText;
 
 namespace {
 constexpr ColorRef kCaptionColour = RGB(0x1F, 0x4E, 0x9A);

@@ -11,44 +11,12 @@
 
 namespace carddash::ui::sms_widgets {
 
-QString LabelText(const std::string &text)
-{
-    QString shown = FromAnsi(text);
-    shown.remove(QLatin1Char('\r'));
-    return shown;
-}
-
 QWidget *AddButton(CDialogBase &dialog, int id, int text, bool opensDialog)
 {
     auto *button = new CMyButton(&dialog);
     dialog.SetControlId(button, id);
     button->setText(Text(text) + (opensDialog ? QStringLiteral("...") : QString()));
     return button;
-}
-
-QTableWidget *AddTable(CDialogBase &dialog, int id, std::initializer_list<std::pair<int, int>> columns)
-{
-    auto *list = new QTableWidget(&dialog);
-    dialog.SetControlId(list, id);
-    list->setColumnCount(static_cast<int>(columns.size()));
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setShowGrid(true);
-    list->setWordWrap(false);
-    list->verticalHeader()->hide();
-    list->horizontalHeader()->setHighlightSections(false);
-    list->horizontalHeader()->setStretchLastSection(true);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    int n = 0;
-    for (const auto &[text, width] : columns) {
-        auto *header = new QTableWidgetItem(Text(text));
-        header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        list->setHorizontalHeaderItem(n, header);
-        list->setColumnWidth(n, width);
-        ++n;
-    }
-    return list;
 }
 
 namespace {

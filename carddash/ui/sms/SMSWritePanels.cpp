@@ -8,6 +8,7 @@
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgDelConfirm.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ReportList.h"
 #include "carddash/ui/SMSPanels.h"
 #include "platform/MessageBox.h"
 
@@ -23,7 +24,6 @@
 namespace carddash::ui {
 
 using sms_widgets::AddButton;
-using sms_widgets::AddTable;
 
 namespace {
 constexpr int kMargin = 8;
@@ -47,7 +47,7 @@ std::string EditorText(const QPlainTextEdit &editor)
 
 QString ShownText(const std::string &text)
 {
-    return sms_widgets::LabelText(text);
+    return LabelText(text);
 }
 } // namespace
 
@@ -160,7 +160,7 @@ CDlgRightPanelWriteSMS::CDlgRightPanelWriteSMS(QWidget *parent, const WritePanel
     SetControlId(label, kIdcRecipientLabel);
     label->SetBackColor(kPanelWhite);
     label->setText(Text(kTextRecipient));
-    QTableWidget *list = AddTable(*this, kIdcRecipientList, {{kTextSMSName, 80}, {kTextSMSMobile, 150}});
+    QTableWidget *list = AddReportList(*this, kIdcRecipientList, {{kTextSMSName, 80}, {kTextSMSMobile, 150}});
     QObject::connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     list->installEventFilter(this);
 

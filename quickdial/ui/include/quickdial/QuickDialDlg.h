@@ -80,8 +80,6 @@ protected:
     bool OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result) override;
     void OnCommand(int id) override;
     void OnClose() override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -17,6 +17,9 @@ QString FromAnsi(std::string_view text);
 std::string ToAnsi(const QString &text);
 // A text of the text table (carddash/TextTable.h) as a QString.
 QString Text(int number);
+// A text for a label: the table's texts keep their CR LF line ends, a label
+// wants LF.
+QString LabelText(const std::string &text);
 
 inline QColor ToQColor(ColorRef color)
 {

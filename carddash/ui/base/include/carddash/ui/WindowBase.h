@@ -137,7 +137,11 @@ protected:
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape, Enter and Return do nothing in this window (a child panel,
+    // or a window only its own commands end).
+    void IgnoreEndKeys() { m_ignoreEndKeys = true; }
 
 public:
     // Enter, Escape and QDialog's own paths become commands.
@@ -159,6 +163,7 @@ private:
     DialogBaseUnits m_baseUnits;
     bool m_ended = false;
     bool m_inModal = false;
+    bool m_ignoreEndKeys = false;
     int m_result = 0;
 };
 
