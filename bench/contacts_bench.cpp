@@ -14,6 +14,8 @@
 #include "carddash/contacts/PhonebookSession.h"
 #include "carddash/contacts/PhonebookSet.h"
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,45 +29,15 @@
 
 using namespace carddash::contacts;
 
+using bench::Measure;
+using bench::Print;
+using bench::Stats;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kContacts = 9999;
 constexpr int kMessages = 9999;
-
-struct Stats {
-    double medianMs = 0, minMs = 0, maxMs = 0;
-    double cpuMedianMs = 0; // the process's CPU time (less disturbed by a loaded machine)
-};
-
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-Stats Measure(int rounds, const std::function<void()> &before, const std::function<void()> &work)
-{
-    std::vector<double> ms, cpu;
-    for (int i = 0; i < rounds; ++i) {
-        if (before) before();
-        Clock::time_point start = Clock::now();
-        double cpuStart = CpuMs();
-        work();
-        cpu.push_back(CpuMs() - cpuStart);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back(), cpu[cpu.size() / 2]};
-}
-
-void Print(const char *what, const Stats &s)
-{
-    std::printf("%-46s median %7.2f ms  min %7.2f  max %7.2f  (CPU median %7.2f ms)\n", what, s.medianMs, s.minMs,
-                s.maxMs, s.cpuMedianMs);
-}
 
 class NoCardSession : public IPhonebookSession {
 public:
