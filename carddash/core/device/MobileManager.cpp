@@ -354,6 +354,10 @@ void CMobileManager::ReleaseServiceForDialing()
         std::swap(service, m_service);
     }
     if (!service) return;
+    // The call manager lets go of the voice service before it is freed: it
+    // would otherwise detach its handler from a service that is gone when
+    // the device opens again or the card is pulled.
+    if (IVoiceServiceClient *client = m_voiceClient.load()) client->SetVoiceService(nullptr);
     // The card answers at 230400 on the modem port during the connection;
     // the port itself must be free for it.
     int res = 1;
