@@ -17,12 +17,25 @@
 #include <QThread>
 
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 
 namespace carddash::ui {
 namespace {
 
 const char *const kControlIdProperty = "carddashControlId";
+
+// The end-to-end runs find controls on the accessibility bus by their
+// numbers: under their switch each numbered control describes itself as
+// "#<number>" (its tool tip stays its description otherwise).
+bool AccessibleIds()
+{
+    static const bool on = [] {
+        const char *value = std::getenv("CARDDASH_ACCESSIBLE_IDS");
+        return value && std::string(value) == "1";
+    }();
+    return on;
+}
 
 // The answer of a sent message, waited for by the sender.
 struct Reply {
@@ -210,6 +223,7 @@ void CDialogBase::SetControlId(QWidget *control, int id)
 {
     control->setObjectName(QString::number(id));
     control->setProperty(kControlIdProperty, id);
+    if (AccessibleIds()) control->setAccessibleDescription(QStringLiteral("#%1").arg(id));
     m_controls[id] = control;
     if (auto *button = qobject_cast<QAbstractButton *>(control))
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });

@@ -7,8 +7,9 @@
 //     thread (OnMessage); a message posted after the window is gone is lost;
 //   - numbered timers on the process clock (SetTimer, KillTimer, OnTimer);
 //   - controls reached by their numbers (each control's object name is its
-//     number, so tests find them too), with their texts in the ANSI code
-//     page;
+//     number, so tests find them too; with CARDDASH_ACCESSIBLE_IDS=1 its
+//     accessible description is "#<number>" for the end-to-end runs), with
+//     their texts in the ANSI code page;
 //   - placement in dialog units of the dialog's font;
 //   - commands: buttons, Enter (IDOK), Escape (IDCANCEL) and the close
 //     request (WM_CLOSE) reach OnCommand, whose default ends a modal run.
