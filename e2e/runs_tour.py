@@ -1,0 +1,79 @@
+"""A walk through the dashboard in one language, photographed at every step
+for people to look at (the screenshots target runs it in both languages):
+start-up, connect, the records, disconnect, the dial pad, call records,
+messages, the phonebook, the tray menu, close. It checks that what the user
+reads is in the run's language.
+"""
+from dashboard import (CALL_RECORDS, CONNECT, CONNECTION_TEXT, DISCONNECT, INBOX_LIST, PHONEBOOK, READ_MESSAGE,
+                       RECORDS, TEXT_ASK_DISCONNECT, TEXT_CLOSE, TOOLBAR_CONNECT, VOICE, WRITE_MESSAGE)
+from facts import check, wait_for
+from runs_connection import close_dashboard, start_dashboard
+from texts import text
+from ui import text_of
+
+TEXT_CONNECT = 442
+TEXT_NOT_CONNECTED = 211
+TEXT_RESTORE = 224
+TEXT_MINIMISE = 204
+TEXT_APP_TITLE = 561
+
+
+def expect_text(acc, number, language, what):
+    want = text(number, language).strip()
+    got = text_of(acc).strip()
+    check(want and want in got, f"{what} reads '{got}', not the {language} text {number} '{want}'")
+
+
+def tour(run):
+    lang = run.language
+    run.card.inject("5550601", "E2E-tour-message")
+    dash = start_dashboard(run)
+    check(dash.main.name == text(TEXT_APP_TITLE, lang),
+          f"the main window is titled '{dash.main.name}', not text {TEXT_APP_TITLE} in {lang}")
+    expect_text(dash.connect_panel_button(CONNECT), TEXT_CONNECT, lang, "the Connect button")
+    expect_text(dash.panel_control(CONNECTION_TEXT), TEXT_NOT_CONNECTED, lang, "the connection text")
+    run.shot("started")
+
+    dash.connect()
+    # The card sends 4000 bytes a second: a few seconds of traffic to show.
+    run.wait_card(lambda c: int(c.dial().get("sent", "0")) > 12000, 20, "a few seconds of traffic")
+    run.shot("connected")
+    dash.press_toolbar(RECORDS)
+    run.shot("records-while-online")
+    dash.press_toolbar(TOOLBAR_CONNECT)
+    dash.ui.press(dash.connect_panel_button(DISCONNECT))
+    asked = dash.answer("yes", text(TEXT_ASK_DISCONNECT, lang))
+    check(text(TEXT_ASK_DISCONNECT, lang) in asked, "the disconnect question is not in the run's language")
+    run.wait_card(lambda c: c.dial().get("state") == "idle", 30, "the card's data call to end")
+    dash.connect_panel_button(CONNECT)
+    run.shot("disconnected")
+    dash.press_toolbar(RECORDS)
+    wait_for(lambda: dash.panel_control(1025) is not None, 10, "the connection records")
+    run.shot("records")
+
+    for button, step in ((VOICE, "dial-pad"), (CALL_RECORDS, "call-records"), (WRITE_MESSAGE, "write-message")):
+        dash.press_toolbar(button)
+        run.shot(step)
+    dash.press_toolbar(READ_MESSAGE)
+    wait_for(lambda: dash.panel_control(INBOX_LIST, timeout=1), 30, "the read panel")
+    wait_for(lambda: dash.inbox_holds("E2E-tour-message") == 1, 30, "the card's message to be listed")
+    run.shot("read-messages")
+
+    dash.press_toolbar(PHONEBOOK)
+    book = wait_for(lambda: [w for w in dash.ui.windows() if w is not dash.main and w.name], 20,
+                    "the phonebook window")[0]
+    run.shot("phonebook")
+    dash.ui.pointer.key("Escape")
+    wait_for(lambda: book not in dash.ui.windows(), 10, "the phonebook window to close")
+
+    # To the tray and back through its menu, which speaks the language too.
+    dash.minimise()
+    entries = dash.open_tray_menu()
+    run.shot("tray-menu")
+    for number in (TEXT_MINIMISE, TEXT_CLOSE):
+        dash.entry(entries, number)
+    dash.ui.click(dash.entry(entries, TEXT_RESTORE))
+    wait_for(lambda: dash.program.windows(), 10, "the main window to come back from the tray")
+    dash.press_toolbar(TOOLBAR_CONNECT)
+    run.shot("before-close")
+    close_dashboard(run, dash)

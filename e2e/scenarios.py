@@ -1,0 +1,50 @@
+"""The table of runs: name, where its steps are, its language and its card.
+
+A run's steps are loaded only when it runs (the accessibility library must
+see the run's own desktop when it loads).
+"""
+import importlib
+from dataclasses import dataclass, field
+
+
+@dataclass
+class Spec:
+    module: str
+    function: str
+    language: str = "en"
+    card: list = field(default_factory=list)
+
+    def body(self, run):
+        return getattr(importlib.import_module(self.module), self.function)(run)
+
+
+# The card of the usual runs: a USB card (Relayer on interface 1) without an
+# R-UIM slot, good signal, a data call that connects after 200 ms.
+USB = ["--kind", "usb", "--ruim", "unsupported", "--signal", "22"]
+
+RUNS = {
+    # Connection across time, with messages arriving before, during and after.
+    "connect-reconnect": Spec("runs_connection", "connect_reconnect", "zh", USB),
+    "connect-reconnect-if2": Spec("runs_connection", "connect_reconnect_if2", "en",
+                                  ["--kind", "usb-if2", "--ruim", "unsupported", "--signal", "22"]),
+    # Messages: a burst with the read panel open; a delete while one arrives.
+    "message-burst": Spec("runs_messages", "burst_with_read_panel", "en", USB),
+    "delete-during-arrival": Spec("runs_messages", "delete_while_message_arrives", "en", USB),
+    # Ending the dashboard.
+    "tray-menu-window-shown": Spec("runs_ending", "tray_menu_with_window_shown", "zh", USB),
+    "tray-close-idle": Spec("runs_ending", "tray_close_idle", "en", USB),
+    "tray-close-connected": Spec("runs_ending", "tray_close_connected", "zh", USB),
+    "sigterm-unsaved": Spec("runs_ending", "sigterm_with_unsaved_changes", "en", USB),
+    "second-instance": Spec("runs_ending", "second_instance", "en", USB),
+    # QuickDial, then the dashboard.
+    "quickdial-then-dashboard": Spec("runs_quickdial", "quickdial_then_dashboard", "en", USB),
+    # The card goes away or goes quiet.
+    "removal-online": Spec("runs_card", "removal_while_online", "en", USB),
+    "removal-in-call": Spec("runs_card", "removal_during_call", "zh", USB),
+    "silent-card": Spec("runs_card", "silent_card_window_answers", "en", USB),
+    "emergency-no-ruim": Spec("runs_card", "emergency_call_without_ruim", "en",
+                              ["--kind", "usb", "--ruim", "absent", "--signal", "22", "--set", "pb add EN 1 110"]),
+    # Both languages, every panel, with screenshots for people to look at.
+    "tour-zh": Spec("runs_tour", "tour", "zh", USB),
+    "tour-en": Spec("runs_tour", "tour", "en", USB),
+}
