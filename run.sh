@@ -2,8 +2,8 @@
 # Builds the suite and runs the dashboard (CardDash) against the simulated
 # card (cardsim). With a display the window opens there and the run ends
 # when it is closed. Without one (no DISPLAY and no WAYLAND_DISPLAY) the
-# same runs under xvfb-run: a short connect and disconnect is driven through
-# the window and every panel, and screenshots are saved to build/screenshots/
+# end-to-end runner walks it in a private desktop: a short connect and
+# disconnect and every panel, with screenshots saved to build/screenshots/
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -34,10 +34,9 @@ Options:
                   busy (see cardsim/README.md)
   --lang LANG     zh or en: the language of the texts (default: the
                   locale's, Chinese for a zh_* locale, English otherwise)
-  --headless      run under xvfb-run even when a display is there
+  --headless      drive it in a private desktop even when a display is there
   --keep          keep the temporary folder (settings, logs, records)
-  --no-build      use the programs already built (the build's "screenshots"
-                  target runs the headless drive this way)
+  --no-build      use the programs already built
   -h, --help      this text
 
 The build goes to build/ (CARDDASH_BUILD_DIR names another folder).
@@ -46,7 +45,8 @@ Without a display the run drives: start-up, connect, the connected view
 with live traffic, the connection records, disconnect, the records again,
 then the dial pad, call records, message panels and phonebook window,
 and closes the window; screenshots of each step (in Chinese and English)
-go to build/screenshots/.
+go to build/screenshots/tour-zh/ and tour-en/ (the build's "screenshots"
+target does the same with what is built).
 EOF
 }
 
@@ -74,6 +74,23 @@ if [ "$build_first" = 1 ]; then
   scripts/install-deps.sh
   cmake -S . -B "$build" -G Ninja >/dev/null
   cmake --build "$build" -j"$(nproc)" --target CardDash cardsim
+fi
+
+if [ "$headless" = 1 ]; then
+  # The end-to-end runner's walk through the dashboard, in a private
+  # desktop with its own card (see e2e/README.md).
+  card=(--kind "$kind" --ruim "$ruim" --signal "$signal")
+  [ -n "$model" ] && card+=(--model "$model")
+  [ -n "$version" ] && card+=(--version "$version")
+  [ -n "$fault" ] && card+=(--fault "$fault")
+  tours=(tour-zh tour-en)
+  [ -n "$lang" ] && tours=("tour-$lang")
+  echo "Driving CardDash (${tours[*]}) in a private desktop..."
+  /usr/bin/python3 e2e/runner.py --build "$build" --shots "$build/screenshots" --force \
+    --card "$(printf '%q ' "${card[@]}")" "${tours[@]}"
+  echo "Screenshots saved to $build/screenshots:"
+  ls -1 "$build"/screenshots/*/
+  exit 0
 fi
 
 state=$(mktemp -d /tmp/carddash-run.XXXXXX)
@@ -109,25 +126,5 @@ done
 [ "$ready" = 1 ] || { echo "run.sh: the simulated card did not start" >&2; exit 1; }
 echo "Simulated card ($kind) ready; ports in $state/ports"
 
-if [ "$headless" = 0 ]; then
-  echo "Starting CardDash; close its window to end the run."
-  "$build/bin/CardDash"
-  exit 0
-fi
-
-shots=$build/screenshots
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-# Pages the dashboard opens on connecting go nowhere in this run.
-export BROWSER=true
-for language in zh en; do
-  program=$build/bin/CardDash
-  echo "Driving CardDash ($language) under xvfb-run..."
-  xvfb-run -a -s "-screen 0 1024x768x24" tools/drive-dashboard.sh "$shots" "$language" "$program"
-  # The dashboard powers this model off when it ends; the next run finds
-  # it switched on again, as after a new plug-in.
-  echo "power on" >&"${SIM[1]}"
-  read -r -t 10 _ <&"${SIM[0]}" || true
-done
-echo "Screenshots saved to $shots:"
-ls -1 "$shots"
+echo "Starting CardDash; close its window to end the run."
+"$build/bin/CardDash"

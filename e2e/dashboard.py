@@ -24,9 +24,8 @@ DISCONNECT = 1100
 CONNECTION_TEXT = 1023
 INBOX_LIST = 1077
 DELETE_MESSAGES = 1072
-NEW_MESSAGE_PICTURE = 1115
+CONNECTED_PICTURE = 1118
 DIAL_KEY_CALL = 1044
-DIAL_KEY_HANG_UP = 1046
 DIAL_DIGITS = {str(d): 1026 + d for d in range(1, 10)} | {"0": 1013}
 DIALOG_OK = 1
 
@@ -139,16 +138,25 @@ class Dashboard:
 
     # ---- connection
 
+    def connected_picture_shown(self):
+        return App.find_control(self.main, CONNECTED_PICTURE) is not None
+
     def connect(self, timeout=30):
         self.ui.press(self.connect_panel_button(CONNECT))
         self.run.wait_card(lambda c: c.dial().get("state") == "online", timeout, "the card to be online")
         self.connect_panel_button(DISCONNECT, timeout)
+        # The connected picture and the connected tray icon come together;
+        # the notification area has placed the icon once it shows it.
+        wait_for(self.connected_picture_shown, timeout, "the connected picture")
+        wait_for(lambda: len(self.program.tray_icons()) == 2, timeout, "the connected tray icon")
 
     def disconnect(self, timeout=30):
         self.ui.press(self.connect_panel_button(DISCONNECT))
         self.answer("yes", text(TEXT_ASK_DISCONNECT, self.language))
         self.run.wait_card(lambda c: c.dial().get("state") == "idle", timeout, "the card's data call to end")
         self.connect_panel_button(CONNECT, timeout)
+        wait_for(lambda: not self.connected_picture_shown(), timeout, "the connected picture to go")
+        wait_for(lambda: len(self.program.tray_icons()) == 1, timeout, "the connected tray icon to go")
 
     # ---- messages
 
@@ -183,12 +191,3 @@ class Dashboard:
     def tray_menu(self, number, icon=0, timeout=15):
         """Opens the tray icon's menu and clicks the entry of text number."""
         self.ui.click(self.entry(self.open_tray_menu(icon, timeout), number))
-
-
-def quickdial_status(program):
-    """The status text of QuickDial's window (control 1000)."""
-    for w in program.ui.windows():
-        found = App.find_control(w, 1000, only_showing=False)
-        if found is not None:
-            return text_of(found)
-    return ""

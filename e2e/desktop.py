@@ -92,8 +92,10 @@ class Desktop:
 
     def _session_env(self):
         home = self.root / "home"
+        # Nothing of the caller's desktop; a sanitizer build's options pass.
         env = {k: v for k, v in os.environ.items()
-               if k in ("PATH", "USER", "LOGNAME", "SHELL", "TERM", "TZ")}
+               if k in ("PATH", "USER", "LOGNAME", "SHELL", "TERM", "TZ")
+               or k.startswith(("ASAN_", "LSAN_", "UBSAN_", "TSAN_"))}
         env.update({
             "DISPLAY": self.display,
             "HOME": str(home),

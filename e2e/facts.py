@@ -28,15 +28,6 @@ def wait_for(condition, timeout, what):
         time.sleep(POLL_S)
 
 
-def holds_for(condition, duration, what):
-    """Checks that the condition stays true for the whole duration."""
-    deadline = time.monotonic() + duration
-    while time.monotonic() < deadline:
-        if not condition():
-            raise RunFailed(f"{what} stopped holding")
-        time.sleep(POLL_S)
-
-
 def check(condition, what):
     if not condition:
         raise RunFailed(what)

@@ -88,6 +88,9 @@ class Run:
             # The runner reads the accessibility bus of this desktop.
             os.environ["DISPLAY"] = self.desktop.env["DISPLAY"]
             os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.desktop.env["DBUS_SESSION_BUS_ADDRESS"]
+            from ui import wait_bus_ready
+
+            wait_bus_ready()
             self.pointer = Pointer(self.desktop.env)
             system = self.root / "system"
             system.mkdir()

@@ -11,6 +11,7 @@ Exit code: 0 when every run passed, 1 otherwise.
 """
 import argparse
 import os
+import shlex
 import sys
 import time
 import traceback
@@ -39,13 +40,14 @@ def run_one(name, args):
     from harness import Run
 
     spec = RUNS[name]
+    card = shlex.split(args.card) if args.card is not None else spec.card
     missing = tools_missing()
     if missing:
         print(f"{name}: FAILED: not installed: {', '.join(missing)} (scripts/install-deps.sh)")
         return False
     start = time.monotonic()
     try:
-        with Run(name, args.build, args.work, args.shots, spec.language, spec.card) as run:
+        with Run(name, args.build, args.work, args.shots, spec.language, card) as run:
             try:
                 spec.body(run)
             except RunFailed:
@@ -77,6 +79,7 @@ def main():
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--all", action="store_true")
     parser.add_argument("--force", action="store_true", help="run known-failing runs too")
+    parser.add_argument("--card", help="cardsim's options for these runs instead of their own (shell words)")
     args = parser.parse_args()
     failing = known_failures()
 

@@ -3,13 +3,12 @@ before, during and after each connection: every one must be announced (the
 read panel comes up and lists it) and listed once, whatever the service
 object the dashboard holds by then.
 """
-from dashboard import CLOSE, CONNECT, INBOX_LIST, TOOLBAR_CONNECT, Dashboard
+from dashboard import CLOSE, CONNECT, INBOX_LIST, READ_MESSAGE, TOOLBAR_CONNECT, Dashboard
 from facts import check, lock_is_free, wait_for
 
 
 def start_dashboard(run):
-    dash = Dashboard(run, run.start("CardDash")).wait_started()
-    return dash
+    return Dashboard(run, run.start("CardDash")).wait_started()
 
 
 def close_dashboard(run, dash, connected=False):
@@ -49,7 +48,7 @@ def connect_reconnect(run, during_online=True):
         run.shot(f"disconnected-{session}")
         if not during_online:
             # Out of reach while online: listed once the card is read again.
-            dash.press_toolbar(1005)
+            dash.press_toolbar(READ_MESSAGE)
             wait_for(lambda: dash.inbox_holds(f"E2E-online-{session}") == 1, 20,
                      f"the message that arrived online ({session}) to be listed after the disconnect")
         expect_announced(run, dash, "5550103", f"E2E-after-{session}")

@@ -4,7 +4,7 @@ SIGTERM (a logout) with what is only in memory, and a second instance.
 import signal
 
 from dashboard import TEXT_ASK_EXIT_ONLINE, TEXT_CLOSE
-from facts import check, lock_holders, lock_is_free, wait_for
+from facts import check, lock_holders, lock_is_free
 from runs_connection import start_dashboard
 from texts import menu_text, text
 
@@ -83,4 +83,4 @@ def second_instance(run):
     check(len(log) == 1 and "CardDash" in log[0],
           f"a second CardDash wrote {len(log)} lines on standard error, not one naming the running program")
     first.program.expect_running("when a second one started")
-    wait_for(lambda: not lock_is_free(run.instance_lock), 1, "the first dashboard to keep its lock")
+    check(not lock_is_free(run.instance_lock), "the first dashboard lost its one-instance lock")

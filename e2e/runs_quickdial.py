@@ -3,6 +3,7 @@ tray menu and ends; then the dashboard starts as usual.
 """
 from dashboard import TEXT_DISCONNECT, Dashboard
 from facts import check, lock_holders, lock_is_free, wait_for
+from runs_connection import close_dashboard, start_dashboard
 
 
 def quickdial_then_dashboard(run):
@@ -24,7 +25,7 @@ def quickdial_then_dashboard(run):
     check(len(run.connection_records()) == 1, "QuickDial's connection was not recorded")
 
     # The dashboard starts now that QuickDial is gone.
-    dash = Dashboard(run, run.start("CardDash")).wait_started()
+    dash = start_dashboard(run)
     run.shot("dashboard-after-quickdial")
     check(len(run.connection_records()) == 1, "the dashboard lost QuickDial's record")
-    dash.program.expect_running("after its start")
+    close_dashboard(run, dash)

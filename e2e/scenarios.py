@@ -21,12 +21,13 @@ class Spec:
 # The card of the usual runs: a USB card (Relayer on interface 1) without an
 # R-UIM slot, good signal, a data call that connects after 200 ms.
 USB = ["--kind", "usb", "--ruim", "unsupported", "--signal", "22"]
+# A card without interface 1: the service runs on the modem port.
+USB_IF2 = ["--kind", "usb-if2", "--ruim", "unsupported", "--signal", "22"]
 
 RUNS = {
     # Connection across time, with messages arriving before, during and after.
     "connect-reconnect": Spec("runs_connection", "connect_reconnect", "zh", USB),
-    "connect-reconnect-if2": Spec("runs_connection", "connect_reconnect_if2", "en",
-                                  ["--kind", "usb-if2", "--ruim", "unsupported", "--signal", "22"]),
+    "connect-reconnect-if2": Spec("runs_connection", "connect_reconnect_if2", "en", USB_IF2),
     # Messages: a burst with the read panel open; a delete while one arrives.
     "message-burst": Spec("runs_messages", "burst_with_read_panel", "en", USB),
     "delete-during-arrival": Spec("runs_messages", "delete_while_message_arrives", "en", USB),
@@ -40,6 +41,7 @@ RUNS = {
     "quickdial-then-dashboard": Spec("runs_quickdial", "quickdial_then_dashboard", "en", USB),
     # The card goes away or goes quiet.
     "removal-online": Spec("runs_card", "removal_while_online", "en", USB),
+    "removal-online-if2": Spec("runs_card", "removal_while_online", "en", USB_IF2),
     "removal-in-call": Spec("runs_card", "removal_during_call", "zh", USB),
     "silent-card": Spec("runs_card", "silent_card_window_answers", "en", USB),
     "emergency-no-ruim": Spec("runs_card", "emergency_call_without_ruim", "en",

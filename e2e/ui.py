@@ -10,8 +10,6 @@ control is clicked in the middle of the place the bus gives for it.
 Import this module only once the session's DISPLAY and D-Bus are in the
 environment: the accessibility library binds to them when it loads.
 """
-import time
-
 import gi
 
 gi.require_version("Atspi", "2.0")
@@ -26,6 +24,21 @@ CALL_TIMEOUT_MS = 5000
 Atspi.set_timeout(CALL_TIMEOUT_MS, 15000)
 
 WINDOW_ROLES = {pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW, pyatspi.ROLE_ALERT}
+
+
+def wait_bus_ready(timeout=30):
+    """Starts the accessibility bus and its registry and waits until they
+    answer, before any program of the run starts: a program that comes up
+    while they start may never be listed."""
+
+    def ready():
+        try:
+            pyatspi.Registry.getDesktop(0).childCount
+            return True
+        except GLib.Error:
+            return False
+
+    wait_for(ready, timeout, "the accessibility bus and its registry")
 
 
 def showing(acc):
@@ -124,7 +137,7 @@ class App:
         self.app = None
         self.popups = None
 
-    def attach(self, timeout=30):
+    def attach(self, timeout=60):
         def find():
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -165,18 +178,9 @@ class App:
 
         return wait_for(find, timeout, what)
 
-    def window_named(self, name, timeout=15):
-        return self.window(lambda w: w.name == name, timeout, f"a window titled '{name}'")
-
     def window_with_control(self, number, timeout=15):
         return self.window(lambda w: self.find_control(w, number) is not None, timeout,
                            f"a window with control {number}")
-
-    def window_with_text(self, fragment, timeout=15):
-        return self.window(lambda w: any(fragment in text_of(a) for a in walk(w)), timeout,
-                           f"a window showing '{fragment}'")
-
-    # ---- controls
 
     @staticmethod
     def find_control(root, number, only_showing=True):
@@ -198,15 +202,6 @@ class App:
                 continue
         return None
 
-    def button(self, root, name, timeout=15):
-        """A shown push button by its text (mnemonic marks ignored)."""
-        wanted = name.replace("&", "")
-
-        def match(acc):
-            return acc.getRole() == pyatspi.ROLE_PUSH_BUTTON and (acc.name or "").replace("&", "") == wanted
-
-        return wait_for(lambda: self.find(root, match), timeout, f"a button '{wanted}'")
-
     def press(self, acc):
         """The control's first action (Press), as a screen reader triggers it."""
         action = acc.queryAction()
@@ -222,9 +217,6 @@ class App:
         """A real click in the middle of the control."""
         x, y, w, h = extents(acc)
         self.pointer.click(x + w // 2, y + h // 2, button)
-
-    def set_text(self, acc, text):
-        acc.queryEditableText().setTextContents(text)
 
     @staticmethod
     def table_rows(table):
@@ -253,13 +245,3 @@ class App:
                 entries[item.name.replace("&", "")] = item
         return entries
 
-    def answers_within(self, seconds):
-        """True when a call to the program returns within the time."""
-        start = time.monotonic()
-        try:
-            self.app.childCount
-            for w in self.windows():
-                w.getState()
-        except GLib.Error:
-            return False
-        return time.monotonic() - start <= seconds

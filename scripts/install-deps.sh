@@ -8,6 +8,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libudev-dev umockdev libumockdev-dev libasound2-dev libcanberra-dev
   fonts-wqy-microhei xvfb xauth imagemagick xdotool ppp
+  # The end-to-end runs (e2e/): a window manager, an XEmbed notification
+  # area, a session bus with the accessibility bus, and the Python
+  # bindings the runner drives the windows with.
+  openbox tint2 dbus-daemon at-spi2-core python3 python3-gi python3-pyatspi python3-xlib
 )
 
 missing=()
