@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test.
-#   ./test.sh          normal build in build/, all tests
+#   ./test.sh          normal build in build/, all tests (the end-to-end runs
+#                      of the programs among them: label e2e)
 #   ./test.sh --tsan   ThreadSanitizer build in build-tsan/, the tests labelled "threads"
-#   ./test.sh --asan   AddressSanitizer build in build-asan/, all tests
+#   ./test.sh --asan   AddressSanitizer build in build-asan/, all tests but e2e
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,7 +22,9 @@ sanitizer=""
 ctest_args=()
 case $mode in
   tsan) build=build-tsan; sanitizer=thread; ctest_args=(-L threads) ;;
-  asan) build=build-asan; sanitizer=address ;;
+  # The end-to-end runs (label e2e) bound their waits for a normal build of
+  # the programs: they run in the normal mode only.
+  asan) build=build-asan; sanitizer=address; ctest_args=(-LE e2e) ;;
 esac
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
