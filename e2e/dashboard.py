@@ -3,6 +3,8 @@ user works them: their windows, buttons, panels, message boxes and tray
 menus, found on the accessibility bus by control number or by the text the
 user reads.
 """
+import re
+
 import pyatspi
 
 from facts import RunFailed, wait_for
@@ -149,6 +151,21 @@ class Dashboard:
         # the notification area has placed the icon once it shows it.
         wait_for(self.connected_picture_shown, timeout, "the connected picture")
         wait_for(lambda: len(self.program.tray_icons()) == 2, timeout, "the connected tray icon")
+
+    def connected_seconds(self):
+        """The connection's duration as the connection text shows it (its last
+        hh:mm:ss; the start time comes before it)."""
+        times = re.findall(r"\b(\d+):(\d\d):(\d\d)\b", self.connection_text())
+        if not times:
+            return 0
+        h, m, s = (int(v) for v in times[-1])
+        return h * 3600 + m * 60 + s
+
+    def stay_connected(self, seconds, timeout=30):
+        """Waits until the connection shows it has lasted the seconds (a
+        connection cut before its first second of traffic leaves no record)."""
+        wait_for(lambda: self.connected_seconds() >= seconds, timeout,
+                 f"the connection text to show {seconds} s connected")
 
     def disconnect(self, timeout=30):
         self.ui.press(self.connect_panel_button(DISCONNECT))

@@ -5,6 +5,7 @@ manager (openbox), an XEmbed notification area (tint2) and a session D-Bus
 Every process of the session, and every program the run starts in it, is
 put into one process group, so that the session ends as a whole.
 """
+import ctypes
 import os
 import select
 import shutil
@@ -31,6 +32,12 @@ systray_padding = 4 2 4
 systray_icon_size = 24
 systray_sort = left2right
 """
+
+
+def _end_with_runner():
+    """In the child: it gets SIGTERM when the runner dies, however it dies."""
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None, use_errno=True).prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
 def _read_line(fd, timeout, what):
@@ -82,9 +89,11 @@ class Desktop:
 
     def _start_x(self):
         read, write = os.pipe()
-        process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write,), stdout=self._log("Xvfb"), stderr=subprocess.STDOUT, process_group=0)
+        with self._log("Xvfb") as log:
+            process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write,), stdout=log, stderr=subprocess.STDOUT, process_group=0,
+                preexec_fn=_end_with_runner)
         os.close(write)
         self.group = process.pid
         self.processes.append(process)
@@ -131,9 +140,10 @@ class Desktop:
         return open(self.root / "logs" / f"{name}.log", "ab")
 
     def _spawn(self, name, argv, env=None, pass_fds=()):
-        process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
-                                   stdout=self._log(name), stderr=subprocess.STDOUT,
-                                   pass_fds=pass_fds, process_group=self.group)
+        with self._log(name) as log:
+            process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                       stderr=subprocess.STDOUT, pass_fds=pass_fds, process_group=self.group,
+                                       preexec_fn=_end_with_runner)
         self.processes.append(process)
         return process
 

@@ -12,6 +12,7 @@ Exit code: 0 when every run passed, 1 otherwise.
 import argparse
 import os
 import shlex
+import signal
 import sys
 import time
 import traceback
@@ -21,6 +22,9 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 from scenarios import RUNS  # noqa: E402
+
+# A run's own limit, below the CTest time-out (e2e/CMakeLists.txt).
+RUN_LIMIT_S = 200
 
 
 def known_failures():
@@ -39,17 +43,25 @@ def run_one(name, args):
     from facts import RunFailed
     from harness import Run
 
-    spec = RUNS[name]
-    card = shlex.split(args.card) if args.card is not None else spec.card
+    entry = RUNS[name]
+    card = shlex.split(args.card) if args.card is not None else entry.card
     missing = tools_missing()
     if missing:
         print(f"{name}: FAILED: not installed: {', '.join(missing)} (scripts/install-deps.sh)")
         return False
     start = time.monotonic()
+
+    def over_time(*_):
+        raise RunFailed(f"the run took longer than its limit of {RUN_LIMIT_S} s")
+
+    # The run ends itself (and its desktop) before CTest's time-out would
+    # kill the runner alone.
+    signal.signal(signal.SIGALRM, over_time)
+    signal.alarm(RUN_LIMIT_S)
     try:
-        with Run(name, args.build, args.work, args.shots, spec.language, card) as run:
+        with Run(name, args.build, args.work, args.shots, entry.language, card) as run:
             try:
-                spec.body(run)
+                entry.body(run)
             except RunFailed:
                 raise
             except Exception as error:
@@ -66,6 +78,8 @@ def run_one(name, args):
         print(f"{name}: ERROR after {time.monotonic() - start:.1f} s")
         traceback.print_exc()
         return False
+    finally:
+        signal.alarm(0)
     print(f"{name}: passed in {time.monotonic() - start:.1f} s")
     return True
 
@@ -82,6 +96,8 @@ def main():
     parser.add_argument("--card", help="cardsim's options for these runs instead of their own (shell words)")
     args = parser.parse_args()
     failing = known_failures()
+    # SIGTERM (CTest, a user) ends the run through its teardown.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
     if args.list:
         for name in RUNS:

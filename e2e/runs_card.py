@@ -21,7 +21,7 @@ def expect_removal_end(run, dash, what):
 def removal_while_online(run):
     dash = start_dashboard(run)
     dash.connect()
-    run.wait_card(lambda c: int(c.dial().get("sent", "0")) > 0, 15, "traffic on the data call")
+    dash.stay_connected(2)
     run.card.ask("remove")
     run.shot("removed")
     expect_removal_end(run, dash, "while online")

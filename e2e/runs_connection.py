@@ -38,6 +38,7 @@ def connect_reconnect(run, during_online=True):
     for session in (1, 2):
         dash.press_toolbar(TOOLBAR_CONNECT)
         dash.connect()
+        dash.stay_connected(2)  # long enough to leave a record
         run.shot(f"connected-{session}")
         if during_online:
             expect_announced(run, dash, "5550102", f"E2E-online-{session}")

@@ -44,6 +44,7 @@ def tray_close_idle(run):
 def tray_close_connected(run):
     dash = start_dashboard(run)
     dash.connect()
+    dash.stay_connected(2)
     dash.minimise()
     dash.tray_menu(TEXT_CLOSE)
     # Connected: the user is asked first.
@@ -58,10 +59,8 @@ def tray_close_connected(run):
 def sigterm_with_unsaved_changes(run):
     dash = start_dashboard(run)
     dash.connect()
-    # Traffic is counted for a while: the running connection's record is
-    # only in memory until the connection ends.
-    run.wait_card(lambda c: int(c.dial().get("sent", "0")) > 0, 15,
-                  "traffic on the data call")
+    # The running connection's record is only in memory until it ends.
+    dash.stay_connected(2)
     check(not run.connection_records(), "a record was written before the connection ended")
     run.shot("before-sigterm")
     dash.program.signal(signal.SIGTERM)

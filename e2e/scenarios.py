@@ -8,7 +8,7 @@ from dataclasses import dataclass, field
 
 
 @dataclass
-class Spec:
+class Entry:
     module: str
     function: str
     language: str = "en"
@@ -26,27 +26,27 @@ USB_IF2 = ["--kind", "usb-if2", "--ruim", "unsupported", "--signal", "22"]
 
 RUNS = {
     # Connection across time, with messages arriving before, during and after.
-    "connect-reconnect": Spec("runs_connection", "connect_reconnect", "zh", USB),
-    "connect-reconnect-if2": Spec("runs_connection", "connect_reconnect_if2", "en", USB_IF2),
+    "connect-reconnect": Entry("runs_connection", "connect_reconnect", "zh", USB),
+    "connect-reconnect-if2": Entry("runs_connection", "connect_reconnect_if2", "en", USB_IF2),
     # Messages: a burst with the read panel open; a delete while one arrives.
-    "message-burst": Spec("runs_messages", "burst_with_read_panel", "en", USB),
-    "delete-during-arrival": Spec("runs_messages", "delete_while_message_arrives", "en", USB),
+    "message-burst": Entry("runs_messages", "burst_with_read_panel", "en", USB),
+    "delete-during-arrival": Entry("runs_messages", "delete_while_message_arrives", "en", USB),
     # Ending the dashboard.
-    "tray-menu-window-shown": Spec("runs_ending", "tray_menu_with_window_shown", "zh", USB),
-    "tray-close-idle": Spec("runs_ending", "tray_close_idle", "en", USB),
-    "tray-close-connected": Spec("runs_ending", "tray_close_connected", "zh", USB),
-    "sigterm-unsaved": Spec("runs_ending", "sigterm_with_unsaved_changes", "en", USB),
-    "second-instance": Spec("runs_ending", "second_instance", "en", USB),
+    "tray-menu-window-shown": Entry("runs_ending", "tray_menu_with_window_shown", "zh", USB),
+    "tray-close-idle": Entry("runs_ending", "tray_close_idle", "en", USB),
+    "tray-close-connected": Entry("runs_ending", "tray_close_connected", "zh", USB),
+    "sigterm-unsaved": Entry("runs_ending", "sigterm_with_unsaved_changes", "en", USB),
+    "second-instance": Entry("runs_ending", "second_instance", "en", USB),
     # QuickDial, then the dashboard.
-    "quickdial-then-dashboard": Spec("runs_quickdial", "quickdial_then_dashboard", "en", USB),
+    "quickdial-then-dashboard": Entry("runs_quickdial", "quickdial_then_dashboard", "en", USB),
     # The card goes away or goes quiet.
-    "removal-online": Spec("runs_card", "removal_while_online", "en", USB),
-    "removal-online-if2": Spec("runs_card", "removal_while_online", "en", USB_IF2),
-    "removal-in-call": Spec("runs_card", "removal_during_call", "zh", USB),
-    "silent-card": Spec("runs_card", "silent_card_window_answers", "en", USB),
-    "emergency-no-ruim": Spec("runs_card", "emergency_call_without_ruim", "en",
+    "removal-online": Entry("runs_card", "removal_while_online", "en", USB),
+    "removal-online-if2": Entry("runs_card", "removal_while_online", "en", USB_IF2),
+    "removal-in-call": Entry("runs_card", "removal_during_call", "zh", USB),
+    "silent-card": Entry("runs_card", "silent_card_window_answers", "en", USB),
+    "emergency-no-ruim": Entry("runs_card", "emergency_call_without_ruim", "en",
                               ["--kind", "usb", "--ruim", "absent", "--signal", "22", "--set", "pb add EN 1 110"]),
     # Both languages, every panel, with screenshots for people to look at.
-    "tour-zh": Spec("runs_tour", "tour", "zh", USB),
-    "tour-en": Spec("runs_tour", "tour", "en", USB),
+    "tour-zh": Entry("runs_tour", "tour", "zh", USB),
+    "tour-en": Entry("runs_tour", "tour", "en", USB),
 }
