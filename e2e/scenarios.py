@@ -46,6 +46,9 @@ RUNS = {
     "silent-card": Entry("runs_card", "silent_card_window_answers", "en", USB),
     "emergency-no-ruim": Entry("runs_card", "emergency_call_without_ruim", "en",
                               ["--kind", "usb", "--ruim", "absent", "--signal", "22", "--set", "pb add EN 1 110"]),
+    # One language everywhere, in each language.
+    "language-zh": Entry("runs_language", "language_consistent", "zh", USB),
+    "language-en": Entry("runs_language", "language_consistent", "en", USB),
     # Both languages, every panel, with screenshots for people to look at.
     "tour-zh": Entry("runs_tour", "tour", "zh", USB),
     "tour-en": Entry("runs_tour", "tour", "en", USB),
