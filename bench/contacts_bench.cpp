@@ -44,8 +44,12 @@ public:
     IPhonebookAPI *PhonebookAPI() override { return nullptr; }
     bool IsOnlineLocked() override { return false; }
     bool HasRuim() override { return true; }
-    void PostToMainWindow(uint32_t) override {}
+    void Post(carddash::DashEvent) override {}
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
     void OnCardPhonebookLoaded(const std::string &, bool) override {}
+
+private:
+    std::recursive_mutex m_cardLock;
 };
 
 std::string Digits(std::mt19937 &random, int count)

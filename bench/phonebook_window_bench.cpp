@@ -48,8 +48,12 @@ public:
     IPhonebookAPI *PhonebookAPI() override { return nullptr; }
     bool IsOnlineLocked() override { return false; }
     bool HasRuim() override { return false; }
-    void PostToMainWindow(uint32_t) override {}
+    void Post(DashEvent) override {}
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
     void OnCardPhonebookLoaded(const std::string &, bool) override {}
+
+private:
+    std::recursive_mutex m_cardLock;
 };
 
 // Nothing is asked while the window is measured.

@@ -56,8 +56,12 @@ public:
     IPhonebookAPI *PhonebookAPI() override { return nullptr; }
     bool IsOnlineLocked() override { return false; }
     bool HasRuim() override { return false; }
-    void PostToMainWindow(uint32_t) override {}
+    void Post(DashEvent) override {}
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
     void OnCardPhonebookLoaded(const std::string &, bool) override {}
+
+private:
+    std::recursive_mutex m_cardLock;
 };
 
 class NoCardMessages : public ISMSSession {
@@ -66,13 +70,17 @@ public:
     ISMSAPI *SMSAPI() override { return nullptr; }
     bool IsOnlineLocked() override { return false; }
     std::string FirmwareVersion() override { return {}; }
-    void PostToMainWindow(uint32_t, uintptr_t, intptr_t) override {}
+    void Post(DashEvent) override {}
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
+    void RunCardWork(std::function<void()> job) override { job(); }
+    bool PauseCardWork(uint32_t) override { return true; }
     void SetStatusPolling(bool) override {}
     bool ConfirmSentMessages() override { return false; }
     std::string GetNameByNumber(const std::string &number) override { return m_set.GetNameByNumber(number); }
 
 private:
     CPhonebookSet &m_set;
+    std::recursive_mutex m_cardLock;
 };
 
 // Nothing is asked while the panel is measured.

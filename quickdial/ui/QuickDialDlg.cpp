@@ -92,7 +92,7 @@ void CQuickDialDlg::OnInitDialog()
     setWindowIcon(icon);
     m_tray.Add(Handle(), icon, kTrayTip);
     m_deviceWatch = std::make_unique<CDeviceChangeWatch>(m_devices, Handle());
-    m_suspendWatch = std::make_unique<CSuspendWatch>(Handle());
+    m_suspendWatch = std::make_unique<CSuspendWatch>([window = Handle()] { window.PostMessage(kMsgSuspend); });
 
     if (!LockAllowsStart(m_passwordDialog, carddash::CLockCodeStore::Instance())) {
         PostMessage(WM_CLOSE);

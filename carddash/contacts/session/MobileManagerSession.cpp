@@ -36,9 +36,14 @@ bool CMobileManagerSession::HasRuim()
     return res == kDMResultOk && present;
 }
 
-void CMobileManagerSession::PostToMainWindow(uint32_t message)
+void CMobileManagerSession::Post(DashEvent event)
 {
-    m_owner.PostMessage(message, 0, 0);
+    m_owner.Post(std::move(event));
+}
+
+std::recursive_mutex &CMobileManagerSession::CardLock()
+{
+    return m_manager.CardLock();
 }
 
 void CMobileManagerSession::OnCardPhonebookLoaded(const std::string &storage, bool loaded)

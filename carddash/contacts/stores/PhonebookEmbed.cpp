@@ -39,6 +39,7 @@ CPhonebookEmbed::CPhonebookEmbed(IPhonebookSession &session, std::string storage
 
 bool CPhonebookEmbed::WriteEntry(int cardIndex, const TPBEntry &entry)
 {
+    std::lock_guard<std::recursive_mutex> card(m_session.CardLock());
     IPhonebookAPI *api = m_session.PhonebookAPI();
     if (!api) return false;
     int res = kDMResultFailed;
@@ -187,14 +188,13 @@ int CPhonebookEmbed::FirstFreeIndex()
 void CPhonebookEmbed::EnsureLoaded(bool withProgress)
 {
     if (m_loaded || m_session.IsOnlineLocked()) return;
-    CThreadLoadPB worker(m_session.PhonebookAPI(), *this);
+    CThreadLoadPB worker(*this);
     if (withProgress && m_runner)
         m_runner->RunModal(worker, false, false);
     else
         worker.RunHere();
-    if (worker.Error() == kDMResultOk) m_loaded = true;
     m_session.OnCardPhonebookLoaded(m_storage, m_loaded);
-    m_session.PostToMainWindow(kMsgPhonebookChanged);
+    m_session.Post(events::NamesChanged{});
 }
 
 void CPhonebookEmbed::BeginLoad(int first, int last)

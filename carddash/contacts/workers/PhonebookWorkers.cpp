@@ -16,6 +16,14 @@ namespace carddash::contacts {
 
 void CThreadLoadPB::DoWork()
 {
+    // The storage stays selected for the whole load, and the service stays.
+    std::lock_guard<std::recursive_mutex> card(m_store.Session().CardLock());
+    // Another thread's load (the session's start) may have finished meanwhile.
+    if (m_store.IsLoaded()) {
+        m_error = kDMResultOk;
+        return;
+    }
+    m_api = m_store.Session().PhonebookAPI();
     if (!m_api) {
         m_error = kDMResultFailed;
         return;
@@ -56,6 +64,7 @@ void CThreadLoadPB::DoWork()
         SetProgress(index - first + 1, range, text);
         m_api->FreePBItem(entry);
     }
+    if (m_error == kDMResultOk) m_store.SetLoaded();
 }
 
 // ---- New, edit and add from other panels.
@@ -70,7 +79,7 @@ void CThreadNewPB::DoWork()
     m_succeeded = true;
     SetProgress(2, 2, "");
     if (m_list) m_list->UpdateItem(m_store.GetCount() - 1);
-    m_session.PostToMainWindow(kMsgPhonebookChanged);
+    m_session.Post(events::NamesChanged{});
 }
 
 void CThreadEditPB::DoWork()
@@ -83,7 +92,7 @@ void CThreadEditPB::DoWork()
     m_succeeded = true;
     if (m_list) m_list->UpdateItem(m_index);
     SetProgress(2, 2, "");
-    m_session.PostToMainWindow(kMsgPhonebookChanged);
+    m_session.Post(events::NamesChanged{});
 }
 
 void CPBAddThread::DoWork()
@@ -116,7 +125,7 @@ void CThreadDelPB::DoWork()
             if (m_list) m_list->DeleteRow(index);
         }
     }
-    m_session.PostToMainWindow(kMsgPhonebookChanged);
+    m_session.Post(events::NamesChanged{});
 }
 
 // ---- Copying contacts.
@@ -195,7 +204,7 @@ void CThreadCopy::DoWork()
     }
     if (m_duplicate) m_prompt.ShowMessage(kTextDuplicatesOnce, platform::MB_OK | platform::MB_ICONINFORMATION);
     if (m_tooLong) m_prompt.ShowMessage(kTextNumberOver20, platform::MB_OK | platform::MB_ICONINFORMATION);
-    m_session.PostToMainWindow(kMsgPhonebookChanged);
+    m_session.Post(events::NamesChanged{});
 }
 
 // ---- Deleting found numbers.
@@ -224,7 +233,7 @@ void CThread_DelFindPB::DoWork()
         ++m_deleted;
     }
     batches.clear();
-    m_session.PostToMainWindow(kMsgPhonebookChanged);
+    m_session.Post(events::NamesChanged{});
 }
 
 } // namespace carddash::contacts

@@ -245,7 +245,7 @@ bool CPhonebookWorkflows::SaveNumber(SavePanel panel, const std::string &number,
                                                      : static_cast<CPhonebook &>(m_set.Device());
     bool added = AddContactFromPanel(store, detail.name, detail.mobile, detail.home, detail.office, detail.email,
                                      detail.remark, kind == kPhonebookKindRUIM);
-    m_set.Session().PostToMainWindow(kMsgPhonebookChanged);
+    m_set.Session().Post(events::NamesChanged{});
     return added;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace carddash {
@@ -60,6 +61,9 @@ CMobileManager::CMobileManager(IMobileManagerOwner &owner, platform::IDeviceEnum
 
 CMobileManager::~CMobileManager()
 {
+    // The card work first: its jobs use the service and the stores.
+    m_worker.Stop();
+    m_worker.Join();
     Shutdown();
     m_connection.SetListener(nullptr);
     platform::RegistryKey key;
@@ -161,7 +165,7 @@ bool CMobileManager::OpenDevice()
     m_outgoingLocked = common->IsCallLocked(0, &res);
     m_incomingLocked = common->IsCallLocked(1, &res);
     m_lockQueryOk = res == 0;
-    if (IVoiceServiceClient *client = m_voiceClient.load()) client->SetVoiceService(service->GetVoiceService());
+    TellOpened(*service);
     m_audioPath = ProbeAudioPath(*common);
     std::lock_guard<std::mutex> guard(m_stateLock);
     m_pollingStopped = false;
@@ -189,15 +193,16 @@ bool CMobileManager::LoadLibraryOnce(const CConnectionSettings &settings)
 
 void CMobileManager::ReleaseService()
 {
+    // Card work in progress finishes first; none uses the service afterwards.
+    std::lock_guard<std::recursive_mutex> card(m_cardLock);
     IDMService *service = nullptr;
     {
-        // Waits for a poll in progress; none uses the service afterwards.
         std::lock_guard<std::mutex> guard(m_stateLock);
         std::swap(service, m_service);
     }
-    if (service)
-        if (IVoiceServiceClient *client = m_voiceClient.load()) client->SetVoiceService(nullptr);
-    if (service && m_library) m_library->Release(service);
+    if (!service) return;
+    TellClosing(*service);
+    if (m_library) m_library->Release(service);
 }
 
 IDMService *CMobileManager::CreateWithBaudCheck(int baud)
@@ -328,7 +333,7 @@ void CMobileManager::OnRasEvent(uint32_t, uint32_t state, uint32_t error, uint32
     // it handles the message.
     if (state == platform::kRasConnected) m_connection.Meter().Start(static_cast<int64_t>(std::time(nullptr)));
     m_dialThread.OnRasEvent(state, error);
-    m_owner.PostMessage(kMsgRasEvent, 0, static_cast<intptr_t>(state));
+    m_owner.Post(events::DialState{state});
 }
 
 bool CMobileManager::FindModemName()
@@ -345,19 +350,20 @@ bool CMobileManager::FindModemName()
 
 void CMobileManager::ReleaseServiceForDialing()
 {
+    // Card work in progress (a poll, a message being read) finishes first;
+    // from now on none reaches the service until the device is open again.
+    std::lock_guard<std::recursive_mutex> card(m_cardLock);
     IDMService *service = nullptr;
     {
-        // Timer 1004's polls end here (a poll in progress first finishes):
-        // none reaches the service from now on until the device is open again.
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_pollingStopped = true;
         std::swap(service, m_service);
     }
     if (!service) return;
-    // The call manager lets go of the voice service before it is freed: it
-    // would otherwise detach its handler from a service that is gone when
-    // the device opens again or the card is pulled.
-    if (IVoiceServiceClient *client = m_voiceClient.load()) client->SetVoiceService(nullptr);
+    // Everything registered with the service lets go of it before it is
+    // freed: the call manager would otherwise detach its handler from a
+    // service that is gone when the device opens again or the card is pulled.
+    TellClosing(*service);
     // The card answers at 230400 on the modem port during the connection;
     // the port itself must be free for it.
     int res = 1;
@@ -367,32 +373,83 @@ void CMobileManager::ReleaseServiceForDialing()
 
 void CMobileManager::ReopenDevice()
 {
-    // The message store that reloads the card messages afterwards comes
-    // with the messaging part of the dashboard.
-    if (!ShutdownRequested()) OpenDevice();
+    if (ShutdownRequested() || !OpenDevice()) return;
+    for (IServiceClient *client : Clients())
+        client->OnReopenedAfterHangUp();
+}
+
+void CMobileManager::AddServiceClient(IServiceClient *client)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_clientsLock);
+        if (std::find(m_clients.begin(), m_clients.end(), client) != m_clients.end()) return;
+        m_clients.push_back(client);
+    }
+    // A service that is open already: the newcomer hears of it as the
+    // others did. Only the owner's thread adds clients, and it does not
+    // while a dial thread may open or release the service.
+    if (IDMService *service = Service()) client->OnServiceOpened(*service);
+}
+
+void CMobileManager::RemoveServiceClient(IServiceClient *client)
+{
+    IDMService *service = Service();
+    {
+        std::lock_guard<std::mutex> guard(m_clientsLock);
+        auto it = std::find(m_clients.begin(), m_clients.end(), client);
+        if (it == m_clients.end()) return;
+        m_clients.erase(it);
+    }
+    if (service) client->OnServiceClosing(*service);
+}
+
+std::vector<IServiceClient *> CMobileManager::Clients() const
+{
+    std::lock_guard<std::mutex> guard(m_clientsLock);
+    return m_clients;
+}
+
+void CMobileManager::TellOpened(IDMService &service)
+{
+    for (IServiceClient *client : Clients())
+        client->OnServiceOpened(service);
+}
+
+void CMobileManager::TellClosing(IDMService &service)
+{
+    // The last one added lets go first.
+    const std::vector<IServiceClient *> clients = Clients();
+    for (auto it = clients.rbegin(); it != clients.rend(); ++it)
+        (*it)->OnServiceClosing(service);
 }
 
 void CMobileManager::PollNetwork()
 {
     int mode = 0, level = 0, res = 1;
     {
-        // The service is used under the lock: the dial thread cannot
-        // release it meanwhile. The messages go out after the lock.
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_pollingStopped || !m_service) return;
-        IDMCommon *common = m_service->GetCommonService();
+        // The service is used under the card lock: the dial thread cannot
+        // release it meanwhile. The events go out after the lock.
+        std::lock_guard<std::recursive_mutex> card(m_cardLock);
+        IDMService *service = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_stateLock);
+            if (m_pollingStopped) return;
+            service = m_service;
+        }
+        if (!service) return;
+        IDMCommon *common = service->GetCommonService();
         mode = common->QuerySystemMode(&res);
         if (res != 0) return;
         if (mode != kSystemModeNoService) level = common->QuerySignalLevel(&res);
     }
-    m_owner.PostMessage(kMsgSystemMode, static_cast<uintptr_t>(mode), 0);
+    m_owner.Post(events::NetworkType{mode});
     if (mode == kSystemModeNoService) {
-        m_owner.PostMessage(kMsgSignalLevel, 0, 1);
+        m_owner.Post(events::Signal{0, true});
         return;
     }
     if (res != 0) return;
     m_signalLevel = m_signalHistory.Add(level);
-    m_owner.PostMessage(kMsgSignalLevel, static_cast<uintptr_t>(m_signalLevel), 0);
+    m_owner.Post(events::Signal{m_signalLevel, false});
 }
 
 } // namespace carddash

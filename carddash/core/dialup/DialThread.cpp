@@ -72,13 +72,13 @@ void CDialThread::DialThread()
     // 1. The modem's name and the entry.
     if (!m_host.FindModemName()) {
         m_host.ShowErrorMessage(kTextNoModemName);
-        m_host.PostToMainWindow(kMessageDialEnded);
+        m_host.PostDialEnded();
         return;
     }
     CRasEntryWriter writer(m_settings.modemDeviceName, m_settings.entryName);
     if (!writer.Write(m_settings.phoneNumber, m_settings.staticIp, m_settings.primaryDns, m_settings.secondaryDns,
                       m_settings.userName, m_settings.password, DialOptions(m_settings))) {
-        m_host.PostToMainWindow(kMessageDialEnded);
+        m_host.PostDialEnded();
         return;
     }
     // 2. The modem port for the connection.
@@ -124,7 +124,7 @@ void CDialThread::DialThread()
     if (!m_userCancelled.load()) {
         if (devService) m_host.ReopenDevice();
         // A Shutdown during the reopen (which it cut short) ends the run quietly.
-        if (!m_userCancelled.load()) m_host.PostToMainWindow(kMessageDialEnded);
+        if (!m_userCancelled.load()) m_host.PostDialEnded();
     }
     m_dialState.store(kDialIdle);
     m_wasConnected.store(false);

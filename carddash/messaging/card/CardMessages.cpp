@@ -60,7 +60,7 @@ CCardMessages::CCardMessages(ISMSSession &session, CSMSStore &store, IMessagePro
 
 bool CCardMessages::SelectCardStorage(const std::string &storage)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_cardLock);
+    std::lock_guard<std::recursive_mutex> guard(CardLock());
     ISMSAPI *api = m_session.SMSAPI();
     if (!api) return false;
     if (storage == kStorageOutbox) {
@@ -70,7 +70,7 @@ bool CCardMessages::SelectCardStorage(const std::string &storage)
     int res = kDMResultFailed;
     api->SelectStorage(StorageCode(storage), &res);
     if (res != kDMResultOk) return false;
-    platform::Sleep(kAfterSelectStorageMs);
+    if (!m_session.PauseCardWork(kAfterSelectStorageMs)) return false;
     int total = 0, used = 0;
     res = kDMResultFailed;
     api->GetStorageInfo(&total, &used, &res);
@@ -92,7 +92,7 @@ bool CCardMessages::SelectCardStorage(const std::string &storage)
 
 std::optional<TSMSRecord> CCardMessages::ReadCardMessage(int index, const std::string &storage)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_cardLock);
+    std::lock_guard<std::recursive_mutex> guard(CardLock());
     ISMSAPI *api = m_session.SMSAPI();
     if (!api) return std::nullopt;
     int res = kDMResultFailed;
@@ -118,6 +118,7 @@ bool CCardMessages::UsesTwoStorageLoader()
 
 void CCardMessages::RunLoader(const LoadProgress &progress)
 {
+    std::lock_guard<std::mutex> guard(m_loaderLock);
     if (UsesTwoStorageLoader())
         RunTwoStorageLoader(progress);
     else
@@ -144,7 +145,7 @@ bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int l
         } else if (reportFailures && progress) {
             progress(index + 1, range, GetText(kTextReadingMessage) + "...");
         }
-        if (waitBetween) platform::Sleep(kBetweenInboxReadsMs);
+        if (waitBetween && !m_session.PauseCardWork(kBetweenInboxReadsMs)) break;
     }
     return m_remaining <= 0;
 }
@@ -154,14 +155,25 @@ void CCardMessages::RunTwoStorageLoader(const LoadProgress &progress)
     m_capacity = 0;
     m_used = 0;
     if (!SelectCardStorage(kStorageInbox)) return;
-    // Received and stored messages share this storage and its indexes.
+    // Received and stored messages share this storage and its indexes. The
+    // card holding fewer than the boxes means messages went meanwhile
+    // (deleted by another program): the storage is read afresh.
     m_remaining = Used() - m_store.CardInbox().Count() - m_store.CardOutbox().Count();
+    if (m_remaining < 0) {
+        m_store.ForgetCardBox(SMSBoxId::CardInbox);
+        m_store.ForgetCardBox(SMSBoxId::CardOutbox);
+        m_remaining = Used();
+    }
     ReadStorageInto(kStorageInbox, 0, Capacity() - 1, false, true, true, nullptr, progress);
 
     m_capacity = 0;
     m_used = 0;
     if (SelectCardStorage(kStorageOutbox)) {
         m_remaining = Used() - m_store.CardOutbox().Count();
+        if (m_remaining < 0) {
+            m_store.ForgetCardBox(SMSBoxId::CardOutbox);
+            m_remaining = Used();
+        }
         ReadStorageInto(kStorageOutbox, 0, Capacity(), false, false, true, nullptr, progress);
     }
     m_store.CardInbox().Sort(false);
@@ -174,17 +186,25 @@ void CCardMessages::RunThreeStorageLoader(const LoadProgress &progress)
     m_used = 0;
     m_unreadMessages = false;
     m_unreadVoiceMail = false;
-    platform::Sleep(kBeforeThreeStorageLoadMs);
+    if (!m_session.PauseCardWork(kBeforeThreeStorageLoadMs)) return;
 
+    // A storage holding fewer messages than its box: messages went meanwhile
+    // (deleted by another program), and the box is read afresh.
+    auto remainingOf = [this](SMSBoxId box) {
+        int remaining = Used() - m_store.Box(box).Count();
+        if (remaining >= 0) return remaining;
+        m_store.ForgetCardBox(box);
+        return Used();
+    };
     bool ok = SelectCardStorage(kStorageInbox);
     if (ok) {
-        m_remaining = Used() - m_store.CardInbox().Count();
+        m_remaining = remainingOf(SMSBoxId::CardInbox);
         ReadStorageInto(kStorageInbox, 0, Capacity() - 1, false, false, false, &m_unreadMessages, progress);
         ok = SelectCardStorage(kStorageVoiceMail);
     }
     if (ok) {
         m_voiceMailCapacity = Capacity();
-        m_remaining = Used() - m_store.VoiceMail().Count();
+        m_remaining = remainingOf(SMSBoxId::VoiceMail);
         ReadStorageInto(kStorageVoiceMail, 0, Capacity() - 1, true, false, false, &m_unreadVoiceMail, progress);
         ok = SelectCardStorage(kStorageOutbox);
     }
@@ -193,7 +213,7 @@ void CCardMessages::RunThreeStorageLoader(const LoadProgress &progress)
         m_prompt.ShowMessage(kTextLoadFailed, platform::MB_ICONWARNING);
         return;
     }
-    m_remaining = Used() - m_store.CardOutbox().Count();
+    m_remaining = remainingOf(SMSBoxId::CardOutbox);
     bool complete = ReadStorageInto(kStorageOutbox, 0, Capacity(), false, false, false, nullptr, progress);
     if (complete) m_loaded = true;
     m_store.CardInbox().Sort(false);
@@ -221,47 +241,42 @@ void CCardMessages::ReloadCardMessages()
     int unread = 0;
     for (const TSMSRecord &r : m_store.CardInbox().Snapshot())
         unread += r.state == kSMSUnread;
-    if (unread > 0) m_session.PostToMainWindow(kMsgAnnounceMessages, 0, unread);
+    if (unread > 0) m_session.Post(events::NewMessages{events::NewMessages::Kind::Reloaded, 0, unread});
 }
 
-void CCardMessages::OnMessageArrived(int index, intptr_t lParam)
+void CCardMessages::OnMessageArrived(CardStorage storage, int index)
 {
-    const bool voiceMail = lParam == kArrivalVoiceMail;
-    const std::string storage = voiceMail ? kStorageVoiceMail : kStorageInbox;
+    const bool voiceMail = storage == CardStorage::VoiceMail;
     if (m_session.IsOnlineLocked()) return;
-    // Both handlers hear of every new message (the card's indication does
-    // not name the storage to the program): an index already held is old.
-    if (m_store.Contains(index, storage)) return;
-    std::optional<TSMSRecord> record = ReadCardMessage(index, storage);
+    std::optional<TSMSRecord> record = ReadCardMessage(index, CardStorageName(storage));
     if (!record) return;
-    // A stored outgoing message at that index is filed as it is, unannounced.
+    // A stored outgoing message at that index is filed as it is, unannounced;
+    // a received one is announced while it is unread in its box.
     const bool received = record->state == kSMSRead || record->state == kSMSUnread;
     if (received) record->state = kSMSUnread;
-    if (voiceMail)
-        m_store.AddVoiceMail(*record);
-    else
-        m_store.AddCardMessage(*record);
-    if (!received) return;
+    if (!m_store.FileArrivedMessage(*record, voiceMail) || !received) return;
     if (voiceMail)
         m_unreadVoiceMail = true;
     else
         m_unreadMessages = true;
-    m_session.PostToMainWindow(kMsgAnnounceMessages, static_cast<uintptr_t>(record->priority),
-                               voiceMail ? kAnnounceVoiceMail : kAnnounceCardMessage);
+    m_session.Post(events::NewMessages{voiceMail ? events::NewMessages::Kind::VoiceMail
+                                                 : events::NewMessages::Kind::Message,
+                                       record->priority, 0});
 }
 
-void CCardMessages::MarkRead(SMSBoxId box, int index)
+void CCardMessages::MarkRead(SMSBoxId box, uint64_t key)
 {
     CSMSBox &messages = m_store.Box(box);
-    if (index < 0 || index >= messages.Count()) return;
-    TSMSRecord record = messages.CopyAt(index);
+    const int at = messages.IndexOfKey(key);
+    if (at < 0) return;
+    TSMSRecord record = messages.CopyAt(at);
     if (record.state != kSMSUnread) return;
     if (IsCardBox(box)) {
         if (m_session.IsOnlineLocked()) {
             m_prompt.ShowMessage(kTextOnline, platform::MB_ICONINFORMATION);
             return;
         }
-        std::lock_guard<std::recursive_mutex> guard(m_cardLock);
+        std::lock_guard<std::recursive_mutex> guard(CardLock());
         if (ISMSAPI *api = m_session.SMSAPI()) {
             int code = box == SMSBoxId::VoiceMail   ? kStorageCodeVoiceMail
                        : box == SMSBoxId::CardInbox ? kStorageCodeInbox
@@ -279,8 +294,10 @@ void CCardMessages::MarkRead(SMSBoxId box, int index)
             }
         }
     }
-    // Whatever the card answered, the row shows the message read.
-    messages.SetState(index, kSMSRead);
+    // Whatever the card answered, the row shows the message read: the one
+    // selected, wherever arrivals have moved it meanwhile.
+    const int now = messages.IndexOfKey(key);
+    if (now >= 0) messages.SetState(now, kSMSRead);
 }
 
 std::string PriorityText(int priority)
@@ -290,27 +307,31 @@ std::string PriorityText(int priority)
     return GetText(kTextPriorityEmergency);
 }
 
-Announcement NewMessageAnnouncement(uintptr_t wParam, intptr_t lParam)
+Announcement NewMessageAnnouncement(const events::NewMessages &news)
 {
     Announcement a;
-    a.title = GetText(lParam == kAnnounceVoiceMail ? kTextNewVoiceMail : kTextNewMessage);
-    a.line = GetText(kTextPriority) + "  " + PriorityText(static_cast<int>(wParam));
+    const bool voiceMail = news.kind == events::NewMessages::Kind::VoiceMail;
+    a.title = GetText(voiceMail ? kTextNewVoiceMail : kTextNewMessage);
+    a.line = GetText(kTextPriority) + "  " + PriorityText(news.priority);
     return a;
 }
 
-void CSMSEventHandler::OnSMSNew(int index)
+void CCardArrivalHandler::OnSMSNew(int position)
 {
-    m_session.PostToMainWindow(kMsgMessageArrived, static_cast<uintptr_t>(index), kArrivalInbox);
+    // Called with the box lock held: the position is the box's own until
+    // this returns.
+    IMessageBox *box = m_box.load();
+    const TSMSItem *item = box ? box->GetItem(position) : nullptr;
+    if (!item) return;
+    const int index = item->cardIndex;
+    const CardStorage storage = m_storage;
+    CCardMessages &messages = m_messages;
+    messages.Session().RunCardWork([&messages, storage, index] { messages.OnMessageArrived(storage, index); });
 }
 
-void CSMSEventHandler::OnSMSFull()
+void CCardArrivalHandler::OnSMSFull()
 {
-    m_session.PostToMainWindow(kMsgStorageFull, 0, 0);
-}
-
-void CVMEventHandler::OnSMSNew(int index)
-{
-    m_session.PostToMainWindow(kMsgMessageArrived, static_cast<uintptr_t>(index), kArrivalVoiceMail);
+    m_messages.Session().Post(events::StorageFull{});
 }
 
 } // namespace carddash

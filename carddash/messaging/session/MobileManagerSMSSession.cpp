@@ -15,11 +15,58 @@ CMobileManagerSMSSession::CMobileManagerSMSSession(CMobileManager &manager, IMob
 
 CMobileManagerSMSSession::~CMobileManagerSMSSession()
 {
-    // The handlers go with this object: the service must not call them later.
-    if (ISMSAPI *api = SMSAPI()) {
-        api->RemoveEventHandler(&m_messageHandler);
-        api->RemoveEventHandler(&m_voiceMailHandler);
+    Attach(nullptr);
+}
+
+void CMobileManagerSMSSession::Attach(CCardMessages *messages)
+{
+    // The handlers go with the messages: the service must not call them later.
+    m_manager.RemoveServiceClient(this);
+    m_inboxHandler.reset();
+    m_voiceMailHandler.reset();
+    m_messages = messages;
+    if (!messages) return;
+    m_inboxHandler = std::make_unique<CCardArrivalHandler>(*messages, CardStorage::Inbox);
+    m_voiceMailHandler = std::make_unique<CCardArrivalHandler>(*messages, CardStorage::VoiceMail);
+    m_manager.AddServiceClient(this);
+}
+
+void CMobileManagerSMSSession::OnServiceOpened(IDMService &service)
+{
+    Register(service);
+}
+
+void CMobileManagerSMSSession::OnServiceClosing(IDMService &)
+{
+    Unregister();
+}
+
+void CMobileManagerSMSSession::Register(IDMService &service)
+{
+    ISMS *sms = service.GetSMSService();
+    if (!sms || !m_inboxHandler) return;
+    // Each box names its storage: an arrival keeps it on its way.
+    for (auto [handler, box] : {std::pair{m_inboxHandler.get(), sms->GetInbox()},
+                                std::pair{m_voiceMailHandler.get(), sms->GetVoiceMailBox()}}) {
+        if (!box) continue;
+        handler->SetBox(box);
+        box->SetEventHandler(handler);
     }
+}
+
+void CMobileManagerSMSSession::Unregister()
+{
+    for (CCardArrivalHandler *handler : {m_inboxHandler.get(), m_voiceMailHandler.get()}) {
+        if (!handler) continue;
+        if (IMessageBox *box = handler->Box()) box->SetEventHandler(nullptr);
+        handler->SetBox(nullptr);
+    }
+}
+
+void CMobileManagerSMSSession::OnReopenedAfterHangUp()
+{
+    CCardMessages *messages = m_messages;
+    if (messages) RunCardWork([messages] { messages->ReloadCardMessages(); });
 }
 
 ISMSAPI *CMobileManagerSMSSession::SMSAPI()
@@ -48,23 +95,24 @@ std::string CMobileManagerSMSSession::FirmwareVersion()
     return m_version;
 }
 
-void CMobileManagerSMSSession::PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam)
+void CMobileManagerSMSSession::Post(DashEvent event)
 {
-    m_owner.PostMessage(message, wParam, lParam);
+    m_owner.Post(std::move(event));
+}
+
+std::recursive_mutex &CMobileManagerSMSSession::CardLock()
+{
+    return m_manager.CardLock();
+}
+
+void CMobileManagerSMSSession::RunCardWork(std::function<void()> job)
+{
+    m_manager.Worker().Post(std::move(job));
 }
 
 std::string CMobileManagerSMSSession::GetNameByNumber(const std::string &number)
 {
     return m_names.GetNameByNumber(number);
-}
-
-bool CMobileManagerSMSSession::RegisterEventHandlers()
-{
-    ISMSAPI *api = SMSAPI();
-    if (!api) return false;
-    api->AddEventHandler(&m_messageHandler);
-    api->AddEventHandler(&m_voiceMailHandler);
-    return true;
 }
 
 } // namespace carddash

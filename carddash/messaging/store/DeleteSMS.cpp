@@ -7,20 +7,24 @@
 
 namespace carddash {
 
-bool DeleteSMS_PC::Delete(int index)
+bool DeleteSMS_PC::Delete(uint64_t key)
 {
-    if (index >= 0 && index < m_box.Count()) m_box.RemoveAt(index);
+    platform::CSLock guard(m_box.Lock());
+    const int index = m_box.IndexOfKey(key);
+    if (index >= 0) m_box.RemoveAt(index);
     return true;
 }
 
-bool DeleteSMS_Embed::Delete(int index)
+bool DeleteSMS_Embed::Delete(uint64_t key)
 {
     std::lock_guard<std::recursive_mutex> guard(m_session.CardLock());
     ISMSAPI *api = m_session.Session().SMSAPI();
     if (!api) return false;
     int res = kDMResultFailed;
     api->SelectStorage(StorageCode(m_storage), &res);
-    if (index < 0 || index >= m_box.Count()) return true;
+    // The card index of the message selected, wherever it is in the box now.
+    const int index = m_box.IndexOfKey(key);
+    if (index < 0) return true;
     const int32_t id = m_box.CopyAt(index).id;
     for (int attempt = 1;; ++attempt) {
         res = kDMResultFailed;
@@ -29,7 +33,9 @@ bool DeleteSMS_Embed::Delete(int index)
         platform::Sleep(kBusyRetryMs);
     }
     if (res != kDMResultOk) return false;
-    m_box.RemoveAt(index);
+    platform::CSLock boxGuard(m_box.Lock());
+    const int now = m_box.IndexOfKey(key);
+    if (now >= 0) m_box.RemoveAt(now);
     return true;
 }
 

@@ -8,8 +8,21 @@
 #include "platform/FileUtil.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace carddash {
+namespace {
+
+// A record as the box holds it: with a key of its own, never given twice
+// in this process.
+std::unique_ptr<TSMSRecord> Keyed(TSMSRecord record)
+{
+    static std::atomic<uint64_t> lastKey{0};
+    record.key = ++lastKey;
+    return std::make_unique<TSMSRecord>(std::move(record));
+}
+
+} // namespace
 
 CSMSBox::CSMSBox() : m_capacity(kDefaultBoxCapacity) {}
 
@@ -60,10 +73,27 @@ int CSMSBox::IndexOfId(int32_t id) const
     return -1;
 }
 
+int CSMSBox::IndexOfKey(uint64_t key) const
+{
+    platform::CSLock guard(m_lock);
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i]->key == key) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<uint64_t> CSMSBox::KeysAt(const std::vector<int> &indexes) const
+{
+    platform::CSLock guard(m_lock);
+    std::vector<uint64_t> keys;
+    for (int index : indexes)
+        if (index >= 0 && static_cast<size_t>(index) < m_records.size()) keys.push_back(m_records[index]->key);
+    return keys;
+}
+
 void CSMSBox::InsertFront(const TSMSRecord &record)
 {
     platform::CSLock guard(m_lock);
-    m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>(record));
+    m_records.insert(m_records.begin(), Keyed(record));
     for (ISMSObserver *o : m_observers)
         o->OnInserted(0, *m_records.front());
     ChangedLocked();
@@ -74,7 +104,7 @@ void CSMSBox::ReplaceFront(const TSMSRecord &record)
     platform::CSLock guard(m_lock);
     auto same = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->id == record.id; });
     if (same != m_records.end()) m_records.erase(same);
-    m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>(record));
+    m_records.insert(m_records.begin(), Keyed(record));
     for (ISMSObserver *o : m_observers)
         o->OnUpdated(0, *m_records.front());
     ChangedLocked();
@@ -83,21 +113,21 @@ void CSMSBox::ReplaceFront(const TSMSRecord &record)
 TSMSRecord *CSMSBox::NewFront()
 {
     platform::CSLock guard(m_lock);
-    m_records.insert(m_records.begin(), std::make_unique<TSMSRecord>());
+    m_records.insert(m_records.begin(), Keyed(TSMSRecord()));
     return m_records.front().get();
 }
 
 void CSMSBox::Append(const TSMSRecord &record)
 {
     platform::CSLock guard(m_lock);
-    m_records.push_back(std::make_unique<TSMSRecord>(record));
+    m_records.push_back(Keyed(record));
     ChangedLocked();
 }
 
 TSMSRecord *CSMSBox::NewBack()
 {
     platform::CSLock guard(m_lock);
-    m_records.push_back(std::make_unique<TSMSRecord>());
+    m_records.push_back(Keyed(TSMSRecord()));
     int last = static_cast<int>(m_records.size()) - 1;
     for (ISMSObserver *o : m_observers)
         o->OnInserted(last, *m_records.back());
@@ -110,7 +140,7 @@ void CSMSBox::AppendAll(const CSMSBox &other)
     std::vector<TSMSRecord> copies = other.Snapshot();
     platform::CSLock guard(m_lock);
     for (const TSMSRecord &r : copies)
-        m_records.push_back(std::make_unique<TSMSRecord>(r));
+        m_records.push_back(Keyed(r));
     ChangedLocked();
 }
 
@@ -216,7 +246,7 @@ bool CSMSBox::LoadFromFile(const std::string &path)
     if (!platform::ReadWholeFile(path, bytes)) return false;
     SMSFileContent content = ParseSMSFile(bytes);
     for (TSMSRecord &record : content.records) {
-        m_records.push_back(std::make_unique<TSMSRecord>(std::move(record)));
+        m_records.push_back(Keyed(std::move(record)));
         int last = static_cast<int>(m_records.size()) - 1;
         for (ISMSObserver *o : m_observers)
             o->OnInserted(last, *m_records.back());

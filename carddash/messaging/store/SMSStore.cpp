@@ -13,19 +13,57 @@ bool CSMSStore::Contains(int32_t id, const std::string &storage)
 
 void CSMSStore::AddCardMessage(const TSMSRecord &record)
 {
+    std::lock_guard<std::mutex> guard(m_filing);
     if (CardInbox().ContainsId(record.id) || CardOutbox().ContainsId(record.id)) return;
+    AddCardMessageLocked(record);
+}
+
+bool CSMSStore::AddCardMessageLocked(const TSMSRecord &record)
+{
     if (record.state == kSMSRead || record.state == kSMSUnread)
         CardInbox().InsertFront(record);
     else if (record.state == kSMSSent || record.state == kSMSUnsent)
         CardOutbox().InsertFront(record);
+    else
+        return false;
+    return true;
 }
 
 void CSMSStore::AddVoiceMail(const TSMSRecord &record)
 {
+    std::lock_guard<std::mutex> guard(m_filing);
     if (VoiceMail().ContainsId(record.id))
         VoiceMail().ReplaceFront(record);
     else if (record.state == kSMSRead || record.state == kSMSUnread)
         VoiceMail().InsertFront(record);
+}
+
+bool CSMSStore::FileArrivedMessage(const TSMSRecord &record, bool voiceMail)
+{
+    std::lock_guard<std::mutex> guard(m_filing);
+    // Voice mail has its own storage; the inbox and outbox share one.
+    CSMSBox *const boxes[] = {voiceMail ? &VoiceMail() : &CardInbox(), voiceMail ? nullptr : &CardOutbox()};
+    for (CSMSBox *box : boxes) {
+        if (!box) continue;
+        const int at = box->IndexOfId(record.id);
+        if (at < 0) continue;
+        const TSMSRecord held = box->CopyAt(at);
+        if (SameMessage(held, record)) return held.state == kSMSUnread;
+        box->RemoveId(record.id);
+    }
+    if (voiceMail) {
+        if (record.state != kSMSRead && record.state != kSMSUnread) return false;
+        VoiceMail().InsertFront(record);
+        return true;
+    }
+    return AddCardMessageLocked(record);
+}
+
+void CSMSStore::ForgetCardBox(SMSBoxId box)
+{
+    if (!IsCardBox(box)) return;
+    std::lock_guard<std::mutex> guard(m_filing);
+    Box(box).RemoveAll();
 }
 
 void CSMSStore::SetCardCapacity(int capacity)

@@ -6,7 +6,6 @@
 #include "carddash/SMSNames.h"
 
 #include <algorithm>
-#include <set>
 
 using namespace carddash;
 using namespace messagingtest;
@@ -59,7 +58,7 @@ TEST_F(ThreeStorageCard, LoadFillsTheCardBoxesNewestFirstAndOnlyOnce)
     messages.LoadCardMessages(false);
     EXPECT_EQ(Commands("AT+CMGR").size(), reads);
     EXPECT_TRUE(prompt.ShownBoxes().empty());
-    EXPECT_TRUE(session.PostedMessages().empty());
+    EXPECT_TRUE(session.events.All().empty());
 }
 
 TEST_F(ThreeStorageCard, LoadWithProgressRunsBehindADialogWithoutParentOrCancel)
@@ -87,7 +86,11 @@ TEST_F(ThreeStorageCard, ReloadReadsOnlyWhatIsNewAndAnnouncesTheUnreadCount)
     messages.ReloadCardMessages();
     EXPECT_TRUE(messages.Loaded());
     EXPECT_EQ(Commands("AT+CMGR").size(), reads);
-    EXPECT_EQ(session.PostedMessages(), (std::vector<Posted>{{kMsgAnnounceMessages, 0, 2}}));
+    auto news = session.events.Of<events::NewMessages>();
+    ASSERT_EQ(session.events.All().size(), 1u);
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].kind, events::NewMessages::Kind::Reloaded);
+    EXPECT_EQ(news[0].unread, 2);
 }
 
 TEST_F(ThreeStorageCard, AStorageThatCannotBeSelectedFailsTheLoadWithText556)
@@ -136,19 +139,28 @@ TEST_F(ThreeStorageCard, MarkingReadAsksTheCardForCardBoxesOnly)
     messages.LoadCardMessages(false);
     const int row = store.CardInbox().IndexOfId(7);
     ASSERT_GE(row, 0);
+    const uint64_t key = store.CardInbox().CopyAt(row).key;
     const size_t reads = Commands("AT+CMGR=7").size();
-    messages.MarkRead(SMSBoxId::CardInbox, row);
-    EXPECT_EQ(store.CardInbox().CopyAt(row).state, kSMSRead);
+    // A message arriving meanwhile moves the row: the record marked is the
+    // one selected, not what is at its old position now.
+    TSMSRecord newer;
+    newer.number = "999";
+    newer.state = kSMSUnread;
+    newer.id = 40;
+    store.CardInbox().InsertFront(newer);
+    messages.MarkRead(SMSBoxId::CardInbox, key);
+    EXPECT_EQ(store.CardInbox().CopyAt(store.CardInbox().IndexOfId(7)).state, kSMSRead);
+    EXPECT_EQ(store.CardInbox().CopyAt(0).state, kSMSUnread) << "the arrival at the selected row's place stays unread";
     EXPECT_EQ(Commands("AT+CMGR=7").size(), reads + 1);
     // A read message is not asked again.
-    messages.MarkRead(SMSBoxId::CardInbox, row);
+    messages.MarkRead(SMSBoxId::CardInbox, key);
     EXPECT_EQ(Commands("AT+CMGR=7").size(), reads + 1);
 
     // While online a card message stays unread, with text 227.
-    const int vmRow = 0;
+    const uint64_t voiceKey = store.VoiceMail().CopyAt(0).key;
     session.online = true;
-    messages.MarkRead(SMSBoxId::VoiceMail, vmRow);
-    EXPECT_EQ(store.VoiceMail().CopyAt(vmRow).state, kSMSUnread);
+    messages.MarkRead(SMSBoxId::VoiceMail, voiceKey);
+    EXPECT_EQ(store.VoiceMail().CopyAt(0).state, kSMSUnread);
     EXPECT_TRUE(prompt.WasShown(kTextOnline));
 
     // A PC message is only marked in its box.
@@ -158,31 +170,35 @@ TEST_F(ThreeStorageCard, MarkingReadAsksTheCardForCardBoxesOnly)
     pc.id = 7;
     store.PCInbox().InsertFront(pc);
     const size_t all = Commands("AT+CMGR").size();
-    messages.MarkRead(SMSBoxId::PCInbox, 0);
+    messages.MarkRead(SMSBoxId::PCInbox, store.PCInbox().CopyAt(0).key);
     EXPECT_EQ(store.PCInbox().CopyAt(0).state, kSMSRead);
     EXPECT_EQ(Commands("AT+CMGR").size(), all);
 }
 
 TEST_F(ThreeStorageCard, AnnouncementTextsByPriority)
 {
+    using Kind = events::NewMessages::Kind;
     struct Case {
-        uintptr_t priority;
-        intptr_t lParam;
+        int priority;
+        Kind kind;
         int title;
         int priorityText;
     };
-    for (Case c :
-         {Case{0, 1, kTextNewMessage, kTextPriorityNormal}, Case{1, 1, kTextNewMessage, kTextPriorityUrgent},
-          Case{2, -1, kTextNewVoiceMail, kTextPriorityUrgent}, Case{3, 1, kTextNewMessage, kTextPriorityEmergency},
-          Case{7, 1, kTextNewMessage, kTextPriorityEmergency}}) {
-        Announcement a = NewMessageAnnouncement(c.priority, c.lParam);
+    for (Case c : {Case{0, Kind::Message, kTextNewMessage, kTextPriorityNormal},
+                   Case{1, Kind::Message, kTextNewMessage, kTextPriorityUrgent},
+                   Case{2, Kind::VoiceMail, kTextNewVoiceMail, kTextPriorityUrgent},
+                   Case{3, Kind::Message, kTextNewMessage, kTextPriorityEmergency},
+                   Case{7, Kind::Message, kTextNewMessage, kTextPriorityEmergency}}) {
+        Announcement a = NewMessageAnnouncement(events::NewMessages{c.kind, c.priority, 0});
         EXPECT_EQ(a.title, GetText(c.title));
         EXPECT_EQ(a.line, GetText(kTextPriority) + "  " + GetText(c.priorityText));
     }
 }
 
-// A card whose messages arrive while the dashboard runs.
-class ArrivingMessages : public MessagingTest, public IMessageBoxObserver {
+// A card whose messages arrive while the dashboard runs: the service's
+// inbox and voice-mail boxes tell their handlers, which leave the reading
+// to the session's card work.
+class ArrivingMessages : public MessagingTest {
 protected:
     void ConfigureCard(cardsim::Options &o) override
     {
@@ -192,92 +208,82 @@ protected:
         s["VM"].messages[0] = CardMessage(SmsStatus::RecRead, "800", "07/05/14,08:00:00", "held voice");
         s["VM"].messages[1] = CardMessage(SmsStatus::RecRead, "801", "07/05/14,08:30:00", "held voice 2");
     }
-    // The service's own boxes also read each new message (the inbox, or the
-    // voice-mail box for a voice-mail notice, on the engine's notification
-    // thread); the test waits for them so that the two do not mix their
-    // storage selections.
-    void OnItemAdded(IMessageBox *, int) override
+    void Register()
     {
-        std::lock_guard<std::mutex> guard(lock);
-        ++serviceBoxAdds;
-        changed.notify_all();
+        ISMS *sms = session.service->GetSMSService();
+        inboxHandler.SetBox(sms->GetInbox());
+        sms->GetInbox()->SetEventHandler(&inboxHandler);
+        voiceMailHandler.SetBox(sms->GetVoiceMailBox());
+        sms->GetVoiceMailBox()->SetEventHandler(&voiceMailHandler);
     }
-    void OnItemDeleted(IMessageBox *, int) override {}
-    void OnItemChanged(IMessageBox *, int) override {}
-    bool WaitForServiceBoxes(int adds)
+    void TearDown() override
     {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(5), [&] { return serviceBoxAdds >= adds; });
-    }
-    // Hands the posted 1040 messages to the arrival handler, as the main window does.
-    void HandleArrivals()
-    {
-        for (const Posted &p : session.PostedMessages())
-            if (p.message == kMsgMessageArrived && handled.insert({p.wParam, p.lParam}).second)
-                messages.OnMessageArrived(static_cast<int>(p.wParam), p.lParam);
+        ISMS *sms = session.service->GetSMSService();
+        sms->GetInbox()->SetEventHandler(nullptr);
+        sms->GetVoiceMailBox()->SetEventHandler(nullptr);
+        MessagingTest::TearDown();
     }
 
-    std::mutex lock;
-    std::condition_variable changed;
-    int serviceBoxAdds = 0;
-    std::set<std::pair<uintptr_t, intptr_t>> handled;
+    CCardArrivalHandler inboxHandler{messages, CardStorage::Inbox};
+    CCardArrivalHandler voiceMailHandler{messages, CardStorage::VoiceMail};
 };
 
-TEST_F(ArrivingMessages, NewMessagesAreReadFiledUnreadAndAnnounced)
+TEST_F(ArrivingMessages, NewMessagesAreReadInTheirStorageFiledUnreadAndAnnouncedOnce)
 {
-    ISMS *sms = session.service->GetSMSService();
-    int res = -1;
-    sms->GetInbox()->Load(nullptr, &res);
-    ASSERT_EQ(res, 0);
-    sms->GetVoiceMailBox()->Load(nullptr, &res);
-    ASSERT_EQ(res, 0);
-    sms->GetInbox()->AddObserver(this);
-    sms->GetVoiceMailBox()->AddObserver(this);
-    CSMSEventHandler messageHandler(session);
-    CVMEventHandler voiceMailHandler(session);
-    RealAPI().AddEventHandler(&messageHandler);
-    RealAPI().AddEventHandler(&voiceMailHandler);
+    Register();
     messages.LoadCardMessages(false);
     ASSERT_EQ(store.CardInbox().Count(), 1);
+    ASSERT_EQ(store.VoiceMail().Count(), 2);
 
     // A received message fills the inbox: the new index and the storage full.
     card->Control("sms inject MT 13912345678 time=07/05/14,11:00:00 priority=2 status=unread hello there");
-    ASSERT_TRUE(session.WaitForPosted(kMsgMessageArrived, 2));
-    ASSERT_TRUE(session.WaitForPosted(kMsgStorageFull, 1));
-    ASSERT_TRUE(WaitForServiceBoxes(1));
-    HandleArrivals();
-    auto posted = session.PostedMessages();
-    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgMessageArrived, 1, kArrivalInbox}), posted.end());
-    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgMessageArrived, 1, kArrivalVoiceMail}), posted.end());
-    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{kMsgAnnounceMessages, 2, kAnnounceCardMessage}),
-              posted.end());
+    ASSERT_TRUE(session.events.WaitFor<events::NewMessages>(1));
+    ASSERT_TRUE(session.events.WaitFor<events::StorageFull>(1));
+    ASSERT_TRUE(session.worker.Drain());
+    auto news = session.events.Of<events::NewMessages>();
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].kind, events::NewMessages::Kind::Message);
+    EXPECT_EQ(news[0].priority, 2);
     ASSERT_EQ(store.CardInbox().Count(), 2);
     TSMSRecord arrived = store.CardInbox().CopyAt(0);
     EXPECT_EQ(arrived.number, "13912345678");
     EXPECT_EQ(arrived.state, kSMSUnread); // the card marked it read when it was read
     EXPECT_EQ(arrived.id, 1);
-    EXPECT_EQ(store.VoiceMail().Count(), 2); // voice mail index 1 is held: not read again
+    EXPECT_EQ(store.VoiceMail().Count(), 2) << "nothing was read from voice mail for an inbox message";
+    EXPECT_EQ(Commands("AT+CMGR=1").size(), 1u + 1u) << "the load's read of voice mail 1, and this one";
     EXPECT_TRUE(messages.UnreadMessages());
 
-    // A voice-mail notice at index 2: the inbox has no message there, voice mail does.
+    // A voice-mail notice at index 2: read from voice mail only.
     card->Control("sms inject VM 800 time=07/05/14,12:00:00 status=unread call me");
-    ASSERT_TRUE(session.WaitForPosted(kMsgMessageArrived, 4));
-    ASSERT_TRUE(WaitForServiceBoxes(2));
-    HandleArrivals();
+    ASSERT_TRUE(session.events.WaitFor<events::NewMessages>(2));
+    ASSERT_TRUE(session.worker.Drain());
     ASSERT_EQ(store.VoiceMail().Count(), 3);
     EXPECT_EQ(store.VoiceMail().CopyAt(0).text, "call me");
     EXPECT_EQ(store.VoiceMail().CopyAt(0).id, 2);
     EXPECT_EQ(store.CardInbox().Count(), 2);
-    posted = session.PostedMessages();
-    EXPECT_EQ(posted.back(), (Posted{kMsgAnnounceMessages, 0, kAnnounceVoiceMail}));
-    EXPECT_EQ(
-        std::count_if(posted.begin(), posted.end(), [](const Posted &p) { return p.message == kMsgAnnounceMessages; }),
-        2);
+    news = session.events.Of<events::NewMessages>();
+    ASSERT_EQ(news.size(), 2u);
+    EXPECT_EQ(news[1].kind, events::NewMessages::Kind::VoiceMail);
+}
 
-    RealAPI().RemoveEventHandler(&messageHandler);
-    RealAPI().RemoveEventHandler(&voiceMailHandler);
-    sms->GetInbox()->RemoveObserver(this);
-    sms->GetVoiceMailBox()->RemoveObserver(this);
+TEST_F(ArrivingMessages, AnArrivalAtAnIndexTheBoxHoldsReplacesAMessageTheCardNoLongerHas)
+{
+    Register();
+    messages.LoadCardMessages(false);
+    ASSERT_EQ(store.CardInbox().CopyAt(0).text, "held");
+    // Another program emptied the inbox; the card gives index 0 again.
+    card->Control("sms clear MT");
+    card->Control("sms inject MT 555 time=07/05/14,13:00:00 status=unread new at zero");
+    ASSERT_TRUE(session.events.WaitFor<events::NewMessages>(1));
+    ASSERT_TRUE(session.worker.Drain());
+    ASSERT_EQ(store.CardInbox().Count(), 1);
+    EXPECT_EQ(store.CardInbox().CopyAt(0).text, "new at zero");
+    EXPECT_EQ(store.CardInbox().CopyAt(0).state, kSMSUnread);
+
+    // The same message heard of again (a load read it meanwhile) is not
+    // filed twice.
+    messages.OnMessageArrived(CardStorage::Inbox, 0);
+    EXPECT_EQ(store.CardInbox().Count(), 1);
 }
 
 class TwoStorageCard : public MessagingTest {

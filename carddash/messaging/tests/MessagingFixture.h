@@ -11,6 +11,8 @@
 #include "carddash/SMSSession.h"
 #include "carddash/SMSStore.h"
 #include "carddash/TextTable.h"
+#include "carddash/CardWorker.h"
+#include "carddash_testing/EventRecorder.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"
@@ -31,13 +33,6 @@
 
 namespace messagingtest {
 
-struct Posted {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-    bool operator==(const Posted &) const = default;
-};
-
 // The device session and main window as the workflows see them.
 class TestSession : public carddash::ISMSSession {
 public:
@@ -48,11 +43,13 @@ public:
     }
     bool IsOnlineLocked() override { return online; }
     std::string FirmwareVersion() override { return firmware; }
-    void PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) override
+    void Post(carddash::DashEvent event) override { events.Record(std::move(event)); }
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
+    void RunCardWork(std::function<void()> job) override { worker.Post(std::move(job)); }
+    bool PauseCardWork(uint32_t milliseconds) override
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_posted.push_back({message, wParam, lParam});
-        m_changed.notify_all();
+        platform::Sleep(milliseconds);
+        return true;
     }
     void SetStatusPolling(bool on) override
     {
@@ -66,23 +63,6 @@ public:
         return it == names.end() ? carddash::GetText(119) : it->second;
     }
 
-    std::vector<Posted> PostedMessages()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_posted;
-    }
-    // Waits (5 s at most) until count messages of this number were posted.
-    bool WaitForPosted(uint32_t message, size_t count)
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, std::chrono::seconds(5), [&] {
-            size_t n = 0;
-            for (const Posted &p : m_posted)
-                n += p.message == message;
-            return n >= count;
-        });
-    }
-
     IDMService *service = nullptr;
     ISMSAPI *apiOverride = nullptr;
     bool online = false;
@@ -90,11 +70,13 @@ public:
     bool confirmSent = false;
     std::map<std::string, std::string> names;
     std::vector<bool> polling;
+    carddash_testing::EventRecorder events;
+    // The card work the session runs off the caller's thread (arrivals).
+    carddash::CCardWorker worker;
 
 private:
     std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Posted> m_posted;
+    std::recursive_mutex m_cardLock;
 };
 
 // Wraps the service's message interface and answers "busy" (2) for reads or
@@ -194,6 +176,9 @@ protected:
     }
     void TearDown() override
     {
+        // The card work ends before what it works on.
+        session.worker.Stop();
+        session.worker.Join();
         session.service = nullptr;
         loaded.Close();
         card.reset();

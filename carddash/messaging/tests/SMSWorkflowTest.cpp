@@ -207,11 +207,12 @@ protected:
 TEST_F(Deleting, SelectedCardMessagesGoLastFirst)
 {
     // Newest first: rows 0..3 hold card indexes 6, 4, 2, 0.
-    std::vector<int> removed;
-    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, {2, 0}, false, confirm,
-                               [&](int row) { removed.push_back(row); }));
+    std::vector<uint64_t> removed;
+    const std::vector<uint64_t> keys = store.CardInbox().KeysAt({2, 0});
+    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, keys, false, confirm,
+                               [&](uint64_t key) { removed.push_back(key); }));
     EXPECT_EQ(confirm.Asked(), 1);
-    EXPECT_EQ(removed, (std::vector<int>{2, 0}));
+    EXPECT_EQ(removed, keys);
     EXPECT_EQ(Commands("AT+CMGD"), (std::vector<std::string>{"AT+CMGD=2", "AT+CMGD=6"}));
     EXPECT_FALSE(CardHas("MT", 2));
     EXPECT_FALSE(CardHas("MT", 6));
@@ -232,7 +233,7 @@ TEST_F(Deleting, ABusyCardFailsTheDeleteAndTheRestIsNotTried)
     busy.busyDeletes = -1;
     session.apiOverride = &busy;
     const uint64_t slept = clock.SleptMs();
-    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, {1, 3}, false, confirm));
+    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, store.CardInbox().KeysAt({1, 3}), false, confirm));
     EXPECT_EQ(busy.deletes, kBusyAttempts);
     EXPECT_EQ(clock.SleptMs() - slept, (kBusyAttempts - 1) * kBusyRetryMs);
     EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{GetText(kTextDeleteFailed)}));
@@ -243,9 +244,9 @@ TEST_F(Deleting, ABusyCardFailsTheDeleteAndTheRestIsNotTried)
 TEST_F(Deleting, OneMessageWithoutCancelAndTheConfirmationsDecide)
 {
     confirm.Answer({false});
-    EXPECT_FALSE(DeleteMessages(messages, SMSBoxId::CardOutbox, {0}, false, confirm));
+    EXPECT_FALSE(DeleteMessages(messages, SMSBoxId::CardOutbox, store.CardOutbox().KeysAt({0}), false, confirm));
     EXPECT_EQ(store.CardOutbox().Count(), 1);
-    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardOutbox, {0}, false, confirm));
+    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardOutbox, store.CardOutbox().KeysAt({0}), false, confirm));
     EXPECT_FALSE(progress.Runs().back().cancellable);
     EXPECT_EQ(store.CardOutbox().Count(), 0);
     EXPECT_FALSE(CardHas("MO", 5));
@@ -256,7 +257,8 @@ TEST_F(Deleting, OneMessageWithoutCancelAndTheConfirmationsDecide)
     EXPECT_EQ(prompt.ShownBoxes().back().type, platform::MB_YESNO | platform::MB_ICONQUESTION);
     EXPECT_TRUE(prompt.WasShown(kTextDeleteAll));
     prompt.Answer({platform::IDYES});
-    EXPECT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, {}, true, confirm));
+    // Every message the list showed when the user asked.
+    EXPECT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, store.CardInbox().KeysAt({0, 1, 2, 3}), true, confirm));
     EXPECT_EQ(store.CardInbox().Count(), 0);
     EXPECT_EQ(Commands("AT+CMGD").size(), 5u);
 }
@@ -268,10 +270,10 @@ TEST_F(Deleting, OnlineLocksTheCardBoxesButNotThePC)
     store.LoadPCBoxes(folder);
     ASSERT_EQ(CopyCardMessages(store, SMSBoxId::CardInbox, {}, true), 4);
     session.online = true;
-    EXPECT_FALSE(DeleteMessages(messages, SMSBoxId::CardInbox, {0}, false, confirm));
+    EXPECT_FALSE(DeleteMessages(messages, SMSBoxId::CardInbox, store.CardInbox().KeysAt({0}), false, confirm));
     EXPECT_TRUE(prompt.WasShown(kTextOnline));
     EXPECT_EQ(confirm.Asked(), 0);
-    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::PCInbox, {0, 1, 3}, false, confirm));
+    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::PCInbox, store.PCInbox().KeysAt({0, 1, 3}), false, confirm));
     EXPECT_EQ(Numbers(store.PCInbox()), (std::vector<std::string>{"1001"}));
     EXPECT_TRUE(Commands("AT+CMGD").empty());
     std::string bytes;
@@ -281,8 +283,8 @@ TEST_F(Deleting, OnlineLocksTheCardBoxesButNotThePC)
 
 TEST_F(Deleting, CopiesGoToTheMatchingPCBoxOnce)
 {
-    EXPECT_EQ(CopyCardMessages(store, SMSBoxId::CardInbox, {1, 3}, false), 2);
-    EXPECT_EQ(CopyCardMessages(store, SMSBoxId::CardInbox, {3}, false), 0);
+    EXPECT_EQ(CopyCardMessages(store, SMSBoxId::CardInbox, store.CardInbox().KeysAt({1, 3}), false), 2);
+    EXPECT_EQ(CopyCardMessages(store, SMSBoxId::CardInbox, store.CardInbox().KeysAt({3}), false), 0);
     EXPECT_EQ(CopyCardMessages(store, SMSBoxId::CardInbox, {}, true), 2);
     EXPECT_EQ(Numbers(store.PCInbox()), (std::vector<std::string>{"1003", "1002", "1001", "1000"}));
     TSMSRecord copy = store.PCInbox().CopyAt(3);

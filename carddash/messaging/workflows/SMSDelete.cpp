@@ -6,38 +6,50 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 
 namespace carddash {
 
-CThreadDeleteSMS::CThreadDeleteSMS(CCardMessages &messages, DeleteSMS &strategy, CSMSBox &box, std::vector<int> indexes,
-                                   std::function<void(int)> rowRemoved)
-    : m_messages(messages), m_strategy(strategy), m_box(box), m_indexes(std::move(indexes)),
-      m_rowRemoved(std::move(rowRemoved))
+CThreadDeleteSMS::CThreadDeleteSMS(CCardMessages &messages, DeleteSMS &strategy, CSMSBox &box,
+                                   std::vector<uint64_t> keys, std::function<void(uint64_t)> removed)
+    : m_messages(messages), m_strategy(strategy), m_box(box), m_keys(std::move(keys)), m_removed(std::move(removed))
 {
 }
 
 void CThreadDeleteSMS::DoWork()
 {
-    const int count = static_cast<int>(m_indexes.size());
+    const int count = static_cast<int>(m_keys.size());
     SetProgress(0, count, GetText(kTextDeleting));
     // A PC box saves once, after the whole deletion.
     CSMSBox::Batch batch(m_box);
     for (int k = count - 1; k >= 0; --k) {
         if (IsCancelled()) return;
         SetProgress(m_deleted, count, std::string());
-        if (!m_strategy.Delete(m_indexes[k])) {
+        if (!m_strategy.Delete(m_keys[k])) {
             m_failed = true;
             m_messages.Prompt().ShowMessage(kTextDeleteFailed, platform::MB_ICONINFORMATION);
             return;
         }
         ++m_deleted;
-        if (m_rowRemoved) m_rowRemoved(m_indexes[k]);
+        if (m_removed) m_removed(m_keys[k]);
     }
 }
 
-bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<int> rows, bool all,
-                    IDeleteConfirmation &confirm, std::function<void(int)> rowRemoved)
+namespace {
+
+// The keys in the order of the box (its rows as shown), those it no longer
+// holds left out.
+std::vector<uint64_t> InBoxOrder(const CSMSBox &box, const std::vector<uint64_t> &keys)
+{
+    std::vector<uint64_t> ordered;
+    for (const TSMSRecord &r : box.Snapshot())
+        if (std::find(keys.begin(), keys.end(), r.key) != keys.end()) ordered.push_back(r.key);
+    return ordered;
+}
+
+} // namespace
+
+bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<uint64_t> keys, bool all,
+                    IDeleteConfirmation &confirm, std::function<void(uint64_t)> removed)
 {
     if (IsCardBox(box) && messages.Session().IsOnlineLocked()) {
         messages.Prompt().ShowMessage(kTextOnline, platform::MB_ICONINFORMATION);
@@ -51,14 +63,7 @@ bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<int> rows
         return false;
     }
     CSMSBox &messageBox = messages.Store().Box(box);
-    std::vector<int> indexes;
-    if (all) {
-        indexes.resize(static_cast<size_t>(messageBox.Count()));
-        std::iota(indexes.begin(), indexes.end(), 0);
-    } else {
-        indexes = std::move(rows);
-        std::sort(indexes.begin(), indexes.end());
-    }
+    keys = InBoxOrder(messageBox, keys);
     std::unique_ptr<DeleteSMS> strategy;
     switch (box) {
     case SMSBoxId::CardInbox:
@@ -74,31 +79,23 @@ bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<int> rows
         strategy = std::make_unique<DeleteSMS_PC>(messageBox);
         break;
     }
-    const bool cancellable = indexes.size() > 1;
-    CThreadDeleteSMS worker(messages, *strategy, messageBox, std::move(indexes), std::move(rowRemoved));
+    const bool cancellable = keys.size() > 1;
+    CThreadDeleteSMS worker(messages, *strategy, messageBox, std::move(keys), std::move(removed));
     messages.Progress().RunModal(worker, cancellable);
     return true;
 }
 
-int CopyCardMessages(CSMSStore &store, SMSBoxId source, const std::vector<int> &rows, bool all)
+int CopyCardMessages(CSMSStore &store, SMSBoxId source, const std::vector<uint64_t> &keys, bool all)
 {
     if (!IsCardBox(source)) return 0;
     CSMSBox &from = store.Box(source);
     CSMSBox &to = source == SMSBoxId::CardOutbox ? store.PCOutbox() : store.PCInbox();
-    std::vector<TSMSRecord> records = from.Snapshot();
-    std::vector<int> indexes = rows;
-    if (all) {
-        indexes.resize(records.size());
-        std::iota(indexes.begin(), indexes.end(), 0);
-    } else {
-        std::sort(indexes.begin(), indexes.end());
-    }
     int copied = 0;
     CSMSBox::Batch batch(to);
-    for (int index : indexes) {
-        if (index < 0 || index >= static_cast<int>(records.size())) continue;
-        if (to.FindEqual(records[index])) continue;
-        to.Append(records[index]);
+    for (const TSMSRecord &record : from.Snapshot()) {
+        if (!all && std::find(keys.begin(), keys.end(), record.key) == keys.end()) continue;
+        if (to.FindEqual(record)) continue;
+        to.Append(record);
         ++copied;
     }
     to.Sort(false);

@@ -8,12 +8,6 @@
 namespace carddash::ui {
 namespace {
 
-// The window's own numbers of the call messages.
-constexpr unsigned kMsgIncomingCall = 1047;
-constexpr unsigned kMsgCallConnected = 1055;
-constexpr unsigned kMsgCallNotice = 1056;
-constexpr unsigned kMsgCallRing = 1058;
-
 std::string Dots(int count)
 {
     std::string dots;

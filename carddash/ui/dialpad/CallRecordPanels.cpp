@@ -165,7 +165,7 @@ CDlgRightPanelDialUpRecords::CDlgRightPanelDialUpRecords(QWidget *parent, voice:
                                                          IMessagePrompt &prompt, IDeleteConfirmation &confirmation,
                                                          const std::string &totalsPath)
     : CPanelBase(parent), m_calls(calls), m_detail(detail), m_prompt(prompt), m_confirmation(confirmation),
-      m_totals(totalsPath, [this] { PostMessage(voice::kMsgCallTimeChanged); }),
+      m_totals(totalsPath, [this] { PostMessage(kMsgCallTimeChanged); }),
       m_model(calls, m_totals, std::move(nameOf))
 {
     SetTemplateSize(202, 168);
@@ -264,7 +264,7 @@ void CDlgRightPanelDialUpRecords::ClearAll()
 
 bool CDlgRightPanelDialUpRecords::OnMessage(unsigned message, uintptr_t, intptr_t, intptr_t &)
 {
-    if (message != voice::kMsgCallTimeChanged) return false;
+    if (message != kMsgCallTimeChanged) return false;
     Refresh();
     return true;
 }

@@ -40,13 +40,6 @@ namespace layout = main_layout;
 // The template's dialog units in the pixels its skin is drawn for.
 constexpr DialogBaseUnits kMainUnits{7, 14};
 
-// Messages the window posts to itself from other threads.
-constexpr unsigned kMsgShowErrorText = WM_USER + 0x500;
-constexpr unsigned kMsgHangUpDisplay = WM_USER + 0x501;
-constexpr unsigned kMsgReconnectingDisplay = WM_USER + 0x502;
-constexpr unsigned kMsgDialErrorText = WM_USER + 0x503;
-constexpr unsigned kMsgStatusPolling = WM_USER + 0x504;
-
 constexpr ColorRef kColourKey = RGB(0, 255, 0);
 constexpr int kClockShift = 24;
 
@@ -110,14 +103,15 @@ CCardDashDlg::CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr
       m_session(std::make_unique<CDashboardSession>(static_cast<IMobileManagerOwner &>(*this),
                                                     static_cast<ISMSWindow &>(*this), m_prompt, m_progress, devices,
                                                     std::move(library), std::move(sound))),
+      m_offThreadCommon(std::make_unique<COffThreadCommon>(m_session->manager)),
       m_controller(*this, *m_session, CLockCodeStore::Instance().GetLockType()), m_lockType(m_controller.LockType())
 {
     SetDialogFont(DialogFont());
     BuildControls();
     m_pinLock = std::make_unique<CPinLockCommands>(
         this, PinLockWindow{[this]() -> IDMCommon * {
-                                IDMService *service = m_session->manager.Service();
-                                return service ? service->GetCommonService() : nullptr;
+                                // The PIN commands ask the card off the window's thread.
+                                return m_session->manager.Service() ? m_offThreadCommon.get() : nullptr;
                             },
                             [this] { return m_startup.ruimPresent; }, [this] { return m_controller.LockType(); },
                             [this](int state) { m_controller.SetLockType(state); },
@@ -127,10 +121,13 @@ CCardDashDlg::CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr
 
 CCardDashDlg::~CCardDashDlg()
 {
-    // No call event reaches the window from here on.
+    // No call event reaches the window from here on, and no event of the
+    // session's threads: the card work and the dial thread end first.
     m_session->calls.SetListener(nullptr);
     m_deviceWatch.reset();
     m_suspendWatch.reset();
+    m_session->manager.Worker().Stop();
+    m_session->manager.Worker().Join();
     m_session->Shutdown();
     m_connectedTray.Delete();
     m_mainTray.Delete();
@@ -268,7 +265,7 @@ bool CCardDashDlg::SaveNumber(const std::string &number, const std::string &name
         contacts::PhonebookPrompts{m_prompt, m_confirmation, m_progress, *m_detailDialog, *m_destinationDialog});
     if (!workflows.SaveNumber(panel, number, name)) return false;
     // The panels show names: the saved one is among them now.
-    CDialogBase::PostMessage(kMsgNamesChanged);
+    Post(events::NamesChanged{});
     return true;
 }
 
@@ -335,9 +332,11 @@ void CCardDashDlg::OnInitDialog()
     m_controller.Build();
     m_mainTray.Add(Handle(), windowIcon(), kTrayMainTip);
     m_session->PowerOff(true);
+    // From now on the window's questions to the card do not hold it up.
+    m_session->SetWindowCommon(m_offThreadCommon.get());
     m_session->DeviceOpened();
-    m_deviceWatch = std::make_unique<CDeviceWatch>(m_session->devices, Handle());
-    m_suspendWatch = std::make_unique<CSuspendWatch>(Handle());
+    m_deviceWatch = std::make_unique<CDeviceWatch>(m_session->devices, [this] { Post(events::DeviceRemoved{}); });
+    m_suspendWatch = std::make_unique<CSuspendWatch>([this] { Post(events::Suspend{}); });
     // Connect on start-up when the settings ask for it and nothing forbids it.
     if (m_session->manager.Settings().connectAtStartup && m_lockType != 1 && !m_startup.noRuimMode)
         m_controller.Connect();
@@ -376,16 +375,44 @@ std::string CCardDashDlg::DeviceErrorText()
 
 // ---- Messages, timers, commands
 
+void CCardDashDlg::Post(DashEvent event)
+{
+    bool wake;
+    {
+        std::lock_guard<std::mutex> guard(m_eventsLock);
+        wake = m_events.empty();
+        m_events.push_back(std::move(event));
+    }
+    // One wake-up for a run of events: the handler takes all that wait.
+    if (wake) CDialogBase::PostMessage(kMsgDashEvents);
+}
+
+void CCardDashDlg::HandleEvents()
+{
+    for (;;) {
+        DashEvent event;
+        {
+            std::lock_guard<std::mutex> guard(m_eventsLock);
+            if (m_events.empty()) return;
+            event = std::move(m_events.front());
+            m_events.pop_front();
+        }
+        if (std::holds_alternative<events::NamesChanged>(event)) {
+            // The phonebooks changed: the names the message panels show.
+            if (m_rightRead) m_rightRead->RefreshNames();
+            if (m_rightWrite) m_rightWrite->RefreshNames();
+            if (m_callRecords) m_callRecords->Refresh();
+        }
+        m_controller.OnEvent(event);
+    }
+}
+
 bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t &result)
 {
-    if (message == kMsgNamesChanged) {
-        // The phonebooks changed: the names the message panels show (the
-        // controller sees the message too).
-        if (m_rightRead) m_rightRead->RefreshNames();
-        if (m_rightWrite) m_rightWrite->RefreshNames();
-        if (m_callRecords) m_callRecords->Refresh();
-    }
     switch (message) {
+    case kMsgDashEvents:
+        HandleEvents();
+        return true;
     case kMsgShowErrorText:
         ShowMessage(carddash::GetText(static_cast<int>(wParam)), platform::MB_OK | platform::MB_ICONERROR);
         return true;
@@ -435,8 +462,9 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
     case WM_SYSCOMMAND:
         OnSystemCommand(static_cast<unsigned>(wParam));
         return true;
+    case kMsgTrayConnected:
+        return true; // the connected icon's clicks do nothing
     default:
-        if (m_controller.OnMessage(message, wParam, lParam)) return true;
         return CDialogSK::OnMessage(message, wParam, lParam, result);
     }
 }
@@ -570,6 +598,13 @@ void CCardDashDlg::Minimise()
         hide();
     else
         showMinimized();
+}
+
+void CCardDashDlg::HideWhileClosing()
+{
+    m_mainTray.Delete();
+    m_connectedTray.Delete();
+    hide();
 }
 
 void CCardDashDlg::OnClose()

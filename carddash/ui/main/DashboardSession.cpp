@@ -4,12 +4,34 @@
 #include "carddash/DeviceDetection.h"
 #include "carddash/SettingsPaths.h"
 #include "carddash/voice/VoiceNames.h"
+#include "carddash/ui/MainNames.h"
+#include "platform/Clock.h"
 #include "platform/Processes.h"
 
 #include <ctime>
 
 namespace carddash::ui {
 namespace {
+
+// The card's time as seconds since 1970 (local time of the card's clock).
+bool ReadNetworkTime(IDMCommon &common, int64_t &time)
+{
+    int result = 1;
+    const TCDMATime t = common.QueryCDMATime(&result);
+    if (result != 0) return false;
+    std::tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hour;
+    local.tm_min = t.minute;
+    local.tm_sec = t.second;
+    local.tm_isdst = -1;
+    const time_t converted = std::mktime(&local);
+    if (converted == static_cast<time_t>(-1)) return false;
+    time = static_cast<int64_t>(converted);
+    return true;
+}
 
 // The acceleration client's programs, ended at exit in this order.
 constexpr const char *kAccelerationPrograms[] = {"ventC.exe", "ventcfg.exe", "ventcsquid.exe"};
@@ -25,10 +47,15 @@ CDashboardSession::CDashboardSession(IMobileManagerOwner &owner, ISMSWindow &win
 {
     callSession.SetClock([] { return CNetworkClock::Instance().Now(); });
     callSession.Attach(&calls);
+    smsSession.Attach(&messages);
 }
 
 CDashboardSession::~CDashboardSession()
 {
+    // The card work ends first: its jobs use the stores below.
+    manager.Worker().Stop();
+    manager.Worker().Join();
+    smsSession.Attach(nullptr);
     callSession.Attach(nullptr);
     manager.Shutdown();
 }
@@ -36,7 +63,66 @@ CDashboardSession::~CDashboardSession()
 IDMCommon *CDashboardSession::Common()
 {
     IDMService *service = manager.Service();
-    return service ? service->GetCommonService() : nullptr;
+    if (!service) return nullptr;
+    return m_windowCommon ? m_windowCommon : service->GetCommonService();
+}
+
+// Identifies the poll among the card thread's jobs: one at a time waits.
+constexpr int kPollJob = 1;
+constexpr int kNetworkTimeJob = 2;
+
+void CDashboardSession::PollNetwork()
+{
+    manager.Worker().Post([this] { manager.PollNetwork(); }, kPollJob);
+}
+
+void CDashboardSession::RequestNetworkTime()
+{
+    manager.Worker().Post(
+        [this] {
+            int64_t time = 0;
+            {
+                std::lock_guard<std::recursive_mutex> card(manager.CardLock());
+                IDMService *service = manager.Service();
+                if (!service || !ReadNetworkTime(*service->GetCommonService(), time)) return;
+            }
+            CNetworkClock::Instance().Set(time);
+            smsSession.Post(events::Clock{CNetworkClock::Instance().Now()});
+        },
+        kNetworkTimeJob);
+}
+
+void CDashboardSession::BeginCloseWork(bool hangUp, bool endCall)
+{
+    const bool queued = manager.Worker().Post([this, hangUp, endCall] {
+        if (hangUp) manager.Shutdown();
+        if (endCall) {
+            calls.Hangup();
+            for (uint32_t waited = 0; CallActive() && waited < kCloseCallWaitMs; waited += kCloseCallPollMs)
+                platform::Sleep(kCloseCallPollMs);
+        }
+        if (IsPowerOffModel()) {
+            std::lock_guard<std::recursive_mutex> card(manager.CardLock());
+            if (IDMService *service = manager.Service()) {
+                int result = 0;
+                service->GetCommonService()->PowerOff(false, &result);
+            }
+        }
+        EndAccelerationClient();
+        platform::Sleep(kClosePauseMs);
+        smsSession.Post(events::CloseWorkDone{});
+    });
+    if (!queued) smsSession.Post(events::CloseWorkDone{});
+}
+
+void CDashboardSession::HandleRemoval()
+{
+    manager.Worker().Post([this] {
+        // The dial thread's end stores the record of the connection the
+        // removal cut.
+        manager.Shutdown();
+        calls.DeviceGone();
+    });
 }
 
 bool CDashboardSession::IsDeviceDetected()
@@ -44,36 +130,6 @@ bool CDashboardSession::IsDeviceDetected()
     CConnectionSettings settings = manager.SettingsCopy();
     std::string error;
     return DetectDevice(devices, settings, error);
-}
-
-bool CDashboardSession::QuerySystemMode(int &mode)
-{
-    IDMCommon *common = Common();
-    if (!common) return false;
-    int result = 1;
-    mode = common->QuerySystemMode(&result);
-    return result == 0;
-}
-
-bool CDashboardSession::QueryNetworkTime(int64_t &time)
-{
-    IDMCommon *common = Common();
-    if (!common) return false;
-    int result = 1;
-    const TCDMATime t = common->QueryCDMATime(&result);
-    if (result != 0) return false;
-    std::tm local{};
-    local.tm_year = t.year - 1900;
-    local.tm_mon = t.month - 1;
-    local.tm_mday = t.day;
-    local.tm_hour = t.hour;
-    local.tm_min = t.minute;
-    local.tm_sec = t.second;
-    local.tm_isdst = -1;
-    const time_t converted = std::mktime(&local);
-    if (converted == static_cast<time_t>(-1)) return false;
-    time = static_cast<int64_t>(converted);
-    return true;
 }
 
 bool CDashboardSession::QueryNetworkMode(int &mode)
@@ -148,9 +204,24 @@ bool CDashboardSession::IsRuimLocked()
 
 void CDashboardSession::DeviceOpened()
 {
-    smsSession.RegisterEventHandlers();
     set.LoadPC();
     store.LoadPCBoxes(UserDataFolder());
+    LoadCardData();
+}
+
+void CDashboardSession::LoadCardData()
+{
+    // Off the window's thread, the emergency list first (calls without an
+    // R-UIM or while locked need it), then the card's own phonebooks (the
+    // names in the message and call lists): there from the first minute,
+    // without the phonebook window opened. (The card's messages are read
+    // when the read panel is first shown, behind its progress.)
+    manager.Worker().Post([this] {
+        set.Emergency().EnsureLoaded(false);
+        set.Device().EnsureLoaded(false);
+        if (set.HasRuim()) set.Ruim().EnsureLoaded(false);
+        phonebookSession.Post(events::CardPhonebooksLoaded{});
+    });
 }
 
 std::string CDashboardSession::ModelName()

@@ -101,7 +101,7 @@ void CMainController::Build()
     m_view.SetTimer(kTimerPoll, kPollPeriodMs);
     // The clock and the signal are shown at once rather than after the
     // timers' first periods.
-    m_view.PostMessage(kMsgClock, static_cast<uintptr_t>(CNetworkClock::Instance().Now()), 0);
+    m_view.Post(events::Clock{CNetworkClock::Instance().Now()});
     m_session.PollNetwork();
 }
 
@@ -140,64 +140,53 @@ void CMainController::ShowOnly(int first, int count, int shown)
         m_view.ShowItem(id, id == shown);
 }
 
-bool CMainController::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+void CMainController::OnEvent(const DashEvent &event)
 {
-    switch (message) {
-    case kMsgNewMessageNotice:
-        OnNewMessageNotice(wParam, lParam);
-        return true;
-    case kMsgStorageFullNotice:
-        m_view.ShowMessage(GetText(kTextStorageFull), platform::MB_OK | platform::MB_ICONWARNING);
-        return true;
-    case kMsgReadArrivedMessage:
-        m_session.ReadArrivedMessage(wParam, lParam);
-        return true;
-    case kMsgDialEvent:
-        OnDialEvent(static_cast<uint32_t>(lParam));
-        return true;
-    case kMsgSignal:
-        OnSignal(wParam, lParam);
-        return true;
-    case kMsgClock:
-        OnClock(static_cast<int64_t>(wParam));
-        return true;
-    case kMsgDisconnected:
-        OnDisconnected();
-        return true;
-    case kMsgConnected:
-        OnConnected();
-        return true;
-    case kMsgVoiceMessage:
-        m_view.ShowMessage(GetText(kTextVoiceMessage), platform::MB_OK | platform::MB_ICONINFORMATION);
-        return true;
-    case kMsgNetworkName:
-        m_view.SetOperatorName(m_session.NetworkName());
-        return true;
-    case kMsgSuspend:
-        m_session.Shutdown();
-        m_view.EndMessageLoop();
-        return true;
-    case kMsgDeviceRemoved:
-        OnDeviceRemoved();
-        return true;
-    case kMsgNetworkType:
-        OnNetworkType(wParam);
-        return true;
-    case kMsgNamesChanged:
-    case 1054:
-    case kMsgCallNotice:
-    case kMsgTrayConnected:
-        return true; // nothing of this window changes
-    default:
-        return false;
-    }
+    std::visit(
+        [this](const auto &e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, events::NewMessages>) {
+                OnNewMessages(e);
+            } else if constexpr (std::is_same_v<E, events::StorageFull>) {
+                m_view.ShowMessage(GetText(kTextStorageFull), platform::MB_OK | platform::MB_ICONWARNING);
+            } else if constexpr (std::is_same_v<E, events::MessageArrived>) {
+                m_session.ReadArrivedMessage(e.storage, e.index);
+            } else if constexpr (std::is_same_v<E, events::DialState>) {
+                OnDialEvent(e.state);
+            } else if constexpr (std::is_same_v<E, events::Signal>) {
+                OnSignal(e.level, e.noService);
+            } else if constexpr (std::is_same_v<E, events::Clock>) {
+                OnClock(e.time);
+            } else if constexpr (std::is_same_v<E, events::DialEnded>) {
+                OnDisconnected();
+            } else if constexpr (std::is_same_v<E, events::Connected>) {
+                OnConnected();
+            } else if constexpr (std::is_same_v<E, events::VoiceMessage>) {
+                m_view.ShowMessage(GetText(kTextVoiceMessage), platform::MB_OK | platform::MB_ICONINFORMATION);
+            } else if constexpr (std::is_same_v<E, events::NetworkName>) {
+                m_view.SetOperatorName(m_session.NetworkName());
+            } else if constexpr (std::is_same_v<E, events::Suspend>) {
+                m_session.Shutdown();
+                m_view.EndMessageLoop();
+            } else if constexpr (std::is_same_v<E, events::DeviceRemoved>) {
+                OnDeviceRemoved();
+            } else if constexpr (std::is_same_v<E, events::NetworkType>) {
+                OnNetworkType(e.type);
+            } else if constexpr (std::is_same_v<E, events::CloseWorkDone>) {
+                m_closeWorkDone = true;
+                m_view.PostClose();
+            }
+            // The others change nothing of this window (the window itself
+            // handles the names, the call events and the dial pad's panel).
+        },
+        event);
 }
 
 void CMainController::OnTimer(unsigned id)
 {
     switch (id) {
     case kTimerClock:
-        m_view.PostMessage(kMsgClock, static_cast<uintptr_t>(CNetworkClock::Instance().Now()), 0);
+        m_view.Post(events::Clock{CNetworkClock::Instance().Now()});
         break;
     case kTimerTraffic:
         if (m_session.DialState() == kDialConnected) UpdateTrafficDisplay();
@@ -238,8 +227,9 @@ void CMainController::OnDialEvent(uint32_t state)
 
 void CMainController::OnConnected()
 {
-    int mode = 0;
-    const bool highSpeed = m_session.QuerySystemMode(mode) && mode == 0;
+    // The type the last poll reported (the card is not asked here: with
+    // DevService the connection has its port now).
+    const bool highSpeed = m_systemMode == 0;
     const ConnectedTrayTexts texts = ConnectedTrayTextNumbers(platform::UserDefaultUILanguage(), highSpeed);
     m_trayTip = texts.tip;
     m_view.AddConnectedTray(ConnectedTrayIcon(GetOsCode(), kTrafficIdle), GetText(texts.tip), GetText(texts.title),
@@ -297,22 +287,18 @@ void CMainController::UpdateTrafficDisplay()
     m_view.ModifyConnectedTray(ConnectedTrayIcon(GetOsCode(), kind), GetText(m_trayTip));
 }
 
-void CMainController::OnSignal(uintptr_t level, intptr_t noService)
+void CMainController::OnSignal(int level, bool noService)
 {
-    const int shown = SignalPicture(level, noService);
+    const int shown = SignalPicture(level, noService ? 1 : 0);
     for (int id = kIdcSignalLevel0; id <= kIdcNoService; ++id)
         m_view.ShowItem(id, id == shown);
-    if (level > 0 && level <= 5 && !CNetworkClock::Instance().IsSet()) {
-        int64_t time = 0;
-        if (m_session.QueryNetworkTime(time)) {
-            CNetworkClock::Instance().Set(time);
-            m_view.PostMessage(kMsgClock, static_cast<uintptr_t>(CNetworkClock::Instance().Now()), 0);
-        }
-    }
+    // The card's time, once: read on the card thread, shown when it comes.
+    if (level > 0 && level <= 5 && !CNetworkClock::Instance().IsSet()) m_session.RequestNetworkTime();
 }
 
-void CMainController::OnNetworkType(uintptr_t type)
+void CMainController::OnNetworkType(int type)
 {
+    m_systemMode = type;
     ShowOnly(kIdcNetworkType0, 3, NetworkTypePicture(type));
 }
 
@@ -322,12 +308,13 @@ void CMainController::OnClock(int64_t time)
     m_firstClock = false;
 }
 
-void CMainController::OnNewMessageNotice(uintptr_t wParam, intptr_t lParam)
+void CMainController::OnNewMessages(const events::NewMessages &news)
 {
-    const Announcement announcement = NewMessageAnnouncement(wParam, lParam);
+    const Announcement announcement = NewMessageAnnouncement(news);
+    const bool voiceMail = news.kind == events::NewMessages::Kind::VoiceMail;
     m_view.PlaySound(kSoundMessage, false);
     m_view.ShowNotice(GetText(kTextNoticeTitle), announcement.title, announcement.line);
-    m_view.ShowItem(lParam == -1 ? kIdcVoiceMail : kIdcNewMessage, true);
+    m_view.ShowItem(voiceMail ? kIdcVoiceMail : kIdcNewMessage, true);
     if (m_lockType != 1) ShowPanel(kPanelReadMessage);
 }
 
@@ -339,8 +326,7 @@ void CMainController::OnDeviceRemoved()
     m_removalHandled = true;
     m_deviceRemoved = true;
     WriteAppLog("Device removed");
-    m_session.StoreConnectionRecord();
-    m_session.DeviceGone();
+    m_session.HandleRemoval();
     m_view.ShowMainBalloon(kRemovalBalloonTitle, GetText(kTextCardRemoved));
     // The balloon stays for its time; then the window closes (the close
     // request allows it at once: the card is gone).
@@ -476,13 +462,17 @@ void CMainController::ShowDialError(const std::string &text)
 
 bool CMainController::OnCloseRequest()
 {
+    if (m_closeWorkDone) return true;
+    // The end's card work runs already: its end closes the window.
+    if (m_closing) return false;
     if (!m_session.IsDeviceDetected()) return true;
     // Without a service and without a connection there is nothing to end.
     // (While DevService's port belongs to a connection there is no service
     // either; that connection is still asked about below.)
     if (!m_session.HasService() && m_session.DialState() == kDialIdle) return true;
 
-    if (m_session.DialState() != kDialIdle) {
+    const bool hangUp = m_session.DialState() != kDialIdle;
+    if (hangUp) {
         if (m_deviceRemoved) {
             m_view.ShowMessage(GetText(kTextDroppedAtExit), platform::MB_OK);
         } else if (!m_quietClose &&
@@ -490,9 +480,9 @@ bool CMainController::OnCloseRequest()
                        platform::IDCANCEL) {
             return false;
         }
-        m_session.Shutdown();
     }
-    if (m_session.CallActive()) {
+    const bool endCall = m_session.CallActive();
+    if (endCall) {
         if (m_deviceRemoved) {
             m_view.ShowMessage(GetText(kTextCallEndedAtExit), platform::MB_OK);
         } else if (!m_quietClose &&
@@ -500,14 +490,14 @@ bool CMainController::OnCloseRequest()
                        platform::IDCANCEL) {
             return false;
         }
-        m_session.EndCall();
-        for (uint32_t waited = 0; m_session.CallActive() && waited < kCloseCallWaitMs; waited += kCloseCallPollMs)
-            platform::Sleep(kCloseCallPollMs);
     }
-    if (m_session.IsPowerOffModel()) m_session.PowerOff(false);
-    m_session.EndAccelerationClient();
-    platform::Sleep(kClosePauseMs);
-    return true;
+    // Hanging up, ending the call and powering the card off run on the
+    // card thread; the window goes out of sight meanwhile and closes when
+    // they are done.
+    m_closing = true;
+    m_view.HideWhileClosing();
+    m_session.BeginCloseWork(hangUp, endCall);
+    return false;
 }
 
 // ---- Menus

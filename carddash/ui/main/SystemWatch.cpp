@@ -1,15 +1,14 @@
 // The card's removal and the system's suspend, posted to the main window.
 #include "carddash/ui/SystemWatch.h"
 
-#include "carddash/ui/MainNames.h"
 #include "platform/Clock.h"
 
 #include <QDBusConnection>
 
 namespace carddash::ui {
 
-CDeviceWatch::CDeviceWatch(platform::IDeviceEnumerator &devices, CWindowHandle window)
-    : m_monitor(devices.CreateMonitor()), m_window(std::move(window))
+CDeviceWatch::CDeviceWatch(platform::IDeviceEnumerator &devices, std::function<void()> removed)
+    : m_monitor(devices.CreateMonitor()), m_removed(std::move(removed))
 {
     if (m_monitor) Start();
 }
@@ -25,11 +24,11 @@ uint32_t CDeviceWatch::Run()
     for (;;) {
         if (platform::WaitLong({&m_stop, m_monitor.get()}, platform::kInfinite) != platform::kWaitObject0 + 1) return 0;
         for (const platform::DeviceEvent &event : m_monitor->ReadEvents())
-            if (event.change == platform::DeviceChange::Removal) m_window.PostMessage(kMsgDeviceRemoved);
+            if (event.change == platform::DeviceChange::Removal) m_removed();
     }
 }
 
-CSuspendWatch::CSuspendWatch(CWindowHandle window) : m_window(std::move(window))
+CSuspendWatch::CSuspendWatch(std::function<void()> suspending) : m_suspending(std::move(suspending))
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return;
@@ -41,7 +40,7 @@ CSuspendWatch::CSuspendWatch(CWindowHandle window) : m_window(std::move(window))
 void CSuspendWatch::PrepareForSleep(bool start)
 {
     // The program ends rather than sleep with an open connection.
-    if (start) m_window.PostMessage(kMsgSuspend);
+    if (start && m_suspending) m_suspending();
 }
 
 } // namespace carddash::ui

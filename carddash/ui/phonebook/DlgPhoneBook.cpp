@@ -1,5 +1,6 @@
 // The phonebook window.
 #include "carddash/ui/DlgPhoneBook.h"
+#include "carddash/DashEvents.h"
 
 #include "carddash/TextTable.h"
 #include "carddash/contacts/PhonebookEmbed.h"
@@ -17,8 +18,6 @@ namespace carddash::ui {
 namespace {
 
 // The workers' list changes, sent to the window's thread.
-constexpr unsigned kMsgListUpdateItem = WM_USER + 0x610;
-constexpr unsigned kMsgListDeleteRow = WM_USER + 0x611;
 
 std::string WithDots(int text)
 {
@@ -271,7 +270,7 @@ void CDlgPhoneBook::OnCopy(bool all)
 void CDlgPhoneBook::OnFind()
 {
     PostMessage(WM_CLOSE);
-    m_main.PostMessage(kMsgOpenPhonebookSearch);
+    m_main.PostMessage(kMsgNumberSearch);
 }
 
 void CDlgPhoneBook::SelectRow(int row)

@@ -1,5 +1,6 @@
 // The contact search window.
 #include "carddash/ui/DlgSearchPB.h"
+#include "carddash/DashEvents.h"
 
 #include "carddash/TextTable.h"
 #include "carddash/ui/DialogFont.h"
@@ -14,7 +15,6 @@
 namespace carddash::ui {
 namespace {
 
-constexpr unsigned kMsgFindDeleteRow = WM_USER + 0x612;
 
 } // namespace
 

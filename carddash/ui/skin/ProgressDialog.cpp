@@ -1,5 +1,6 @@
 // The modal progress dialog of the workers.
 #include "carddash/ui/ProgressDialog.h"
+#include "carddash/DashEvents.h"
 
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
@@ -17,7 +18,6 @@ namespace carddash::ui {
 namespace {
 
 // A step of the worker, handed to the window thread by a sent message.
-constexpr unsigned kMsgSetProgress = WM_USER + 0x300;
 struct ProgressStepData {
     int position;
     int range;

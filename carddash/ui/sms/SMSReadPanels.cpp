@@ -258,17 +258,31 @@ void CDlgRightPanelReadSMS::OnSelectionChanged()
     CSMSListCtrl *list = CurrentList();
     const int row = list->SingleSelectedRow();
     if (row >= 0 && row < list->Model().Rows().Count() && list->Model().Rows().At(row).record.state == kSMSUnread)
-        m_services.messages.MarkRead(BoxOfView(m_view), row);
+        m_services.messages.MarkRead(BoxOfView(m_view), list->Model().Rows().At(row).record.key);
     UpdateState();
+}
+
+std::vector<uint64_t> CDlgRightPanelReadSMS::KeysOf(CSMSListCtrl &list, bool all) const
+{
+    // The messages as the list shows them now: rows move when messages
+    // arrive while a question is open, the keys stay with their messages.
+    std::vector<uint64_t> keys;
+    const auto &rows = list.Model().Rows();
+    if (all) {
+        for (int row = 0; row < rows.Count(); ++row) keys.push_back(rows.At(row).record.key);
+    } else {
+        for (int row : list.SelectedRows())
+            if (row >= 0 && row < rows.Count()) keys.push_back(rows.At(row).record.key);
+    }
+    return keys;
 }
 
 void CDlgRightPanelReadSMS::Delete(bool all)
 {
     CSMSListCtrl *list = CurrentList();
-    const std::vector<int> rows = list->SelectedRows();
-    if (!all && rows.empty()) return;
-    if (all && list->Model().Rows().Count() == 0) return;
-    if (!DeleteMessages(m_services.messages, BoxOfView(m_view), rows, all, m_services.confirm)) return;
+    const std::vector<uint64_t> keys = KeysOf(*list, all);
+    if (keys.empty()) return;
+    if (!DeleteMessages(m_services.messages, BoxOfView(m_view), keys, all, m_services.confirm)) return;
     list->Rebuild();
     UpdateState();
 }
@@ -277,10 +291,9 @@ void CDlgRightPanelReadSMS::Copy(bool all)
 {
     const SMSBoxId box = BoxOfView(m_view);
     if (!IsCardBox(box)) return;
-    CSMSListCtrl *list = CurrentList();
-    const std::vector<int> rows = list->SelectedRows();
-    if (!all && rows.empty()) return;
-    CopyCardMessages(m_services.messages.Store(), box, rows, all);
+    const std::vector<uint64_t> keys = KeysOf(*CurrentList(), all);
+    if (keys.empty()) return;
+    CopyCardMessages(m_services.messages.Store(), box, keys, false);
     UpdateState();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 
 #include <cstring>
+#include <utility>
 #include <filesystem>
 
 namespace carddash::voice {
@@ -174,6 +175,38 @@ uint32_t CCallManager::ElapsedSeconds(uint64_t since) const
 }
 
 // ---- Dialling.
+// The notice a refused number leaves is shown once the outermost public
+// call has left the lock: a modal box under the lock would keep the card's
+// call events (an incoming call, a hang-up) waiting for the user.
+class CCallManager::NoticeScope {
+public:
+    explicit NoticeScope(CCallManager &manager) : m_manager(manager) { ++Depth(); }
+    ~NoticeScope()
+    {
+        if (--Depth() == 0) m_manager.ShowPendingNotice();
+    }
+    NoticeScope(const NoticeScope &) = delete;
+    NoticeScope &operator=(const NoticeScope &) = delete;
+
+private:
+    static int &Depth()
+    {
+        thread_local int depth = 0;
+        return depth;
+    }
+    CCallManager &m_manager;
+};
+
+void CCallManager::ShowPendingNotice()
+{
+    int text;
+    {
+        platform::CSLock lock(m_lock);
+        text = std::exchange(m_pendingNotice, 0);
+    }
+    if (text != 0) m_session.ShowMessage(text, platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
 bool CCallManager::AllowedNumber(const std::string &number, bool dialRule)
 {
     // Dial: without an R-UIM or while locked (type 1) only emergency
@@ -182,13 +215,13 @@ bool CCallManager::AllowedNumber(const std::string &number, bool dialRule)
     const int lockType = m_session.LockType();
     const bool restricted = noRuim || (dialRule ? lockType == 1 : lockType != 0);
     if (!restricted || m_session.IsEmergencyNumber(number)) return true;
-    m_session.ShowMessage(noRuim ? kTextNoRuimEmergencyOnly : kTextLockedEmergencyOnly,
-                          platform::MB_OK | platform::MB_ICONINFORMATION);
+    m_pendingNotice = noRuim ? kTextNoRuimEmergencyOnly : kTextLockedEmergencyOnly;
     return false;
 }
 
 bool CCallManager::Dial(const std::string &number, const std::string &name)
 {
+    NoticeScope notice(*this);
     platform::CSLock lock(m_lock);
     if (m_state != kCallIdle) return false;
     m_current.record.number = number;
@@ -225,6 +258,7 @@ void CCallManager::PlayKeyTone(char key)
 
 void CCallManager::PressKey(char key)
 {
+    NoticeScope notice(*this);
     platform::CSLock lock(m_lock);
     const int state = m_state;
     if (!InAlphabet(AlphabetOf(state), key)) return;
@@ -397,6 +431,7 @@ void CCallManager::OnCallText(const std::string &text)
 // ---- Second calls.
 bool CCallManager::CallThirdParty(const std::string &number)
 {
+    NoticeScope notice(*this);
     platform::CSLock lock(m_lock);
     if (!IsInCall(m_state) || m_second) return false;
     if (!AllowedNumber(number, false)) return false;

@@ -26,17 +26,22 @@ void CMobileManagerCallSession::Attach(CCallManager *calls)
 {
     // Detached already: the session may be gone by now.
     if (!calls && !m_calls.load()) return;
-    m_manager.SetVoiceClient(nullptr);
+    m_manager.RemoveServiceClient(this);
     if (CCallManager *old = m_calls.exchange(calls); old && old != calls) old->SetVoiceService(nullptr);
     if (!calls) return;
-    m_manager.SetVoiceClient(this);
-    IDMService *service = m_manager.Service();
-    calls->SetVoiceService(service ? service->GetVoiceService() : nullptr);
+    calls->SetVoiceService(nullptr);
+    // Hears of the open service at once.
+    m_manager.AddServiceClient(this);
 }
 
-void CMobileManagerCallSession::SetVoiceService(IVoiceService *service)
+void CMobileManagerCallSession::OnServiceOpened(IDMService &service)
 {
-    if (CCallManager *calls = m_calls.load()) calls->SetVoiceService(service);
+    if (CCallManager *calls = m_calls.load()) calls->SetVoiceService(service.GetVoiceService());
+}
+
+void CMobileManagerCallSession::OnServiceClosing(IDMService &)
+{
+    if (CCallManager *calls = m_calls.load()) calls->SetVoiceService(nullptr);
 }
 
 int CMobileManagerCallSession::LockType()

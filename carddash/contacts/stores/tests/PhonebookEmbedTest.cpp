@@ -100,7 +100,7 @@ TEST_F(EmbedFixture, LoadingShowsEachIndexAndMarksACompleteStoreLoaded)
     bool loaded = false;
     EXPECT_TRUE(session.LoadedReported("ME", loaded));
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(session.PostedCount(kMsgPhonebookChanged), 1u);
+    EXPECT_EQ(session.PostedCount(carddash::events::NamesChanged::kNumber), 1u);
     // Loaded once: a second use reads nothing.
     int reads = card.reads;
     store.EnsureLoaded(true);

@@ -42,7 +42,7 @@ TEST_F(PhonebookWorkflowTest, CopyingAContactWithThreeNumbersMakesThreeCardEntri
     EXPECT_FALSE(runs[1].cancellable);
     EXPECT_EQ(runs[1].steps.front().text, GetText(kTextCopying));
     EXPECT_EQ(message.Count(), 0u);
-    EXPECT_GE(session.PostedCount(kMsgPhonebookChanged), 1u);
+    EXPECT_GE(session.PostedCount(carddash::events::NamesChanged::kNumber), 1u);
 
     // Again: the card holds the contact already.
     size_t writes = CardWrites();
@@ -130,7 +130,7 @@ TEST_F(PhonebookWorkflowTest, NewContactAsksAboutDuplicatesAndShowsTheDialogAgai
     ASSERT_EQ(set.PC().GetCount(), 2);
     EXPECT_EQ(*set.PC().Contact(1), TPhoneBookItemEx("Wang", "137"));
     EXPECT_EQ(list.Calls(), (std::vector<std::string>{"update 1"}));
-    EXPECT_EQ(session.PostedCount(kMsgPhonebookChanged), 1u);
+    EXPECT_EQ(session.PostedCount(carddash::events::NamesChanged::kNumber), 1u);
     auto steps = progress.Runs().back().steps;
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].text, GetText(kTextAdding));
@@ -293,7 +293,7 @@ TEST_F(PhonebookWorkflowTest, SavingANumberRespectsTheRuimAndDataCardLimits)
     EXPECT_TRUE(flows.SaveNumber(SavePanel::ReadMessage, "139"));
     EXPECT_EQ(*set.PC().Contact(0), TPhoneBookItemEx("Home", "139", "010", "", "h@x.y", "from a message"));
     EXPECT_TRUE(detail.opened.back().full);
-    EXPECT_GE(session.PostedCount(kMsgPhonebookChanged), 3u);
+    EXPECT_GE(session.PostedCount(carddash::events::NamesChanged::kNumber), 3u);
 }
 
 } // namespace

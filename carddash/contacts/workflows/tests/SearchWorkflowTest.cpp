@@ -61,7 +61,7 @@ TEST_F(SearchWorkflowTest, SearchesEveryStoreAndDeletesTheFoundNumbers)
     EXPECT_TRUE(run.cancellable);
     EXPECT_EQ(run.steps.front().text, GetText(kTextDeleting));
     EXPECT_EQ(run.steps.back().position, 3);
-    EXPECT_GE(session.PostedCount(kMsgPhonebookChanged), 1u);
+    EXPECT_GE(session.PostedCount(carddash::events::NamesChanged::kNumber), 1u);
 
     // Deleting the only number left deletes the contact.
     model.DeleteRows({0}, &view);

@@ -5,6 +5,7 @@
 #include "carddash/MobileManager.h"
 #include "carddash/SoundKitLibrary.h"
 #include "carddash/TextTable.h"
+#include "carddash_testing/EventRecorder.h"
 
 #include "cardsim/SimCard.h"
 #include "platform/Clock.h"
@@ -33,15 +34,10 @@ namespace {
 struct RecordingOwner : IMobileManagerOwner {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::tuple<uint32_t, uintptr_t, intptr_t>> messages;
+    carddash_testing::EventRecorder events;
     std::vector<std::string> shown;
 
-    void PostMessage(uint32_t m, uintptr_t w, intptr_t l) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        messages.emplace_back(m, w, l);
-        changed.notify_all();
-    }
+    void Post(DashEvent event) override { events.Record(std::move(event)); }
     void *WindowHandle() override { return this; }
     void ShowErrorMessage(int text) override { Show("error " + std::to_string(text)); }
     void ShowHangUpDisplay() override { Show("hang-up"); }
@@ -53,15 +49,10 @@ struct RecordingOwner : IMobileManagerOwner {
         shown.push_back(what);
         changed.notify_all();
     }
-    // Waits for a message (and for the RAS event message, its state).
-    bool WaitFor(uint32_t message, intptr_t lParam = -1, int seconds = 10)
+    // Waits for the dial-up state to reach the window.
+    bool WaitForDialState(uint32_t state)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(seconds), [&] {
-            for (const auto &m : messages)
-                if (std::get<0>(m) == message && (lParam < 0 || std::get<2>(m) == lParam)) return true;
-            return false;
-        });
+        return events.WaitFor<events::DialState>(1, [state](const events::DialState &e) { return e.state == state; });
     }
 };
 
@@ -267,11 +258,10 @@ TEST_F(CardSession, OpensTheSimulatedCardThroughRelayerAndPollsTheNetwork)
 
     card->SetSignal(31);
     for (int i = 0; i < 5; ++i) session.PollNetwork();
-    ASSERT_FALSE(owner.messages.empty());
-    auto last = owner.messages.back();
-    EXPECT_EQ(std::get<0>(last), kMsgSignalLevel);
-    EXPECT_EQ(std::get<1>(last), 5u);
-    EXPECT_EQ(std::get<2>(last), 0);
+    auto signals = owner.events.Of<events::Signal>();
+    ASSERT_FALSE(signals.empty());
+    EXPECT_EQ(signals.back().level, 5);
+    EXPECT_FALSE(signals.back().noService);
 }
 
 TEST_F(CardSession, WithoutSoundHardwareTheSessionRunsWithoutAPcAudioChannel)
@@ -295,7 +285,7 @@ TEST_F(CardSession, DialsThroughTheModemPortAndStoresTheRecordOnHangUp)
     CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
     ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
     ASSERT_TRUE(session.StartDialThread());
-    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected)) << "the connected state reached the window";
+    ASSERT_TRUE(owner.WaitForDialState(platform::kRasConnected)) << "the connected state reached the window";
     EXPECT_EQ(session.DialState(), kDialConnected);
     EXPECT_TRUE(session.WasConnected());
     EXPECT_NE(session.Service(), nullptr) << "with Relayer the service stays open during the connection";
@@ -303,7 +293,7 @@ TEST_F(CardSession, DialsThroughTheModemPortAndStoresTheRecordOnHangUp)
     ASSERT_TRUE(WaitUntil([&] { return session.Connection().Meter().Update().elapsed >= 1; }));
 
     session.Disconnect();
-    ASSERT_TRUE(owner.WaitFor(kMessageDialEnded));
+    ASSERT_TRUE(owner.events.WaitFor<events::DialEnded>());
     EXPECT_TRUE(WaitUntil([&] { return session.DialState() == kDialIdle; }));
     EXPECT_EQ(session.Records().Count(), 1u) << "the connection's record was stored";
 }
@@ -315,11 +305,11 @@ TEST_F(CardSession, ShutdownEndsAConnectedDialThread)
     CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
     ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
     ASSERT_TRUE(session.StartDialThread());
-    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected));
+    ASSERT_TRUE(owner.WaitForDialState(platform::kRasConnected));
     session.Shutdown();
     EXPECT_EQ(session.DialState(), kDialIdle);
     std::lock_guard<std::mutex> lock(owner.mutex);
-    for (const auto &m : owner.messages) EXPECT_NE(std::get<0>(m), kMessageDialEnded) << "no report after Shutdown";
+    EXPECT_EQ(owner.events.Count<events::DialEnded>(), 0u) << "no report after Shutdown";
 }
 
 TEST_F(CardSession, ACardReportingAnRuimIsRefused)
@@ -419,12 +409,12 @@ TEST_F(CardKinds, WithDevServiceTheServiceMakesWayForTheConnectionAndComesBack)
         CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
         ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
         ASSERT_TRUE(session.StartDialThread());
-        ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected));
+        ASSERT_TRUE(owner.WaitForDialState(platform::kRasConnected));
         EXPECT_EQ(session.Service(), nullptr) << "released: the modem port belongs to the connection";
         EXPECT_EQ(card->State().baud, 230400) << "the card was set to 230400 first";
 
         session.Disconnect();
-        ASSERT_TRUE(owner.WaitFor(kMessageDialEnded));
+        ASSERT_TRUE(owner.events.WaitFor<events::DialEnded>());
         EXPECT_NE(session.Service(), nullptr) << "reopened after the hang-up";
     }
 }
@@ -438,12 +428,9 @@ TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
     ASSERT_TRUE(session.OpenDevice()) << session.ErrorText();
     ASSERT_TRUE(session.Settings().reconnectAutomatically);
     ASSERT_TRUE(session.StartDialThread());
-    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected));
+    ASSERT_TRUE(owner.WaitForDialState(platform::kRasConnected));
     ASSERT_TRUE(WaitUntil([&] { return session.Connection().Meter().Update().elapsed >= 1; }));
-    {
-        std::lock_guard<std::mutex> lock(owner.mutex);
-        owner.messages.clear();
-    }
+    owner.events.Clear();
 
     // From the drop on, the waits run on a test clock; the ones already
     // under way finish on the system clock.
@@ -464,7 +451,7 @@ TEST_F(CardSession, ADroppedConnectionIsRedialledAfterFiveSeconds)
     clock.Advance(1);
     ASSERT_TRUE(card->WaitDataCall(cardsim::DataCallState::Dialling, 5000));
     clock.Advance(20); // the network's answer
-    ASSERT_TRUE(owner.WaitFor(kMsgRasEvent, platform::kRasConnected)) << "connected again";
+    ASSERT_TRUE(owner.WaitForDialState(platform::kRasConnected)) << "connected again";
     EXPECT_EQ(card->State().dataCall.dialled.size(), 2u);
 
     // Program end: the hang-up's silence before "+++" (the back end's

@@ -28,10 +28,10 @@ namespace {
 struct Owner : IMobileManagerOwner {
     std::mutex mutex;
     std::vector<uint32_t> messages;
-    void PostMessage(uint32_t message, uintptr_t, intptr_t) override
+    void Post(DashEvent event) override
     {
         std::lock_guard<std::mutex> lock(mutex);
-        messages.push_back(message);
+        messages.push_back(EventNumber(event));
     }
     void *WindowHandle() override { return this; }
     void ShowErrorMessage(int) override {}
@@ -299,7 +299,7 @@ TEST_F(SessionState, PollsNeverReachTheServiceTheDialThreadReleases)
     released.Set();
     poller.join();
 
-    EXPECT_EQ(owner.Count(kMsgSignalLevel), 1u) << "the first poll came through";
+    EXPECT_EQ(owner.Count(events::Signal::kNumber), 1u) << "the first poll came through";
     EXPECT_EQ(owner.Size(), posted) << "the later polls did nothing";
     EXPECT_EQ(session->Service(), nullptr);
     std::lock_guard<std::mutex> guard(card.lock);
@@ -357,7 +357,7 @@ TEST_F(SessionState, ShutdownDuringTheReopenAfterAHangUpEndsAtOnce)
         EXPECT_LE(clock.NowMs() - start, kShutdownWaitMs);
         EXPECT_EQ(clock.NowMs(), start) << "nothing had to time out";
         EXPECT_EQ(session->DialState(), kDialIdle);
-        EXPECT_EQ(owner.Count(kMessageDialEnded), 0u) << "a shutdown ends the run quietly";
+        EXPECT_EQ(owner.Count(events::DialEnded::kNumber), 0u) << "a shutdown ends the run quietly";
         {
             std::lock_guard<std::mutex> guard(card.lock);
             EXPECT_EQ(card.attempts + card.ruimQueries, retries) << "no attempt after the shutdown";

@@ -73,7 +73,7 @@ public:
     void ShowReconnectingDisplay() override { Note("ReconnectingDisplay"); }
     void ShowDialError(const std::string &text) override { Note("DialError " + text); }
     void ReopenDevice() override { Note("ReopenDevice"); }
-    void PostToMainWindow(uint32_t message) override { Note("Post " + std::to_string(message)); }
+    void PostDialEnded() override { Note("Post 1044"); }
 
     // What CMobileManager::OnRasEvent does: post 1041, start the meter on
     // the connected state, then the dial thread's share.

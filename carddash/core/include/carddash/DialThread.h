@@ -9,6 +9,7 @@
 // and from its OnRasEvent, after posting 1041 and, on the connected state,
 // starting the connection's traffic meter:
 //     m_dialThread.OnRasEvent(state, error);
+
 // Everything the thread does to the session and the windows goes through
 // IDialHost.
 #pragma once
@@ -39,8 +40,6 @@ constexpr uint32_t kShutdownWaitMs = 5000;
 // Texts and messages of the dial thread.
 constexpr int kTextDisconnecting = 131;
 constexpr int kTextReconnecting = 350;
-constexpr uint32_t kMessageDialEvent = 1041;  // posted by OnRasEvent: lParam the state
-constexpr uint32_t kMessageDialEnded = 1044;  // the dial thread ended (not after Shutdown)
 constexpr int kControlDialError = 1023;       // the left connect panel's text
 
 // What the dial thread asks of the device session and its windows. Called
@@ -67,8 +66,8 @@ public:
     virtual void ShowDialError(const std::string &text) = 0;
     // OpenDevice and the reload of the card's messages after a hang-up.
     virtual void ReopenDevice() = 0;
-    // Posts a message to the main window (1044).
-    virtual void PostToMainWindow(uint32_t message) = 0;
+    // Tells the main window that the run ended (not after a shutdown).
+    virtual void PostDialEnded() = 0;
 };
 
 class CDialThread {

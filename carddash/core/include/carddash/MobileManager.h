@@ -13,8 +13,10 @@
 // the service cannot be released while a poll runs in it.
 #pragma once
 
+#include "carddash/CardWorker.h"
 #include "carddash/ConnectionRecords.h"
 #include "carddash/ConnectionSettings.h"
+#include "carddash/DashEvents.h"
 #include "carddash/DialThread.h"
 #include "carddash/RasConnection.h"
 #include "carddash/ServiceLibrary.h"
@@ -27,17 +29,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class ISoundKit;
 class IVoiceService;
 
 namespace carddash {
-
-// Messages the session posts to the main window.
-constexpr uint32_t kMsgUnreadCardMessages = 1038;
-constexpr uint32_t kMsgRasEvent = kMessageDialEvent; // 1041
-constexpr uint32_t kMsgSignalLevel = 1042;
-constexpr uint32_t kMsgSystemMode = 1061;
 
 constexpr uint32_t kServiceWindowMs = 45000;
 constexpr uint32_t kCardWaitMs = 30000;
@@ -55,12 +52,11 @@ constexpr int kTextRemoveRuim = 560;  // remove the UIM card and try again
 constexpr const char *kDevServiceLibrary = "DevService.dll";
 constexpr const char *kRelayerLibrary = "Relayer.dll";
 
-// The main window as the session sees it. PostMessage may be called from
-// any thread; the Show calls come from the dial thread, and the window
+// The main window as the session sees it: the sink of the session's events
+// (any thread). The Show calls come from the dial thread, and the window
 // marshals them to its own thread.
-class IMobileManagerOwner {
+class IMobileManagerOwner : public IDashEventSink {
 public:
-    virtual void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
     // The window handle the audio channel is opened for.
     virtual void *WindowHandle() = 0;
     // A message box with a text of the text table.
@@ -107,14 +103,24 @@ public:
     }
 };
 
-// The call manager as the session sees it: it gets the voice service when
-// the device opens, and none before the service is released.
-class IVoiceServiceClient {
+// What holds on to parts of the service (the call manager's voice service,
+// the message handlers): told of every service the session opens and of its
+// end, so that nothing is left registered with, or pointing into, a service
+// that is gone.
+class IServiceClient {
 public:
-    virtual void SetVoiceService(IVoiceService *service) = 0;
+    // The device opened with this service: at start-up on the window's
+    // thread, after a hang-up on the dial thread.
+    virtual void OnServiceOpened(IDMService &service) = 0;
+    // The service is about to be freed; nothing of it may be used after
+    // this returns.
+    virtual void OnServiceClosing(IDMService &service) = 0;
+    // The device opened again after a dial-up connection (on the dial
+    // thread): what was missed while the connection had the port.
+    virtual void OnReopenedAfterHangUp() {}
 
 protected:
-    ~IVoiceServiceClient() = default;
+    ~IServiceClient() = default;
 };
 
 // Signal smoothing over the last four levels.
@@ -172,8 +178,16 @@ public:
     bool IncomingCallLocked() const { return m_incomingLocked.load(); }
     bool LockQueryOk() const { return m_lockQueryOk.load(); }
     int CurrentSignalLevel() const { return m_signalLevel; }
-    // The call manager's side of the voice service (null: none).
-    void SetVoiceClient(IVoiceServiceClient *client) { m_voiceClient = client; }
+    // Those told of every service opened and closed (the order they were
+    // added; a client added while a service is open hears of it at once).
+    void AddServiceClient(IServiceClient *client);
+    void RemoveServiceClient(IServiceClient *client);
+    // The session's thread for card work the window must not wait for.
+    CCardWorker &Worker() { return m_worker; }
+    // Held around every storage selection and the card command that depends
+    // on it (messages and phonebooks), whichever thread runs them: the card
+    // has one selected storage of each kind.
+    std::recursive_mutex &CardLock() { return m_cardLock; }
     // The audio path of a connected call through the PC's sound library.
     bool StartAudioPath();
     void StopAudioPath();
@@ -197,12 +211,15 @@ private:
     void ShowReconnectingDisplay() override { m_owner.ShowReconnectingDisplay(); }
     void ShowDialError(const std::string &text) override { m_owner.ShowDialError(text); }
     void ReopenDevice() override;
-    void PostToMainWindow(uint32_t message) override { m_owner.PostMessage(message, 0, 0); }
+    void PostDialEnded() override { m_owner.Post(events::DialEnded{}); }
 
     bool LoadLibraryOnce(const CConnectionSettings &settings);
     IDMService *CreateWithBaudCheck(const std::string &port, int baud);
     void ReleaseService();
     bool ProbeAudioPath(IDMCommon &common);
+    std::vector<IServiceClient *> Clients() const;
+    void TellOpened(IDMService &service);
+    void TellClosing(IDMService &service);
     void SetError(int textNumber);
     void SetErrorText(const std::string &text);
     // A pause of the retries; true when Shutdown ended it (stop retrying).
@@ -225,7 +242,9 @@ private:
     std::unique_ptr<IServiceLibrary> m_library;
     std::unique_ptr<ISoundLibrary> m_sound;
     bool m_soundOpen = false;
-    std::atomic<IVoiceServiceClient *> m_voiceClient{nullptr};
+    mutable std::mutex m_clientsLock;
+    std::vector<IServiceClient *> m_clients; // guarded by m_clientsLock
+    std::recursive_mutex m_cardLock;
     std::string m_libraryFile; // the library chosen the first time
     IDMService *m_service = nullptr; // guarded by m_stateLock
     std::string m_errorText;         // guarded by m_stateLock
@@ -239,6 +258,8 @@ private:
     CConnectionRecordList m_records;
     CRasConnection m_connection;
     CDialThread m_dialThread{*this, m_dialSettings, m_connection, m_records};
+    // Last: its jobs use the members above, and it ends (joined) first.
+    CCardWorker m_worker;
 };
 
 } // namespace carddash

@@ -53,12 +53,14 @@ public:
     void RunTwoStorageLoader(const LoadProgress &progress);
     void RunThreeStorageLoader(const LoadProgress &progress);
 
-    // The main window's handler of 1040: reads the new message at the index
-    // ("VM" when lParam is -1, else "MT"), files it unread and posts 1038.
-    void OnMessageArrived(int index, intptr_t lParam);
-    // The selection of one unread row: marks it read on the card (for card
-    // boxes) and in the box.
-    void MarkRead(SMSBoxId box, int index);
+    // A message arrived at this index of this storage (on the card work
+    // thread): reads it afresh, files it unread (in place of whatever the
+    // box held at that index: the card gives an index again only after its
+    // message was deleted) and announces it (1038) while it is unread.
+    void OnMessageArrived(CardStorage storage, int index);
+    // The selection of one unread message (by its key in the box): marks it
+    // read on the card (for card boxes) and in the box.
+    void MarkRead(SMSBoxId box, uint64_t key);
 
     // What the last storage query found, and what the loaders keep.
     int Capacity() const { return m_capacity.load(); }
@@ -73,10 +75,10 @@ public:
     CSMSStore &Store() { return m_store; }
     IMessagePrompt &Prompt() { return m_prompt; }
     IProgressRunner &Progress() { return m_progress; }
-    // Held around every storage selection and the card command that
-    // depends on it, so that workers and the window thread do not mix their
-    // selections on the service's one message interface.
-    std::recursive_mutex &CardLock() { return m_cardLock; }
+    // The session's card lock: held around every storage selection and the
+    // card command that depends on it, so that workers, the card thread and
+    // the window thread do not mix their selections.
+    std::recursive_mutex &CardLock() { return m_session.CardLock(); }
 
 private:
     bool ReadStorageInto(const std::string &storage, int first, int last, bool voiceMail, bool waitBetween,
@@ -86,10 +88,10 @@ private:
     CSMSStore &m_store;
     IMessagePrompt &m_prompt;
     IProgressRunner &m_progress;
-    std::recursive_mutex m_cardLock;
     std::atomic<int> m_capacity{0}, m_used{0}, m_messageCapacity{0}, m_voiceMailCapacity{0};
     std::atomic<bool> m_loaded{false}, m_unreadMessages{false}, m_unreadVoiceMail{false};
-    int m_remaining = 0; // the loader's count of messages still to find; loader thread only
+    std::mutex m_loaderLock; // one loader at a time (a reload and the read panel's load)
+    int m_remaining = 0;     // the loader's count of messages still to find; guarded by m_loaderLock
 };
 
 // The loader of the card's model behind the progress dialog.
@@ -107,37 +109,34 @@ private:
 // The text of a priority (185 normal, 186 for 1 and 2, 187 for 3 and above).
 std::string PriorityText(int priority);
 
-// What the main window shows for 1038: the notice's title (text 225, or
-// 558 for voice mail) and its line of text 340, two spaces and the priority.
+// What the main window shows for new messages (1038): the notice's title
+// (text 225, or 558 for voice mail) and its line of text 340, two spaces and
+// the priority.
 struct Announcement {
     std::string title;
     std::string line;
 };
-Announcement NewMessageAnnouncement(uintptr_t wParam, intptr_t lParam);
+Announcement NewMessageAnnouncement(const events::NewMessages &news);
 
-// Registered with the message service for the received messages: a new
-// message posts 1040 (index, inbox), a full storage posts 1039. Called on
-// the card engine's notification thread; they only post.
-class CSMSEventHandler final : public ISMSEventHandler {
+// The event handler of one of the service's card boxes (inbox or voice
+// mail): the box tells it of each message that arrived in its storage, on
+// the card engine's notification thread, with the box lock held. It takes
+// the message's card index and leaves the reading to the card work thread;
+// a full storage is posted as 1039.
+class CCardArrivalHandler final : public ISMSEventHandler {
 public:
-    explicit CSMSEventHandler(ISMSSession &session) : m_session(session) {}
-    void OnSMSNew(int index) override;
+    CCardArrivalHandler(CCardMessages &messages, CardStorage storage) : m_messages(messages), m_storage(storage) {}
+    // The box it serves (null: none); set before it is registered with the
+    // box and cleared after it was taken back.
+    void SetBox(IMessageBox *box) { m_box = box; }
+    IMessageBox *Box() const { return m_box; }
+    void OnSMSNew(int position) override;
     void OnSMSFull() override;
 
 private:
-    ISMSSession &m_session;
-};
-
-// Registered for voice mail: a new message posts 1040 (index, -1). The
-// storage-full indication is announced once, by the message handler.
-class CVMEventHandler final : public ISMSEventHandler {
-public:
-    explicit CVMEventHandler(ISMSSession &session) : m_session(session) {}
-    void OnSMSNew(int index) override;
-    void OnSMSFull() override {}
-
-private:
-    ISMSSession &m_session;
+    CCardMessages &m_messages;
+    CardStorage m_storage;
+    std::atomic<IMessageBox *> m_box{nullptr};
 };
 
 } // namespace carddash

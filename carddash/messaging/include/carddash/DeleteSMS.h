@@ -13,14 +13,15 @@ class CCardMessages;
 class DeleteSMS {
 public:
     virtual ~DeleteSMS() = default;
-    // True when the message at index is gone (or there was none).
-    virtual bool Delete(int index) = 0;
+    // True when the message of this key (TSMSRecord::key) is gone, or the
+    // box no longer held it.
+    virtual bool Delete(uint64_t key) = 0;
 };
 
 class DeleteSMS_PC : public DeleteSMS {
 public:
     explicit DeleteSMS_PC(CSMSBox &box) : m_box(box) {}
-    bool Delete(int index) override;
+    bool Delete(uint64_t key) override;
 
 private:
     CSMSBox &m_box;
@@ -35,7 +36,7 @@ public:
     // Deletes the record's card index ("busy" answers are asked again after
     // 1000 ms, 5 attempts in all); the record goes only when the card
     // answered success.
-    bool Delete(int index) override;
+    bool Delete(uint64_t key) override;
 
 private:
     CCardMessages &m_session;

@@ -6,13 +6,18 @@
 // phonebook stores, and what the main window itself decides (its status
 // polling and the option to confirm sent messages).
 //
-// It also owns the two event handlers the message service is given: a new
-// message posts 1040 and a full storage 1039 to the main window.
+// It also owns the event handlers of the service's inbox and voice-mail
+// boxes, registered with every service the session opens and taken back
+// before it is freed: a message that arrived is read on the session's card
+// thread and announced, a full storage posts 1039. After a dial-up
+// connection, the card's messages are read again there.
 #pragma once
 
 #include "carddash/CardMessages.h"
+#include "carddash/MobileManager.h"
 #include "carddash/SMSSession.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -35,11 +40,11 @@ protected:
     ~ISMSWindow() = default;
 };
 
-class CMobileManagerSMSSession final : public ISMSSession {
+class CMobileManagerSMSSession final : public ISMSSession, public IServiceClient {
 public:
     CMobileManagerSMSSession(CMobileManager &manager, IMobileManagerOwner &owner, ISMSWindow &window,
                              contacts::CPhonebookSet &names);
-    // Takes the event handlers back from the service when there is one.
+    // Detaches the card messages.
     ~CMobileManagerSMSSession();
     CMobileManagerSMSSession(const CMobileManagerSMSSession &) = delete;
     CMobileManagerSMSSession &operator=(const CMobileManagerSMSSession &) = delete;
@@ -49,24 +54,35 @@ public:
     // Asked once: the first answer of the card is kept for the session (a
     // failed query is asked again the next time).
     std::string FirmwareVersion() override;
-    void PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void Post(DashEvent event) override;
+    std::recursive_mutex &CardLock() override;
+    void RunCardWork(std::function<void()> job) override;
+    bool PauseCardWork(uint32_t milliseconds) override { return m_manager.Worker().Pause(milliseconds); }
     void SetStatusPolling(bool on) override { m_window.SetStatusPolling(on); }
     bool ConfirmSentMessages() override { return m_window.ConfirmSentMessages(); }
     // The first contact of the phonebook stores the number matches, or text 119.
     std::string GetNameByNumber(const std::string &number) override;
 
-    // Gives the message service the two event handlers. Called after every
-    // opening of the device (a service recreated after a dial-up connection
-    // knows none); the service keeps each handler once.
-    bool RegisterEventHandlers();
+    // Connects the card messages: their boxes hear of every arrival from
+    // now on (at once, when a service is open). Null disconnects them.
+    void Attach(CCardMessages *messages);
+
+    void OnServiceOpened(IDMService &service) override;
+    void OnServiceClosing(IDMService &service) override;
+    // Reads the card's messages again on the card thread (what arrived
+    // while the connection had the port) and announces the unread ones.
+    void OnReopenedAfterHangUp() override;
 
 private:
+    void Register(IDMService &service);
+    void Unregister();
+
     CMobileManager &m_manager;
     IMobileManagerOwner &m_owner;
     ISMSWindow &m_window;
     contacts::CPhonebookSet &m_names;
-    CSMSEventHandler m_messageHandler{*this};
-    CVMEventHandler m_voiceMailHandler{*this};
+    std::unique_ptr<CCardArrivalHandler> m_inboxHandler, m_voiceMailHandler; // with the messages attached
+    CCardMessages *m_messages = nullptr;
     std::mutex m_versionLock;
     std::string m_version; // guarded by m_versionLock; empty until the card answered
 };

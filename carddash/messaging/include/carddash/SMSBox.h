@@ -33,6 +33,11 @@ public:
     bool ContainsId(int32_t id) const;
     // The index of the first record with this ID, or -1.
     int IndexOfId(int32_t id) const;
+    // The index of the record with this key (TSMSRecord::key), or -1 when
+    // the box no longer holds it.
+    int IndexOfKey(uint64_t key) const;
+    // The keys of the records at these indexes (those out of range left out).
+    std::vector<uint64_t> KeysAt(const std::vector<int> &indexes) const;
 
     // Copies to index 0; observers: OnInserted(0).
     void InsertFront(const TSMSRecord &record);

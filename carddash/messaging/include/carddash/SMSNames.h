@@ -31,17 +31,6 @@ constexpr int kSMSUnread = 1;
 constexpr int kSMSSent = 2;
 constexpr int kSMSUnsent = 3;
 
-// Messages posted to the main window.
-constexpr uint32_t kMsgAnnounceMessages = 1038; // wParam priority, lParam 1 / -1 (voice mail) / unread count
-constexpr uint32_t kMsgStorageFull = 1039;      // show text 121
-constexpr uint32_t kMsgMessageArrived = 1040;   // wParam card index, lParam -1 voice mail, else the inbox
-constexpr uint32_t kMsgVoiceMessage = 1048;     // show text 279
-constexpr uint32_t kMsgNamesChanged = 1053;
-constexpr intptr_t kArrivalVoiceMail = -1;
-constexpr intptr_t kArrivalInbox = 0;
-constexpr intptr_t kAnnounceCardMessage = 1;
-constexpr intptr_t kAnnounceVoiceMail = -1;
-
 // Text numbers.
 constexpr int kTextUnknownName = 119;       // "<未知>"
 constexpr int kTextSending = 120;           // "正在发送短信..."

@@ -15,6 +15,9 @@ struct TSMSRecord {
     int32_t priority = 0; // 0 normal, 1 interactive, 2 urgent, 3 emergency
     int32_t validity = 0; // 0 one day, 1 two days, 2 one week, 3 one month ("Days:")
     int32_t id = 0;       // card storage index; 0 for messages made on the PC
+    // The box's own name for the record while it holds it (never saved):
+    // what an action on a selected message keeps while rows move.
+    uint64_t key = 0;
 };
 
 // The same message: number, time and text equal (state, priority,

@@ -6,6 +6,7 @@
 
 #include "carddash/SMSBox.h"
 
+#include <mutex>
 #include <string>
 
 namespace carddash {
@@ -37,6 +38,14 @@ public:
     // A voice-mail notice: replaces the one with its ID at the front, or,
     // when new and read or unread, is inserted at the front.
     void AddVoiceMail(const TSMSRecord &record);
+    // A message that arrived on the card: filed as above, except that a
+    // different message held at its ID gives way to it (the card reuses an
+    // index only after its message was deleted); the same message is not
+    // filed twice. True when the box now holds it unread (a load may have
+    // filed it first): the user is still to be told.
+    bool FileArrivedMessage(const TSMSRecord &record, bool voiceMail);
+    // Empties a card box whose messages are no longer what the card holds.
+    void ForgetCardBox(SMSBoxId box);
     // The card's message capacity, for the card inbox and outbox.
     void SetCardCapacity(int capacity);
 
@@ -49,7 +58,12 @@ public:
     bool SavePCBoxes();
 
 private:
+    bool AddCardMessageLocked(const TSMSRecord &record);
+
     CSMSBox m_boxes[kSMSBoxCount];
+    // Taken around each filing of a card message, so that a load and an
+    // arrival looking at the same index do not both add it.
+    std::mutex m_filing;
 };
 
 } // namespace carddash

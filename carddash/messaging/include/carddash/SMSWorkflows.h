@@ -67,13 +67,13 @@ private:
     bool m_failed = false;
 };
 
-// Deletes the given indexes of a box, the last first, until cancelled or a
-// deletion fails (text 137). rowRemoved is told of each index deleted (the
-// visible list removes that row).
+// Deletes the given messages of a box (by their keys, in the order shown,
+// the last first), until cancelled or a deletion fails (text 137).
+// removed is told of each key deleted.
 class CThreadDeleteSMS : public CPrgressThread {
 public:
-    CThreadDeleteSMS(CCardMessages &messages, DeleteSMS &strategy, CSMSBox &box, std::vector<int> indexes,
-                     std::function<void(int)> rowRemoved);
+    CThreadDeleteSMS(CCardMessages &messages, DeleteSMS &strategy, CSMSBox &box, std::vector<uint64_t> keys,
+                     std::function<void(uint64_t)> removed);
     int Deleted() const { return m_deleted; }
     bool Failed() const { return m_failed; }
 
@@ -84,20 +84,24 @@ private:
     CCardMessages &m_messages;
     DeleteSMS &m_strategy;
     CSMSBox &m_box;
-    std::vector<int> m_indexes;
-    std::function<void(int)> m_rowRemoved;
+    std::vector<uint64_t> m_keys;
+    std::function<void(uint64_t)> m_removed;
     int m_deleted = 0;
     bool m_failed = false;
 };
 
-// Delete (the selected rows, all = false) and Delete all of a box, with the
-// online lock for card boxes and the confirmations. False when nothing ran.
-bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<int> rows, bool all,
-                    IDeleteConfirmation &confirm, std::function<void(int)> rowRemoved = {});
+// Delete (the selected messages, all = false) and Delete all (every message
+// the list showed, all = true) of a box, with the online lock for card
+// boxes and the confirmations. The messages are named by their keys, taken
+// when the user asked: what arrives while the confirmation is open is not
+// deleted. False when nothing ran.
+bool DeleteMessages(CCardMessages &messages, SMSBoxId box, std::vector<uint64_t> keys, bool all,
+                    IDeleteConfirmation &confirm, std::function<void(uint64_t)> removed = {});
 
 // Copy and Copy all of a card box: the card inbox and voice mail go to the
 // PC inbox, the card outbox to the PC outbox; a message the destination
-// already holds is not copied again. Returns how many were copied.
-int CopyCardMessages(CSMSStore &store, SMSBoxId source, const std::vector<int> &rows, bool all);
+// already holds is not copied again. The messages are named by their keys
+// (all: every message of the box). Returns how many were copied.
+int CopyCardMessages(CSMSStore &store, SMSBoxId source, const std::vector<uint64_t> &keys, bool all);
 
 } // namespace carddash

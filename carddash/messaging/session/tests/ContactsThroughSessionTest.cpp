@@ -87,7 +87,7 @@ TEST_F(CardPhonebook, LoadedThenNewEditAndDeleteReachTheCard)
     EXPECT_EQ(d.set.Device().GetCount(), 2);
     EXPECT_EQ(d.smsSession.GetNameByNumber("104"), GetText(kTextUnknownName));
     // The main window heard that names changed, through the session's owner.
-    EXPECT_GE(window.Count(kMsgPhonebookChanged), 3u);
+    EXPECT_GE(window.events.Count<events::NamesChanged>(), 3u);
 }
 
 TEST_F(CardPhonebook, ACopyToTheCardCutsTheNameAtSixteenBytes)

@@ -69,10 +69,11 @@ TEST_F(CardBoxes, LoadedOnceWithTheLoaderOfTheCardsFirmwareAndDeletedLastFirst)
     EXPECT_EQ(Commands("AT+CMGR").size(), reads);
 
     // Rows 0 and 2 (card indexes 2 and 0) go from the last row to the first.
-    std::vector<int> removed;
-    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, {0, 2}, false, dashboard->confirm,
-                               [&](int row) { removed.push_back(row); }));
-    EXPECT_EQ(removed, (std::vector<int>{2, 0}));
+    std::vector<uint64_t> removed;
+    const std::vector<uint64_t> keys = store.CardInbox().KeysAt({0, 2});
+    ASSERT_TRUE(DeleteMessages(messages, SMSBoxId::CardInbox, keys, false, dashboard->confirm,
+                               [&](uint64_t key) { removed.push_back(key); }));
+    EXPECT_EQ(removed, (std::vector<uint64_t>{keys[1], keys[0]}));
     EXPECT_EQ(Commands("AT+CMGD"), (std::vector<std::string>{"AT+CMGD=0", "AT+CMGD=2"}));
     const cardsim::CardState state = (*card)->State();
     const auto &inbox = state.sms.storages.at("MT").messages;
@@ -146,68 +147,68 @@ TEST_F(Sending, AReportOfAFailedDeliveryCountsTheMessageAsNotSent)
     EXPECT_EQ(dashboard->prompt.Texts(), (std::vector<std::string>{"sent 0, not sent 1"}));
 }
 
-// A message that arrives while the dashboard runs.
-class Arrival : public SessionFixture, public IMessageBoxObserver {
+// Messages that arrive while the dashboard runs: the service's boxes tell
+// the session, the session's card thread reads each in its storage.
+class Arrival : public SessionFixture {
 protected:
     void ConfigureCard(cardsim::Options &o) override
     {
         o.state.sms.storages["MT"].messages[0] = CardMessage(SmsStatus::RecRead, "1000", "07/05/14,08:00:00", "held");
     }
-    // The service's own inbox reads the new message too (on the engine's
-    // notification thread); the test lets it finish before it handles the
-    // announcements, so that the two do not mix their storage selections.
-    void OnItemAdded(IMessageBox *, int) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        ++serviceAdds;
-        changed.notify_all();
-    }
-    void OnItemDeleted(IMessageBox *, int) override {}
-    void OnItemChanged(IMessageBox *, int) override {}
-    bool WaitForServiceInbox(int adds)
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(10), [&] { return serviceAdds >= adds; });
-    }
-
-    std::mutex lock;
-    std::condition_variable changed;
-    int serviceAdds = 0;
+    // Waits until the card work queued so far is done.
+    void Settle() { ASSERT_TRUE(Manager().Worker().Drain()); }
 };
 
-TEST_F(Arrival, ANewMessageIsPostedReadFiledUnreadAndAnnounced)
+TEST_F(Arrival, ANewMessageIsReadInItsStorageFiledUnreadAndAnnouncedOnce)
 {
     platform::TestClock clock;
     platform::ScopedClock scoped(clock);
     RunThrough(clock, {kBeforeThreeStorageLoadMs, kAfterSelectStorageMs, kAfterSelectStorageMs, kAfterSelectStorageMs},
                [&] { dashboard->messages.LoadCardMessages(false); });
     ASSERT_EQ(dashboard->store.CardInbox().Count(), 1);
-    IMessageBox *serviceInbox = Manager().Service()->GetSMSService()->GetInbox();
-    serviceInbox->AddObserver(this);
 
     card->Control("sms inject MT 13912345678 time=07/05/14,11:00:00 priority=2 status=unread hello there");
-    // Both handlers the session gave the service post 1040 to the window.
-    ASSERT_TRUE(window.WaitForPosted(kMsgMessageArrived, 1, kArrivalInbox));
-    ASSERT_TRUE(window.WaitForPosted(kMsgMessageArrived, 1, kArrivalVoiceMail));
-    ASSERT_TRUE(WaitForServiceInbox(2)); // it loads the whole storage, both messages
-    // The window's handler of 1040 for each message posted.
-    std::set<std::pair<uintptr_t, intptr_t>> handled;
-    for (const Posted &p : window.PostedMessages())
-        if (p.message == kMsgMessageArrived && handled.insert({p.wParam, p.lParam}).second)
-            dashboard->messages.OnMessageArrived(static_cast<int>(p.wParam), p.lParam);
-    serviceInbox->RemoveObserver(this);
-
-    EXPECT_EQ(handled, (std::set<std::pair<uintptr_t, intptr_t>>{{1, kArrivalInbox}, {1, kArrivalVoiceMail}}));
+    ASSERT_TRUE(window.events.WaitFor<events::NewMessages>());
+    Settle();
     ASSERT_EQ(dashboard->store.CardInbox().Count(), 2);
     TSMSRecord arrived = dashboard->store.CardInbox().CopyAt(0);
     EXPECT_EQ(arrived.number, "13912345678");
     EXPECT_EQ(arrived.text, "hello there");
     EXPECT_EQ(arrived.state, kSMSUnread);
     EXPECT_EQ(arrived.id, 1);
-    EXPECT_EQ(dashboard->store.VoiceMail().Count(), 0) << "voice mail holds nothing at that index";
-    auto posted = window.PostedMessages();
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), Posted{kMsgAnnounceMessages, 2, kAnnounceCardMessage}), 1);
-    EXPECT_EQ(window.Count(kMsgAnnounceMessages), 1u);
+    EXPECT_EQ(dashboard->store.VoiceMail().Count(), 0);
+    auto news = window.events.Of<events::NewMessages>();
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].kind, events::NewMessages::Kind::Message);
+    EXPECT_EQ(news[0].priority, 2);
+    EXPECT_TRUE(Commands("AT+CMGR=1").size() >= 1u);
+}
+
+// Twenty messages with no pause between them, inbox and voice mail in
+// turn, while the card boxes load: each is listed once, in its own box.
+TEST_F(Arrival, ABurstOfTwentyDuringALoadIsListedOnceInTheRightBoxes)
+{
+    auto load = std::async(std::launch::async, [&] { dashboard->messages.LoadCardMessages(false); });
+    for (int i = 0; i < 20; ++i) {
+        const bool voiceMail = i % 2 == 1;
+        card->Control(std::string("sms inject ") + (voiceMail ? "VM 800" : "MT 139000") + std::to_string(i) +
+                      " time=07/05/14,12:" + (i < 10 ? "0" : "") + std::to_string(i) + ":00 status=unread burst " +
+                      std::to_string(i));
+    }
+    load.get();
+    ASSERT_TRUE(window.events.WaitFor<events::NewMessages>(20));
+    Settle();
+    std::multiset<std::string> inbox, voiceMail;
+    for (const TSMSRecord &r : dashboard->store.CardInbox().Snapshot()) inbox.insert(r.text);
+    for (const TSMSRecord &r : dashboard->store.VoiceMail().Snapshot()) voiceMail.insert(r.text);
+    EXPECT_EQ(inbox.size(), 11u) << "the held message and ten new ones";
+    EXPECT_EQ(voiceMail.size(), 10u);
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = "burst " + std::to_string(i);
+        EXPECT_EQ((i % 2 ? voiceMail : inbox).count(text), 1u) << text;
+        EXPECT_EQ((i % 2 ? inbox : voiceMail).count(text), 0u) << text << " in the other box";
+    }
+    EXPECT_EQ(window.events.Count<events::NewMessages>(), 20u) << "each announced once";
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "carddash/contacts/ContactNames.h"
 #include "platform/Ras.h"
 
+#include <set>
+
 using namespace carddash;
 using namespace sessiontest;
 using Location = contacts::PhonebookLocation;
@@ -38,7 +40,8 @@ TEST_F(ModemPortOnly, AConnectionWithoutRelayerRefusesEveryCardWorkflowWithText2
     ASSERT_FALSE(Manager().UsesRelayer());
     EXPECT_FALSE(d.smsSession.IsOnlineLocked());
     ASSERT_TRUE(Manager().StartDialThread());
-    ASSERT_TRUE(window.WaitForPosted(kMsgRasEvent, 1, platform::kRasConnected));
+    ASSERT_TRUE(window.events.WaitFor<events::DialState>(
+        1, [](const events::DialState &e) { return e.state == platform::kRasConnected; }));
     EXPECT_TRUE(d.smsSession.IsOnlineLocked());
     EXPECT_TRUE(d.phonebookSession.IsOnlineLocked());
     EXPECT_EQ(d.smsSession.SMSAPI(), nullptr) << "the service made way for the connection";
@@ -60,14 +63,51 @@ TEST_F(ModemPortOnly, AConnectionWithoutRelayerRefusesEveryCardWorkflowWithText2
     EXPECT_EQ(d.progress.RunCount(), 0u);
 
     Manager().Disconnect();
-    ASSERT_TRUE(window.WaitForPosted(kMessageDialEnded));
+    ASSERT_TRUE(window.events.WaitFor<events::DialEnded>());
     EXPECT_FALSE(d.smsSession.IsOnlineLocked());
-    // The reopened service is a new one: it is given the event handlers again.
-    ASSERT_TRUE(d.smsSession.RegisterEventHandlers());
     d.set.Device().EnsureLoaded(false);
     ASSERT_TRUE(d.set.Device().IsLoaded());
     EXPECT_EQ(d.smsSession.GetNameByNumber("101"), "Anna");
     EXPECT_EQ(d.prompt.Count(), 3u);
+}
+
+// Each connection frees the service and each hang-up opens a new one: the
+// messages that arrive before, during and after two connections are all
+// announced, those of the connection time by the reload after it.
+TEST_F(ModemPortOnly, MessagesBeforeDuringAndAfterTwoConnectionsAreAllAnnounced)
+{
+    Dashboard &d = *dashboard;
+    auto inject = [&](const std::string &text) {
+        card->Control("sms inject MT 13900000000 status=unread " + text);
+    };
+    auto texts = [&] {
+        std::set<std::string> all;
+        for (const TSMSRecord &r : d.store.CardInbox().Snapshot()) all.insert(r.text);
+        return all;
+    };
+    inject("before");
+    ASSERT_TRUE(window.events.WaitFor<events::NewMessages>(1));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        window.events.Clear();
+        ASSERT_TRUE(Manager().StartDialThread());
+        ASSERT_TRUE(window.events.WaitFor<events::DialState>(
+            1, [](const events::DialState &e) { return e.state == platform::kRasConnected; }));
+        inject("during " + std::to_string(round));
+        Manager().Disconnect();
+        ASSERT_TRUE(window.events.WaitFor<events::DialEnded>());
+        // The card is read again after the hang-up: what came meanwhile is announced.
+        ASSERT_TRUE(window.events.WaitFor<events::NewMessages>(
+            1, [](const events::NewMessages &e) { return e.kind == events::NewMessages::Kind::Reloaded; }));
+        EXPECT_EQ(texts().count("during " + std::to_string(round)), 1u);
+        inject("after " + std::to_string(round));
+        ASSERT_TRUE(window.events.WaitFor<events::NewMessages>(
+            1, [](const events::NewMessages &e) { return e.kind == events::NewMessages::Kind::Message; }))
+            << "the reopened service's boxes tell the session of arrivals";
+        ASSERT_TRUE(Manager().Worker().Drain());
+        EXPECT_EQ(texts().count("after " + std::to_string(round)), 1u);
+    }
+    EXPECT_EQ(texts().size(), 6u) << "held, before, two during, two after";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "carddash/TextTable.h"
 #include "carddash/contacts/MobileManagerSession.h"
 #include "carddash/contacts/PhonebookWorkflows.h"
+#include "carddash_testing/EventRecorder.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"
@@ -37,23 +38,12 @@
 
 namespace sessiontest {
 
-struct Posted {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-    bool operator==(const Posted &) const = default;
-};
-
-// The main window as the session and the message workflows see it: what is
-// posted to it (from any thread) and shown, its status polling and one option.
+// The main window as the session and the message workflows see it: the
+// events posted to it (from any thread), what it shows, its status polling
+// and one option.
 class RecordingWindow : public carddash::IMobileManagerOwner, public carddash::ISMSWindow {
 public:
-    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_posted.push_back({message, wParam, lParam});
-        m_changed.notify_all();
-    }
+    void Post(carddash::DashEvent event) override { events.Record(std::move(event)); }
     void *WindowHandle() override { return this; }
     void ShowErrorMessage(int text) override { Show("error " + std::to_string(text)); }
     void ShowHangUpDisplay() override { Show("hang-up"); }
@@ -66,30 +56,13 @@ public:
     }
     bool ConfirmSentMessages() override { return confirmSent; }
 
-    std::vector<Posted> PostedMessages()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_posted;
-    }
-    size_t Count(uint32_t message)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return CountLocked(message, -2);
-    }
-    // Waits (10 s of real time at most) until count messages of this number
-    // (with this lParam, unless -2) were posted.
-    bool WaitForPosted(uint32_t message, size_t count = 1, intptr_t lParam = -2)
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, std::chrono::seconds(10),
-                                  [&] { return CountLocked(message, lParam) >= count; });
-    }
     std::vector<bool> Polling()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_polling;
     }
 
+    carddash_testing::EventRecorder events;
     bool confirmSent = false;
 
 private:
@@ -97,19 +70,9 @@ private:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_shown.push_back(what);
-        m_changed.notify_all();
-    }
-    size_t CountLocked(uint32_t message, intptr_t lParam) const
-    {
-        size_t n = 0;
-        for (const Posted &p : m_posted)
-            n += p.message == message && (lParam == -2 || p.lParam == lParam);
-        return n;
     }
 
     std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Posted> m_posted;
     std::vector<std::string> m_shown;
     std::vector<bool> m_polling;
 };
@@ -126,6 +89,14 @@ struct Dashboard {
     {
         set.SetMatchRules(&noRules);
         set.PC().SetAutoSaveFile(phonebookFile);
+        // As the dashboard does: the card boxes hear of every arrival.
+        smsSession.Attach(&messages);
+    }
+    ~Dashboard()
+    {
+        manager.Worker().Stop();
+        manager.Worker().Join();
+        smsSession.Attach(nullptr);
     }
 
     carddash_testing::ScriptedMessagePrompt prompt;
@@ -166,7 +137,6 @@ protected:
         devices = platform::CreateDeviceEnumerator();
         dashboard = std::make_unique<Dashboard>(window, *devices, env.root + "/Phonebook.txt");
         ASSERT_TRUE(Manager().OpenDevice()) << Manager().ErrorText();
-        ASSERT_TRUE(dashboard->smsSession.RegisterEventHandlers());
     }
     void TearDown() override
     {

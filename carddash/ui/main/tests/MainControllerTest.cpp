@@ -44,10 +44,7 @@ protected:
         controller->Build();
         return *controller;
     }
-    void Post(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0)
-    {
-        ASSERT_TRUE(controller->OnMessage(message, wParam, lParam)) << message;
-    }
+    void Post(const DashEvent &event) { controller->OnEvent(event); }
 
     platform_testing::TempEnvironment env;
     platform::ManualClock clock;
@@ -123,34 +120,36 @@ TEST_F(Controller, SignalAndNetworkTypePictures)
 {
     Make();
     struct Case {
-        uintptr_t level;
-        intptr_t noService;
+        int level;
+        bool noService;
         int shown;
-    } cases[] = {{0, 0, kIdcSignalLevel0}, {3, 0, kIdcSignalLevel1 + 2}, {5, 0, kIdcSignalLevel1 + 4},
-                 {5, 1, kIdcNoService},    {0, 1, kIdcNoService},        {6, 0, kIdcNoService}};
+    } cases[] = {{0, false, kIdcSignalLevel0}, {3, false, kIdcSignalLevel1 + 2},
+                 {5, false, kIdcSignalLevel1 + 4}, {5, true, kIdcNoService},
+                 {0, true, kIdcNoService},         {6, false, kIdcNoService}};
     for (const Case &c : cases) {
-        Post(kMsgSignal, c.level, c.noService);
+        Post(events::Signal{c.level, c.noService});
         EXPECT_EQ(view.ShownAmong(kIdcSignalLevel0, 7), std::vector<int>{c.shown}) << c.level << "/" << c.noService;
     }
-    // The first level above 0 read the card's time once and showed the clock.
-    EXPECT_EQ(session.timeQueries, 1);
-    ASSERT_FALSE(view.posted.empty());
-    EXPECT_EQ(view.posted.back().message, kMsgClock);
-    EXPECT_EQ(static_cast<int64_t>(view.posted.back().wParam), session.networkTime);
+    // Each level above 0 asks the card thread for the card's time until
+    // the clock is set; the window does not wait for the answer.
+    EXPECT_EQ(session.timeQueries, 3);
+    CNetworkClock::Instance().Set(1210064703);
+    Post(events::Signal{4, false});
+    EXPECT_EQ(session.timeQueries, 3) << "the clock is set: not asked again";
 
-    for (uintptr_t type : {0u, 1u, 2u}) {
-        Post(kMsgNetworkType, type);
+    for (int type : {0, 1, 2}) {
+        Post(events::NetworkType{type});
         EXPECT_EQ(view.ShownAmong(kIdcNetworkType0, 3), std::vector<int>{kIdcNetworkType0 + static_cast<int>(type)});
     }
-    Post(kMsgNetworkType, 3);
+    Post(events::NetworkType{3});
     EXPECT_TRUE(view.ShownAmong(kIdcNetworkType0, 3).empty());
 }
 
 TEST_F(Controller, ClockMovesOnlyOnItsFirstUpdateAndFollowsTheNetworkTime)
 {
     Make();
-    Post(kMsgClock, 1210064703);
-    Post(kMsgClock, 1210064763);
+    Post(events::Clock{1210064703});
+    Post(events::Clock{1210064763});
     ASSERT_EQ(view.clocks.size(), 2u);
     EXPECT_TRUE(view.clocks[0].second);
     EXPECT_FALSE(view.clocks[1].second);
@@ -162,8 +161,8 @@ TEST_F(Controller, ClockMovesOnlyOnItsFirstUpdateAndFollowsTheNetworkTime)
     view.posted.clear();
     controller->OnTimer(kTimerClock);
     ASSERT_EQ(view.posted.size(), 1u);
-    EXPECT_EQ(view.posted[0].message, kMsgClock);
-    EXPECT_EQ(view.posted[0].wParam, 1015u);
+    ASSERT_TRUE(std::holds_alternative<events::Clock>(view.posted[0]));
+    EXPECT_EQ(std::get<events::Clock>(view.posted[0]).time, 1015);
 }
 
 TEST_F(Controller, ADialUpRunThroughTheDisplayAndTheTray)
@@ -174,13 +173,13 @@ TEST_F(Controller, ADialUpRunThroughTheDisplayAndTheTray)
     EXPECT_EQ(view.phases.back(), kPhaseConnecting);
 
     // The first dial-up event stops polling DevService: the port is the connection's.
-    Post(kMsgDialEvent, 0, platform::kRasOpenPort);
+    Post(events::DialState{platform::kRasOpenPort});
     EXPECT_EQ(view.timers.count(kTimerPoll), 0u);
     EXPECT_EQ(view.connectionText, GetText(123));
     EXPECT_FALSE(view.IsShown(kIdcPortalConnect));
     session.dialState = kDialConnected;
-    session.systemModeOk = false; // the service is released: 1X texts
-    Post(kMsgDialEvent, 0, platform::kRasConnected);
+    Post(events::NetworkType{1}); // the last poll's type: 1X texts
+    Post(events::DialState{platform::kRasConnected});
     EXPECT_TRUE(view.ShownAmong(kIdcSignalLevel0, 7).empty()) << "the signal cannot be read while connected";
     EXPECT_TRUE(view.IsShown(kIdcConnectedPicture));
     EXPECT_TRUE(view.trayAdded);
@@ -210,7 +209,7 @@ TEST_F(Controller, ADialUpRunThroughTheDisplayAndTheTray)
     EXPECT_EQ(view.phases.back(), kPhaseDisconnecting);
     session.dialState = kDialIdle;
     const int polls = session.polls;
-    Post(kMsgDisconnected);
+    Post(events::DialEnded{});
     EXPECT_EQ(view.timers.count(kTimerTraffic), 0u);
     EXPECT_EQ(view.timers.at(kTimerPoll), 5000u);
     EXPECT_EQ(session.polls, polls + 1);
@@ -227,7 +226,7 @@ TEST_F(Controller, TheDialThreadsDisplays)
 {
     Make();
     session.dialState = kDialConnected;
-    Post(kMsgDialEvent, 0, platform::kRasConnected);
+    Post(events::DialState{platform::kRasConnected});
     controller->ShowHangUpDisplay();
     EXPECT_EQ(view.timers.count(kTimerTraffic), 0u);
     EXPECT_FALSE(view.trayAdded);
@@ -257,13 +256,14 @@ TEST_F(Controller, WithRelayerPollingGoesOnAndTheSignalStays)
 {
     session.relayer = true;
     Make();
-    Post(kMsgSignal, 4, 0);
-    Post(kMsgDialEvent, 0, platform::kRasOpenPort);
+    Post(events::Signal{4, false});
+    Post(events::NetworkType{0});
+    Post(events::DialState{platform::kRasOpenPort});
     EXPECT_EQ(view.timers.at(kTimerPoll), 5000u);
     session.dialState = kDialConnected;
-    Post(kMsgDialEvent, 0, platform::kRasConnected);
+    Post(events::DialState{platform::kRasConnected});
     EXPECT_EQ(view.ShownAmong(kIdcSignalLevel0, 7), std::vector<int>{kIdcSignalLevel1 + 3});
-    EXPECT_EQ(view.trayTip, GetText(611)) << "the system mode answered 0: high speed";
+    EXPECT_EQ(view.trayTip, GetText(611)) << "the last poll's system mode was 0: high speed";
 }
 
 TEST_F(Controller, TrayIconsAndTextsBySystemLanguageAndTraffic)
@@ -297,7 +297,7 @@ TEST_F(Controller, PagesOpenedOnConnectionFollowWhatWasAsked)
     EXPECT_TRUE(controller->PortalPending());
     EXPECT_EQ(session.dials, 1);
     session.dialState = kDialConnected;
-    Post(kMsgConnected);
+    Post(events::Connected{});
     EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultPortalPage});
     EXPECT_FALSE(controller->PortalPending());
 
@@ -308,12 +308,12 @@ TEST_F(Controller, PagesOpenedOnConnectionFollowWhatWasAsked)
     EXPECT_TRUE(controller->AfterConnectPending());
     EXPECT_EQ(session.dials, 2);
     session.dialState = kDialConnected;
-    Post(kMsgConnected);
+    Post(events::Connected{});
     EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultDownloadPage});
     // ... and at once while connected; a plain connection opens the home page.
     view.pages.clear();
     controller->OnCommand(kCmdDialerUpgrade);
-    Post(kMsgConnected);
+    Post(events::Connected{});
     EXPECT_EQ(view.pages, (std::vector<std::string>{kDefaultDownloadPage, "https://home.example/"}));
     // The portal button while connected.
     view.pages.clear();
@@ -321,64 +321,75 @@ TEST_F(Controller, PagesOpenedOnConnectionFollowWhatWasAsked)
     EXPECT_EQ(view.pages, std::vector<std::string>{kDefaultPortalPage});
 }
 
-TEST_F(Controller, CloseRequestAsksAboutTheConnectionAndTheCall)
+TEST_F(Controller, CloseRequestAsksAboutTheConnectionAndTheCallThenEndsOffTheWindowThread)
 {
-    Make();
-    // Idle: closes after its pause, without a question.
-    const uint64_t start = clock.NowMs();
-    EXPECT_TRUE(controller->OnCloseRequest());
-    EXPECT_TRUE(view.boxes.empty());
-    EXPECT_EQ(clock.NowMs() - start, 1000u);
-    EXPECT_EQ(session.accelerationEnds, 1);
-
-    // Connected: text 253; Cancel keeps the connection.
-    session.dialState = kDialConnected;
-    session.service = false; // DevService's port belongs to the connection
-    view.answers = {platform::IDCANCEL};
-    EXPECT_FALSE(controller->OnCloseRequest());
-    EXPECT_EQ(view.boxes.back(), GetText(kTextAskExitOnline));
-    EXPECT_EQ(session.shutdowns, 0);
-    view.answers = {platform::IDOK};
-    EXPECT_TRUE(controller->OnCloseRequest());
-    EXPECT_EQ(session.shutdowns, 1);
-
-    // A call: text 254; OK ends it and waits for the end (10 ms steps).
-    session.service = true;
-    session.callActive = true;
-    session.powerOffModel = true;
-    view.answers = {platform::IDOK};
-    EXPECT_TRUE(controller->OnCloseRequest());
-    EXPECT_EQ(view.boxes.back(), GetText(kTextAskEndCall));
-    EXPECT_EQ(session.callEnds, 1);
-    EXPECT_FALSE(session.callActive);
-    EXPECT_EQ(session.powerOffs, std::vector<bool>{false});
-
-    // Quiet close (a failed start-up) asks nothing.
-    const size_t boxes = view.boxes.size();
-    controller->SetQuietClose(true);
-    session.dialState = kDialConnected;
-    session.callActive = true;
-    EXPECT_TRUE(controller->OnCloseRequest());
-    EXPECT_EQ(view.boxes.size(), boxes);
+    struct Case {
+        const char *what;
+        int dialState;
+        bool service, callActive, quiet;
+        std::vector<int> answers;
+        bool started;          // the end's card work was started
+        std::pair<bool, bool> work; // hang up, end the call
+        std::vector<int> texts;
+    } cases[] = {
+        {"idle", kDialIdle, true, false, false, {}, true, {false, false}, {}},
+        {"connected, Cancel", kDialConnected, false, false, false, {platform::IDCANCEL}, false, {}, {kTextAskExitOnline}},
+        {"connected, OK", kDialConnected, false, false, false, {platform::IDOK}, true, {true, false}, {kTextAskExitOnline}},
+        {"call, OK", kDialIdle, true, true, false, {platform::IDOK}, true, {false, true}, {kTextAskEndCall}},
+        {"call, Cancel", kDialIdle, true, true, false, {platform::IDCANCEL}, false, {}, {kTextAskEndCall}},
+        {"quiet", kDialConnected, true, true, true, {}, true, {true, true}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        session = ScriptedSession();
+        Make();
+        session.dialState = c.dialState;
+        session.service = c.service;
+        session.callActive = c.callActive;
+        controller->SetQuietClose(c.quiet);
+        view.answers = c.answers;
+        EXPECT_FALSE(controller->OnCloseRequest()) << "never at once while the card holds something";
+        std::vector<std::string> texts;
+        for (int t : c.texts) texts.push_back(GetText(t));
+        EXPECT_EQ(view.boxes, texts);
+        if (!c.started) {
+            EXPECT_TRUE(session.closeWork.empty());
+            EXPECT_FALSE(controller->Closing());
+            continue;
+        }
+        ASSERT_EQ(session.closeWork.size(), 1u);
+        EXPECT_EQ(session.closeWork[0], c.work);
+        EXPECT_TRUE(view.hiddenForClose);
+        EXPECT_FALSE(controller->OnCloseRequest()) << "a second request while the work runs";
+        EXPECT_EQ(session.closeWork.size(), 1u);
+        EXPECT_EQ(view.closes, 0);
+        Post(events::CloseWorkDone{});
+        EXPECT_EQ(view.closes, 1) << "the work's end requests the close";
+        EXPECT_TRUE(controller->OnCloseRequest());
+    }
 
     // The card gone: closes at once.
+    view = RecordingView();
+    session = ScriptedSession();
+    Make();
     session.detected = false;
     session.dialState = kDialConnected;
     EXPECT_TRUE(controller->OnCloseRequest());
-    EXPECT_EQ(view.boxes.size(), boxes);
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_TRUE(session.closeWork.empty());
 }
 
 TEST_F(Controller, CardRemovalIsHandledOnceAndOnlyWhenTheCardIsGone)
 {
     Make();
-    Post(kMsgDeviceRemoved);
-    EXPECT_EQ(session.gone, 0) << "another device went";
+    Post(events::DeviceRemoved{});
+    EXPECT_EQ(session.removals, 0) << "another device went";
     EXPECT_FALSE(controller->DeviceRemoved());
     session.detected = false;
-    Post(kMsgDeviceRemoved);
-    Post(kMsgDeviceRemoved);
-    EXPECT_EQ(session.gone, 1);
-    EXPECT_EQ(session.stored, 1);
+    Post(events::DeviceRemoved{});
+    Post(events::DeviceRemoved{});
+    EXPECT_EQ(session.removals, 1) << "the record and the call manager, on the card thread";
     EXPECT_TRUE(controller->DeviceRemoved());
     EXPECT_EQ(view.mainBalloon, std::string(kRemovalBalloonTitle) + "|" + GetText(kTextCardRemoved));
     EXPECT_EQ(view.timers.at(kTimerRemovalEnd), 5000u);
@@ -453,7 +464,7 @@ TEST_F(Controller, NewMessagesAreAnnouncedAndOpenTheReadPanelUnlessLocked)
 {
     view.panels = {1, 2, 6};
     Make();
-    Post(kMsgNewMessageNotice, 0, 1);
+    Post(events::NewMessages{events::NewMessages::Kind::Message, 0, 0});
     EXPECT_EQ(view.sounds, std::vector<std::string>{kSoundMessage});
     ASSERT_EQ(view.notices.size(), 1u);
     EXPECT_EQ(view.notices[0].rfind(GetText(kTextNoticeTitle) + "|", 0), 0u);
@@ -462,19 +473,18 @@ TEST_F(Controller, NewMessagesAreAnnouncedAndOpenTheReadPanelUnlessLocked)
 
     controller->SetLockType(1);
     controller->ShowPanel(kPanelConnect);
-    Post(kMsgNewMessageNotice, 0, -1);
+    Post(events::NewMessages{events::NewMessages::Kind::VoiceMail, 0, 0});
     EXPECT_TRUE(view.IsShown(kIdcVoiceMail));
     EXPECT_EQ(view.panelShows.back(), kPanelConnect) << "locked: no switch";
 
-    Post(kMsgReadArrivedMessage, 7, -1);
-    EXPECT_EQ(session.arrived, (std::vector<std::pair<uintptr_t, intptr_t>>{{7, -1}}));
+    Post(events::MessageArrived{CardStorage::VoiceMail, 7});
+    EXPECT_EQ(session.arrived, (std::vector<std::pair<CardStorage, int>>{{CardStorage::VoiceMail, 7}}));
     session.networkName = "Orvane Net";
-    Post(kMsgNetworkName);
+    Post(events::NetworkName{});
     EXPECT_EQ(view.operatorName, "Orvane Net");
-    Post(kMsgSuspend);
+    Post(events::Suspend{});
     EXPECT_EQ(session.shutdowns, 1);
     EXPECT_TRUE(view.ended);
-    EXPECT_FALSE(controller->OnMessage(kMsgTrayMain, 0, 0)) << "the window's own";
 }
 
 TEST_F(Controller, MenusFollowTheLockAndTheConnection)

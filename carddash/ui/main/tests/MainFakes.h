@@ -12,11 +12,6 @@
 
 namespace maintest {
 
-struct Posted {
-    unsigned message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
 
 class RecordingView : public carddash::ui::IMainView {
 public:
@@ -66,11 +61,9 @@ public:
     void PlaySound(const std::string &file, bool) override { sounds.push_back(file); }
     void StopSounds() override {}
     void OpenPage(const std::string &address) override { pages.push_back(address); }
-    void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override
-    {
-        posted.push_back({message, wParam, lParam});
-    }
+    void Post(carddash::DashEvent event) override { posted.push_back(std::move(event)); }
     void PostClose() override { ++closes; }
+    void HideWhileClosing() override { hiddenForClose = true; }
     void EndMessageLoop() override { ended = true; }
 
     bool IsShown(int id) const
@@ -100,9 +93,10 @@ public:
     std::vector<std::string> boxes, notices, sounds, pages;
     std::vector<unsigned> boxTypes;
     std::vector<int> answers;
-    std::vector<Posted> posted;
+    std::vector<carddash::DashEvent> posted;
     int reloads = 0;
     int closes = 0;
+    bool hiddenForClose = false;
     bool ended = false;
 };
 
@@ -125,57 +119,35 @@ public:
         dialState = 0;
     }
     carddash::TTrafficBlock UpdateTraffic() override { return traffic; }
-    bool QuerySystemMode(int &mode) override
-    {
-        mode = systemMode;
-        return systemModeOk;
-    }
-    bool QueryNetworkTime(int64_t &time) override
-    {
-        ++timeQueries;
-        time = networkTime;
-        return true;
-    }
+    void RequestNetworkTime() override { ++timeQueries; }
     bool QueryNetworkMode(int &mode) override
     {
         mode = networkMode;
         return networkModeOk;
     }
-    bool IsPowerOffModel() override { return powerOffModel; }
-    void PowerOff(bool flag) override { powerOffs.push_back(flag); }
     bool MessagesLoaded() override { return messagesLoaded; }
     std::string NetworkName() override { return networkName; }
-    void ReadArrivedMessage(uintptr_t index, intptr_t box) override { arrived.emplace_back(index, box); }
+    void ReadArrivedMessage(carddash::CardStorage storage, int index) override { arrived.emplace_back(storage, index); }
     bool CallActive() override
     {
         // A call ends a few checks after it was asked to.
         if (callEnding > 0 && --callEnding == 0) callActive = false;
         return callActive;
     }
-    void EndCall() override
-    {
-        ++callEnds;
-        callEnding = 3;
-    }
-    void DeviceGone() override { ++gone; }
-    void StoreConnectionRecord() override { ++stored; }
-    void EndAccelerationClient() override { ++accelerationEnds; }
+    void BeginCloseWork(bool hangUp, bool endCall) override { closeWork.emplace_back(hangUp, endCall); }
+    void HandleRemoval() override { ++removals; }
 
     int dialState = 0;
     bool relayer = false, service = true, detected = true, canDial = true;
     carddash::TTrafficBlock traffic;
-    int systemMode = 0;
-    bool systemModeOk = true;
-    int64_t networkTime = 1210064703; // 2008-05-06 09:05:03 UTC
     int networkMode = 2;
     bool networkModeOk = true;
-    bool powerOffModel = false, messagesLoaded = false, callActive = false;
+    bool messagesLoaded = false, callActive = false;
     std::string networkName;
     int callEnding = 0;
-    int polls = 0, dials = 0, disconnects = 0, shutdowns = 0, timeQueries = 0, callEnds = 0, gone = 0, stored = 0,
-        accelerationEnds = 0;
-    std::vector<bool> powerOffs;
-    std::vector<std::pair<uintptr_t, intptr_t>> arrived;
+    int polls = 0, dials = 0, disconnects = 0, shutdowns = 0, timeQueries = 0, removals = 0;
+    std::vector<std::pair<bool, bool>> closeWork; // hang up, end the call
+    std::vector<std::pair<carddash::CardStorage, int>> arrived;
 };
 
 } // namespace maintest

@@ -46,12 +46,16 @@ public:
     ISMSAPI *SMSAPI() override { return nullptr; }
     bool IsOnlineLocked() override { return false; }
     std::string FirmwareVersion() override { return {}; }
-    void PostToMainWindow(uint32_t, uintptr_t, intptr_t) override {}
+    void Post(DashEvent) override {}
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
+    void RunCardWork(std::function<void()> job) override { job(); }
+    bool PauseCardWork(uint32_t) override { return true; }
     void SetStatusPolling(bool) override {}
     bool ConfirmSentMessages() override { return false; }
     std::string GetNameByNumber(const std::string &number) override { return m_set.GetNameByNumber(number); }
 
 private:
+    std::recursive_mutex m_cardLock;
     contacts::CPhonebookSet &m_set;
 };
 

@@ -40,7 +40,7 @@ constexpr int kMicrophoneHz = 1400;
 constexpr int kMicrophoneLevel = 6000;
 
 struct Owner : IMobileManagerOwner {
-    void PostMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void Post(DashEvent) override {}
     void *WindowHandle() override { return this; }
     void ShowErrorMessage(int) override {}
     void ShowHangUpDisplay() override {}

@@ -25,7 +25,7 @@ using namespace carddash::voice;
 namespace {
 
 struct Owner : IMobileManagerOwner {
-    void PostMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void Post(DashEvent) override {}
     void *WindowHandle() override { return this; }
     void ShowErrorMessage(int) override {}
     void ShowHangUpDisplay() override {}

@@ -10,9 +10,6 @@ namespace carddash::contacts {
 constexpr const char *kPhonebookFileName = "Phonebook.txt";     // in the user data folder
 constexpr const char *kMatchRulesFileName = "PBMatchRules.txt"; // in the program folder
 
-// Posted to the main window when names may have changed (WM_USER + 29).
-constexpr uint32_t kMsgPhonebookChanged = 1053;
-
 // Store limits.
 constexpr int kPCCapacity = 9999;
 // What one card entry holds (the entry buffer of the card engine).

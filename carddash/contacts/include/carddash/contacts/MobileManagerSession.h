@@ -30,7 +30,8 @@ public:
     IPhonebookAPI *PhonebookAPI() override;
     bool IsOnlineLocked() override;
     bool HasRuim() override;
-    void PostToMainWindow(uint32_t message) override;
+    void Post(DashEvent event) override;
+    std::recursive_mutex &CardLock() override;
     void OnCardPhonebookLoaded(const std::string &storage, bool loaded) override;
 
     // Which card stores are loaded ("ME", "EN", "" for the R-UIM).

@@ -7,6 +7,7 @@
 #include "carddash/contacts/Phonebook.h"
 #include "carddash/contacts/PhonebookSession.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,9 @@ public:
     int GetCapacity() override;
 
     // Reads the storage from the card unless it is loaded, or the online
-    // lock forbids it; with progress behind a modal progress dialog.
+    // lock forbids it; with progress behind a modal progress dialog. Any
+    // thread: a load already under way (the session's start) is waited for
+    // rather than done twice.
     void EnsureLoaded(bool withProgress);
     // The smallest unused card index of the range; -1 when none (also for
     // a store without a range).
@@ -64,6 +67,7 @@ public:
     // For the load worker: a fresh load of the range, and each entry read.
     void BeginLoad(int first, int last);
     void AppendLoaded(const std::string &name, const std::string &number, int cardIndex);
+    void SetLoaded() { m_loaded = true; }
 
 private:
     bool WriteEntry(int cardIndex, const TPBEntry &entry);
@@ -75,7 +79,7 @@ private:
     IProgressRunner *m_runner;
     int m_first = 0, m_last = 0;
     std::vector<std::unique_ptr<TPhoneBookItemEmbed>> m_entries; // guarded by RecordLock() for changes
-    bool m_loaded = false;
+    std::atomic<bool> m_loaded{false}; // set by the load worker under the card lock
 };
 
 } // namespace carddash::contacts

@@ -4,7 +4,10 @@
 // MobileManagerSession.h); tests give their own.
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class IPhonebookAPI;
@@ -22,8 +25,11 @@ public:
     virtual bool IsOnlineLocked() = 0;
     // Whether the card has an R-UIM (its phonebook is offered).
     virtual bool HasRuim() = 0;
-    // Posts a message without parameters to the main window (any thread).
-    virtual void PostToMainWindow(uint32_t message) = 0;
+    // Posts an event to the main window (any thread).
+    virtual void Post(DashEvent event) = 0;
+    // Held around every phonebook selection and the card command that
+    // depends on it, by every thread that reads or changes the card.
+    virtual std::recursive_mutex &CardLock() = 0;
     // A card store was loaded (loaded) or its load failed.
     virtual void OnCardPhonebookLoaded(const std::string &storage, bool loaded) = 0;
 };

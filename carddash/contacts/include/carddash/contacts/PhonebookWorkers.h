@@ -40,7 +40,9 @@ constexpr unsigned kFailureBoxType = platform::MB_OK | platform::MB_ICONWARNING;
 // result, 0 when every index was read.
 class CThreadLoadPB : public CPrgressThread {
 public:
-    CThreadLoadPB(IPhonebookAPI *api, CPhonebookEmbed &store) : m_api(api), m_store(store) {}
+    // Reads the store's storage through the session's current phonebook
+    // commands, taken under the card lock when the load starts.
+    explicit CThreadLoadPB(CPhonebookEmbed &store) : m_store(store) {}
     ~CThreadLoadPB() override { Wait(platform::kInfinite); }
     int Error() const { return m_error; }
 
@@ -48,7 +50,7 @@ protected:
     void DoWork() override;
 
 private:
-    IPhonebookAPI *m_api;
+    IPhonebookAPI *m_api = nullptr; // the worker thread only
     CPhonebookEmbed &m_store;
     int m_error = 0;
 };

@@ -26,11 +26,12 @@ public:
     }
     bool IsOnlineLocked() override { return online; }
     bool HasRuim() override { return ruim; }
-    void PostToMainWindow(uint32_t message) override
+    void Post(carddash::DashEvent event) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_posted.push_back(message);
+        m_posted.push_back(carddash::EventNumber(event));
     }
+    std::recursive_mutex &CardLock() override { return m_cardLock; }
     void OnCardPhonebookLoaded(const std::string &storage, bool loaded) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -58,6 +59,7 @@ public:
 
 private:
     mutable std::mutex m_lock;
+    std::recursive_mutex m_cardLock;
     std::vector<uint32_t> m_posted;
     std::map<std::string, bool> m_loaded;
 };

@@ -154,7 +154,11 @@ private:
     void EndCall(int reason);
     void EndSecondCallLocked();
     uint32_t ElapsedSeconds(uint64_t since) const;
+    // Whether the number may be called now; a refusal leaves its notice
+    // to be shown after the lock (m_pendingNotice).
     bool AllowedNumber(const std::string &number, bool dialRule);
+    class NoticeScope;
+    void ShowPendingNotice();
 
     ICallSession &m_session;
     CCallRecordBook &m_book;
@@ -173,6 +177,7 @@ private:
     std::string m_dialTail;   // from the first "P" or "T" of the last number dialled from the keypad
     std::string m_digitsSent; // at most kMaxDigitsSent
     LastCall m_lastCall;
+    int m_pendingNotice = 0; // a text to show once the lock is left; 0: none
 
     CDialTailSender m_tail{*this}; // last: its thread ends before the rest goes
 };

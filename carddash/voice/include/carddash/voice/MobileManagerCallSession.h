@@ -30,7 +30,7 @@ public:
 };
 std::unique_ptr<IKeyNoteOutput> CreateAlsaKeyNoteOutput();
 
-class CMobileManagerCallSession : public ICallSession, public IVoiceServiceClient {
+class CMobileManagerCallSession : public ICallSession, public IServiceClient {
 public:
     // notes: the key-tone output (null: the ALSA sequencer's).
     CMobileManagerCallSession(CMobileManager &manager, contacts::CPhonebookSet &stores, IMessagePrompt &prompt,
@@ -56,7 +56,10 @@ public:
     void PlayKeyNote(int note, int velocity, uint32_t milliseconds) override;
     int64_t Now() override;
     void ShowMessage(int textNumber, unsigned type) override { m_prompt.ShowMessage(textNumber, type); }
-    void SetVoiceService(IVoiceService *service) override;
+    // The voice service of every service the session opens, and none before
+    // that service is freed.
+    void OnServiceOpened(IDMService &service) override;
+    void OnServiceClosing(IDMService &service) override;
 
 private:
     CMobileManager &m_manager;

@@ -2,6 +2,8 @@
 // key alphabets and the limits and pauses of the call manager.
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -72,8 +74,7 @@ constexpr const char *kKeyLastBegin = "LastcallBegin";
 constexpr const char *kKeyLastPeriod = "LastcallPeriod";
 constexpr const char *kKeyLastType = "LastcallType";
 
-// Posted by the call-record panel to itself when a total changed (WM_USER + 1110).
-constexpr uint32_t kMsgCallTimeChanged = 2134;
+// The call-record panel posts kMsgCallTimeChanged to itself when a total changed.
 
 // The service code of the voice button.
 constexpr const char *kVoiceServiceCode = "*228";

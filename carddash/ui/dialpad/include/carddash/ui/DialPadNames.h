@@ -3,6 +3,8 @@
 // messages, timers, sounds and texts.
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include <cstdint>
 
 namespace carddash::ui {
@@ -33,8 +35,7 @@ constexpr int kIdcMute = 1241;
 
 // ---- The left dial panel.
 constexpr int kIdcPhoneScreen = 1038;
-// Posted by ShowText to the left panel (WM_USER + 233); wParam 1: large type.
-constexpr unsigned kMsgShowScreenText = 1257;
+// ShowText posts kMsgShowScreenText to the left panel; wParam 1: large type.
 
 // ---- The record view (left panel of pair 4).
 constexpr int kIdcRecordDetail = 1113;
@@ -65,12 +66,9 @@ constexpr unsigned kTimerIncomingDots = 1009;
 constexpr uint32_t kCallTimerPeriodMs = 1000;
 constexpr uint32_t kEndPromptPeriodMs = 10000;
 
-// Private messages of the main window that carry the call manager's
-// dialing, end and forwarding events to its thread (the others use the
-// window's own numbers 1047, 1055, 1056 and 1058).
-constexpr unsigned kMsgCallDialing = 0x0400 + 0x510;
-constexpr unsigned kMsgCallEnded = 0x0400 + 0x511;
-constexpr unsigned kMsgCallForwarded = 0x0400 + 0x512;
+// The call manager's events reach the main window's thread under the
+// numbers kMsgCallDialing, kMsgCallEnded, kMsgCallForwarded, kMsgIncomingCall,
+// kMsgCallConnected, kMsgCallNotice and kMsgCallRing (carddash/DashEvents.h).
 
 // ---- The cancel key held this long clears the whole number.
 constexpr uint64_t kLongPressMs = 3000;

@@ -19,6 +19,7 @@
 #include "carddash/ui/MainController.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/MainNames.h"
+#include "carddash/ui/OffThreadCommon.h"
 #include "carddash/ui/PhoneBookDialogs.h"
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/SMSPanels.h"
@@ -125,12 +126,11 @@ private:
     void PlaySound(const std::string &file, bool loop) override;
     void StopSounds() override;
     void OpenPage(const std::string &address) override;
-    // (Also the session's: posted from any thread.)
-    void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override
-    {
-        CDialogBase::PostMessage(message, wParam, lParam);
-    }
+    // (Also the session's: from any thread.) Queued, and handled in order
+    // on the window's thread.
+    void Post(DashEvent event) override;
     void PostClose() override { CDialogBase::PostMessage(WM_CLOSE); }
+    void HideWhileClosing() override;
     void EndMessageLoop() override { EndDialog(IDC_CANCEL); }
 
     // ---- ICallDisplayView (the window's thread)
@@ -166,6 +166,7 @@ private:
     void SetStatusPolling(bool on) override;
     bool ConfirmSentMessages() override { return false; }
 
+    void HandleEvents();
     void BuildControls();
     void BuildPanels();
     void BuildMessagePanels();
@@ -190,6 +191,8 @@ private:
     CQtProgressRunner m_progress;
     CSkinDeleteConfirmation m_confirmation;
     std::unique_ptr<CDashboardSession> m_session;
+    // The common service of the window's own questions, asked off its thread.
+    std::unique_ptr<COffThreadCommon> m_offThreadCommon;
     CMainController m_controller;
     StartupResult m_startup;
     std::function<bool()> m_pinFlow;
@@ -241,6 +244,9 @@ private:
     int m_lockType = 0;
     bool m_clockMoved = false;
     std::vector<std::string> m_sounds, m_pages;
+    // The events waiting for the window's thread.
+    std::mutex m_eventsLock;
+    std::deque<DashEvent> m_events; // guarded by m_eventsLock
     // Dial-up error texts of the dial thread, shown on the window thread.
     std::mutex m_dialErrorsLock;
     std::deque<std::string> m_dialErrors; // guarded by m_dialErrorsLock

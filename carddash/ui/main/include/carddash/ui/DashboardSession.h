@@ -40,29 +40,29 @@ public:
     bool UsesRelayer() override { return manager.UsesRelayer(); }
     bool HasService() override { return manager.Service() != nullptr; }
     bool IsDeviceDetected() override;
-    void PollNetwork() override { manager.PollNetwork(); }
+    void PollNetwork() override;
     bool StartDialThread() override { return manager.StartDialThread(); }
     void Disconnect() override { manager.Disconnect(); }
     void Shutdown() override { manager.Shutdown(); }
     TTrafficBlock UpdateTraffic() override { return manager.Connection().Meter().Update(); }
-    bool QuerySystemMode(int &mode) override;
-    bool QueryNetworkTime(int64_t &time) override;
+    void RequestNetworkTime() override;
     bool QueryNetworkMode(int &mode) override;
-    bool IsPowerOffModel() override;
-    void PowerOff(bool flag) override;
+    // The model test of the card (power off at exit) and the power-off call.
+    bool IsPowerOffModel();
+    void PowerOff(bool flag);
     bool MessagesLoaded() override { return messages.Loaded(); }
     std::string NetworkName() override { return manager.NetworkName(); }
-    void ReadArrivedMessage(uintptr_t index, intptr_t box) override
+    void ReadArrivedMessage(CardStorage storage, int index) override
     {
-        messages.OnMessageArrived(static_cast<int>(index), box);
+        smsSession.RunCardWork([this, storage, index] { messages.OnMessageArrived(storage, index); });
     }
     bool CallActive() override;
-    void EndCall() override { calls.Hangup(); }
-    void DeviceGone() override { calls.DeviceGone(); }
-    // The dial thread's end stores the record of the connection the
-    // removal cut.
-    void StoreConnectionRecord() override { manager.Shutdown(); }
-    void EndAccelerationClient() override;
+    void BeginCloseWork(bool hangUp, bool endCall) override;
+    void HandleRemoval() override;
+    void EndAccelerationClient();
+    // The common service the window's own questions go through after the
+    // start-up (null: the service's, on the calling thread).
+    void SetWindowCommon(IDMCommon *common) { m_windowCommon = common; }
 
     // ---- The start-up's questions (false, or a count of -1, when a query fails).
     bool IsRuimSupported();
@@ -70,8 +70,10 @@ public:
     int QueryPinCount();
     int QueryPukCount();
     bool IsRuimLocked();
-    // After the device opened: the message handlers, the PC files.
+    // After the device opened: the PC files, and the card's phonebooks read
+    // in the background.
     void DeviceOpened();
+    void LoadCardData();
     // The card's model name for the connect panel's logo ("" when unknown).
     std::string ModelName();
     std::string FirmwareVersion() { return smsSession.FirmwareVersion(); }
@@ -89,6 +91,7 @@ public:
 
 private:
     IDMCommon *Common();
+    IDMCommon *m_windowCommon = nullptr;
 };
 
 } // namespace carddash::ui

@@ -1,11 +1,12 @@
 // CMainController: what the dashboard's main window decides, without
-// widgets. The window (CCardDashDlg) forwards its messages, timers, button
+// widgets. The window (CCardDashDlg) forwards its events, timers, button
 // commands and close requests here; the controller answers by telling the
 // window what to show (IMainView) and the device session what to do
 // (IMainSession). Tests drive it with a recording view and a scripted
 // session.
 #pragma once
 
+#include "carddash/DashEvents.h"
 #include "carddash/TrafficMeter.h"
 #include "carddash/ui/MainRules.h"
 #include "carddash/ui/PopupMenu.h"
@@ -54,9 +55,13 @@ public:
     virtual void PlaySound(const std::string &file, bool loop) = 0;
     virtual void StopSounds() = 0;
     virtual void OpenPage(const std::string &address) = 0;
-    virtual void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
+    // Queues an event for the window's thread (from any thread).
+    virtual void Post(DashEvent event) = 0;
     // A close request to the window, and the end of its message loop.
     virtual void PostClose() = 0;
+    // The window leaves the screen (and its tray) while the program's end
+    // runs on the card thread.
+    virtual void HideWhileClosing() = 0;
     virtual void EndMessageLoop() = 0;
 
 protected:
@@ -70,6 +75,8 @@ public:
     virtual bool UsesRelayer() = 0;
     virtual bool HasService() = 0;
     virtual bool IsDeviceDetected() = 0;
+    // The network poll, on the session's card thread; its answers come as
+    // events (NetworkType, Signal).
     virtual void PollNetwork() = 0;
     virtual bool StartDialThread() = 0;
     // The connect panel's disconnect: the dial thread hangs up.
@@ -77,27 +84,27 @@ public:
     virtual void Shutdown() = 0;
     // The traffic meter brought up to date.
     virtual TTrafficBlock UpdateTraffic() = 0;
-    // The common service's answers; false when the query failed.
-    virtual bool QuerySystemMode(int &mode) = 0;
-    virtual bool QueryNetworkTime(int64_t &time) = 0;
+    // Reads the card's time on the card thread; when it answers, the
+    // network clock is set and a Clock event posted.
+    virtual void RequestNetworkTime() = 0;
     // The network mode query (slot 22) with its result preset to non-zero:
-    // true when the result came back 0.
+    // true when the result came back 0. The card is asked off the window's
+    // thread; the window keeps handling its events meanwhile.
     virtual bool QueryNetworkMode(int &mode) = 0;
-    // The model test of the card (power off at exit) and the power-off call.
-    virtual bool IsPowerOffModel() = 0;
-    virtual void PowerOff(bool flag) = 0;
     virtual bool MessagesLoaded() = 0;
     virtual std::string NetworkName() = 0;
-    // The card's new message (1040), read by the message workflows.
-    virtual void ReadArrivedMessage(uintptr_t index, intptr_t box) = 0;
-    // Calls.
+    // A message arrived at this index of a card storage: read (off the
+    // window's thread) and filed by the message workflows.
+    virtual void ReadArrivedMessage(CardStorage storage, int index) = 0;
     virtual bool CallActive() = 0;
-    virtual void EndCall() = 0;
-    virtual void DeviceGone() = 0;
-    // Stores the record of the connection that the card's removal cut.
-    virtual void StoreConnectionRecord() = 0;
-    // Ends the acceleration client's processes.
-    virtual void EndAccelerationClient() = 0;
+    // The program's end on the card thread: the connection hung up (its
+    // record stored), the call ended (waiting for its end a while), the
+    // card powered off (the models that want it), the acceleration client
+    // ended, then a CloseWorkDone event.
+    virtual void BeginCloseWork(bool hangUp, bool endCall) = 0;
+    // The card was pulled out: on the card thread, the record of the
+    // connection it cut is stored and the call manager lets go of it.
+    virtual void HandleRemoval() = 0;
 
 protected:
     ~IMainSession() = default;
@@ -146,13 +153,16 @@ public:
     // tells the user to disconnect first and answers false.
     bool BeginDial();
 
-    // A posted message; false when the controller does not handle it.
-    bool OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // An event of the session, the panels or the system watches.
+    void OnEvent(const DashEvent &event);
     void OnTimer(unsigned id);
     // A button of the main window or a menu command.
     void OnCommand(int id);
-    // The close request: true when the window may close now.
+    // The close request: true when the window may close now. After the
+    // questions, the program's card work runs off the window's thread and
+    // its end (CloseWorkDone) requests the close again.
     bool OnCloseRequest();
+    bool Closing() const { return m_closing; }
 
     // The menus as they are shown now. The Setting menu's PIN entries
     // (32783, 32784) are added by the window where the PIN flows run.
@@ -176,12 +186,12 @@ private:
     void OnDialEvent(uint32_t state);
     void OnConnected();
     void OnDisconnected();
-    void OnSignal(uintptr_t level, intptr_t noService);
-    void OnNetworkType(uintptr_t type);
+    void OnSignal(int level, bool noService);
+    void OnNetworkType(int type);
     void OnClock(int64_t time);
     void OnDeviceRemoved();
     void UpdateTrafficDisplay();
-    void OnNewMessageNotice(uintptr_t wParam, intptr_t lParam);
+    void OnNewMessages(const events::NewMessages &news);
     void OnVoiceButton();
     void OnPortalConnect();
     void OnDialerUpgrade();
@@ -204,6 +214,8 @@ private:
     bool m_portalPending = false;
     bool m_afterConnectPending = false;
     int m_trayTip = 0;
+    int m_systemMode = -1; // the last network type the polls reported; -1 none yet
+    bool m_closing = false, m_closeWorkDone = false;
     OperatorPages m_pages;
 };
 

@@ -3,6 +3,8 @@
 // icons, and the texts it shows.
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include <cstdint>
 
 namespace carddash::ui {
@@ -44,34 +46,7 @@ constexpr int kPanelCallRecords = 4;
 constexpr int kPanelWriteMessage = 5;
 constexpr int kPanelReadMessage = 6;
 
-// ---- Messages of the main window.
-constexpr unsigned kMsgNewMessageNotice = 1038;
-constexpr unsigned kMsgStorageFullNotice = 1039;
-constexpr unsigned kMsgReadArrivedMessage = 1040;
-constexpr unsigned kMsgDialEvent = 1041;
-constexpr unsigned kMsgSignal = 1042;
-constexpr unsigned kMsgClock = 1043;
-constexpr unsigned kMsgDisconnected = 1044;
-constexpr unsigned kMsgConnected = 1045;
-constexpr unsigned kMsgTrayMain = 1046;
-constexpr unsigned kMsgIncomingCall = 1047;
-constexpr unsigned kMsgVoiceMessage = 1048;
-constexpr unsigned kMsgShowDialPadLeft = 1049;
-constexpr unsigned kMsgNetworkName = 1050;
-constexpr unsigned kMsgSuspend = 1051;
-constexpr unsigned kMsgNumberSearch = 1052;
-constexpr unsigned kMsgNamesChanged = 1053;
-constexpr unsigned kMsgCallConnected = 1055;
-constexpr unsigned kMsgCallNotice = 1056;
-constexpr unsigned kMsgCallRing = 1058;
-constexpr unsigned kMsgDeviceRemoved = 1059;
-constexpr unsigned kMsgTrayConnected = 1060;
-constexpr unsigned kMsgNetworkType = 1061;
-
-// Private messages of the panels.
-constexpr unsigned kMsgLeftPanelOperator = 1050;
-constexpr unsigned kMsgConnectPhase = 1227;
-constexpr unsigned kMsgRecordsChanged = 1480;
+// The window's events and messages: carddash/DashEvents.h.
 
 // Phases of the connect panel's buttons.
 constexpr int kPhaseConnecting = 0;

@@ -1,37 +1,39 @@
 // What the main window hears from the system: the card's removal (the
 // device monitor, on a thread of its own) and the request to suspend
-// (logind's PrepareForSleep on the system bus). Both post their message to
-// the window: 1059 and 1051.
+// (logind's PrepareForSleep on the system bus). Each tells its owner
+// through a callback that may run on any thread and must only post.
 #pragma once
 
-#include "carddash/ui/WindowBase.h"
 #include "platform/CThread.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/Sync.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace carddash::ui {
 
 class CDeviceWatch : private CThread {
 public:
-    // Starts watching; without a monitor nothing is watched.
-    CDeviceWatch(platform::IDeviceEnumerator &devices, CWindowHandle window);
+    // Starts watching; without a monitor nothing is watched. removed runs
+    // on the watch's thread for every device that went away.
+    CDeviceWatch(platform::IDeviceEnumerator &devices, std::function<void()> removed);
     ~CDeviceWatch();
 
 private:
     uint32_t Run() override;
     std::unique_ptr<platform::IDeviceMonitor> m_monitor;
-    CWindowHandle m_window;
+    std::function<void()> m_removed;
     platform::Event m_stop{true, false};
 };
 
 class CSuspendWatch : public QObject {
     Q_OBJECT
 public:
-    explicit CSuspendWatch(CWindowHandle window);
+    // suspending runs (on the window's thread) when the system is about to sleep.
+    explicit CSuspendWatch(std::function<void()> suspending);
     // Whether logind's signal is heard (no system bus: false).
     bool Listening() const { return m_listening; }
 
@@ -39,7 +41,7 @@ private slots:
     void PrepareForSleep(bool start);
 
 private:
-    CWindowHandle m_window;
+    std::function<void()> m_suspending;
     bool m_listening = false;
 };
 

@@ -19,6 +19,8 @@
 // the sheet leaves it.
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include "carddash/ui/WindowBase.h"
 
 #include <QPointer>
@@ -38,7 +40,6 @@ namespace carddash::ui {
 class CMySheet;
 
 // Numbers of the sheet.
-constexpr unsigned kMsgPageModified = 3135;
 constexpr int kIdcApply = 12321;
 constexpr int kIdcRestore = 12340;
 constexpr int kTextApply = 569;

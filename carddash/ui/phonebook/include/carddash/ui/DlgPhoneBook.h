@@ -7,6 +7,8 @@
 // way to open it and the search window (DlgSearchPB.h).
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include "carddash/UserPrompts.h"
 #include "carddash/contacts/PhonebookSet.h"
 #include "carddash/contacts/PhonebookWorkflows.h"
@@ -20,7 +22,6 @@ namespace carddash::ui {
 
 // Posted to the main window by the Find button: open the search window
 // (WM_USER + 28).
-constexpr unsigned kMsgOpenPhonebookSearch = 1052;
 
 // The questions the phonebook window and its workflows ask.
 struct PhonebookWindowPrompts {

@@ -5,6 +5,8 @@
 // template dialog's choices. The panels (SMSPanels.h) only show these.
 #pragma once
 
+#include "carddash/DashEvents.h"
+
 #include "carddash/SMSRecord.h"
 #include "carddash/SMSStore.h"
 #include "carddash/SMSTemplates.h"
@@ -83,10 +85,7 @@ constexpr int kIdcTemplateNew = 1009;
 constexpr int kIdcTemplateSave = 1002;
 constexpr int kIdcTemplateDelete = 1001;
 
-// Posted to a panel by its message lists' observers (wParam: the list).
-constexpr unsigned kMsgSMSRowsInserted = 1225; // WM_USER + 201
-constexpr unsigned kMsgSMSRowsReset = 1226;    // WM_USER + 202
-constexpr unsigned kMsgSMSRowsUpdated = 1227;  // WM_USER + 203
+// A panel's message lists post kMsgSMSRows... to it (wParam: the list).
 
 // ---- Texts.
 constexpr int kTextSMSName = 141;          // "姓名"

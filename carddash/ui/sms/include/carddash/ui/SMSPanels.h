@@ -179,6 +179,8 @@ private:
     void OnSelectionChanged();
     void Delete(bool all);
     void Copy(bool all);
+    // The keys of the selected messages (all: of every message the list shows).
+    std::vector<uint64_t> KeysOf(CSMSListCtrl &list, bool all) const;
 
     ReadPanelServices m_services;
     CDlgLeftPanelReadSMS *m_left;
