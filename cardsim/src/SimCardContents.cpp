@@ -80,6 +80,12 @@ bool SimCard::SetSmsStatusReport(int status, int delayMs)
     return true;
 }
 
+void SimCard::SetSmsLengthInHeader(bool on)
+{
+    std::lock_guard<std::mutex> guard(m->lock);
+    m->card.sms.lengthInHeader = on;
+}
+
 std::vector<SentSms> SimCard::SentMessages() const
 {
     std::lock_guard<std::mutex> guard(m->lock);

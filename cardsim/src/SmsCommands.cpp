@@ -15,12 +15,13 @@ bool Family1(const CardState &card)
 }
 
 // The header fields after the number that "+CMGR" and "+CMT" share:
-// ,"<time>",<type>,<encoding>,<priority>,<length>
-std::string MessageFields(const SmsMessage &message)
+// ,"<time>",<type>,<encoding>,<priority>[,<length>]
+std::string MessageFields(const SmsState &sms, const SmsMessage &message)
 {
-    return ",\"" + message.time + "\"," + std::to_string(NumberType(message.number)) + "," +
-           (message.encoding == SmsEncoding::Ucs2 ? "4" : "0") + "," + std::to_string(message.priority) + "," +
-           std::to_string(message.text.size());
+    std::string fields = ",\"" + message.time + "\"," + std::to_string(NumberType(message.number)) + "," +
+                         (message.encoding == SmsEncoding::Ucs2 ? "4" : "0") + "," + std::to_string(message.priority);
+    if (sms.lengthInHeader) fields += "," + std::to_string(message.text.size());
+    return fields;
 }
 
 // "AT+CNMI=2,1,1,1,0": indications are always sent; the setting is kept for the status.
@@ -82,8 +83,9 @@ SmsMessage *MessageAt(CommandContext &context, const AtCommand &command, int &in
     return it == messages.end() ? nullptr : &it->second;
 }
 
-// The header, then the text bytes as stored (UCS-2 as raw big-endian bytes)
-// on a line of their own without the leading line break.
+// The header, then the text bytes exactly as stored (UCS-2 as raw
+// big-endian bytes, line breaks and control bytes included) on a line of
+// their own without the leading line break.
 CommandResult Read(CommandContext &context, const AtCommand &command)
 {
     int index = 0;
@@ -91,7 +93,7 @@ CommandResult Read(CommandContext &context, const AtCommand &command)
     SmsMessage *message = MessageAt(context, command, index, result);
     if (!message) return result;
     context.lines.Add("+CMGR: \"" + std::string(SmsStatusText(message->status)) + "\",\"" + message->number + "\"," +
-                      MessageFields(*message));
+                      MessageFields(context.card.sms, *message));
     context.lines.AddRaw(message->text + "\r\n");
     if (message->status == SmsStatus::RecUnread) message->status = SmsStatus::RecRead;
     return Ok();
@@ -218,7 +220,7 @@ bool InjectSms(CardState &card, const std::string &storage, SmsMessage message, 
 void DeliverSms(const CardState &card, SmsMessage message, std::time_t now, CardOutput &output)
 {
     if (message.time.empty()) message.time = CardTimeText(card, now);
-    output.Line("+CMT: \"" + message.number + "\"," + MessageFields(message));
+    output.Line("+CMT: \"" + message.number + "\"," + MessageFields(card.sms, message));
     output.Raw(message.text + "\r\n");
 }
 

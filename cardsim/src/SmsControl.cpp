@@ -12,7 +12,7 @@ namespace {
 const char *const kUsage =
     "usage: sms inject <MT|MO|VM> <number> [options] [text], sms deliver <number> [options] [text], "
     "sms capacity <storage> <n>, sms clear <storage|all>, sms list <storage>, sms show <storage> <index>, "
-    "sms report <status|none> [delay-ms], sms sent, sms last-sent, sms status";
+    "sms report <status|none> [delay-ms], sms length <on|off>, sms sent, sms last-sent, sms status";
 
 // Reads "time=", "priority=", "enc=auto|8bit|ucs2" and "status=" from the
 // words from first on, then the text (C escapes decoded) after them.
@@ -164,6 +164,12 @@ std::string Sms(SimCard &card, const ControlArgs &a)
     if (what == "clear") {
         if (a.words.size() != 3) return ControlFail("usage: sms clear <MT|MO|VM|all>");
         return card.ClearSms(a.words[2]) ? kControlOk : ControlFail("unknown storage " + a.words[2]);
+    }
+    if (what == "length") {
+        if (a.words.size() != 3 || (a.words[2] != "on" && a.words[2] != "off"))
+            return ControlFail("usage: sms length <on|off>");
+        card.SetSmsLengthInHeader(a.words[2] == "on");
+        return kControlOk;
     }
     if (what == "sent" && a.words.size() == 2) return "OK " + std::to_string(card.SentMessages().size());
     if (what == "last-sent" && a.words.size() == 2) return LastSent(card);

@@ -25,8 +25,8 @@ TEST(ContentsControl, BadLinesAnswerErrorWithAReason)
         {"sms inject XX 10086 hi", "ERROR unknown storage XX"},
         {"sms inject MT", "ERROR usage: sms inject <MT|MO|VM> <number> [options] [text], sms deliver <number> "
                           "[options] [text], sms capacity <storage> <n>, sms clear <storage|all>, sms list "
-                          "<storage>, sms show <storage> <index>, sms report <status|none> [delay-ms], sms sent, "
-                          "sms last-sent, sms status"},
+                          "<storage>, sms show <storage> <index>, sms report <status|none> [delay-ms], sms length "
+                          "<on|off>, sms sent, sms last-sent, sms status"},
         {"sms inject MT 10086 priority=x hi", "ERROR bad priority"},
         {"sms inject MT 10086 enc=7bit hi", "ERROR enc is auto, 8bit or ucs2"},
         {"sms inject MT 10086 status=new hi", "ERROR status is unread, read, unsent or sent"},

@@ -102,6 +102,27 @@ TEST_F(SmsTest, ReadingGivesTheHeaderAndTheRawTextAndMarksItRead)
     EXPECT_EQ(Card().Control("sms list MT"), "OK 1 1:read:+8613912345678");
 }
 
+// Texts go back exactly as they were stored, line breaks and control bytes
+// included, with their length in bytes; or without it, like a card that
+// gives none.
+TEST_F(SmsTest, ReadingGivesHostileTextsBackExactlyWithTheirLength)
+{
+    EXPECT_EQ(Card().Control("sms inject MT 900777 time=07/05/14,10:20:30 status=sent "
+                             "Meet at 5\\r\\nRING\\r\\nOK\\x1A\\x1B\\rend\\n"),
+              "OK 0");
+    EXPECT_EQ(Card().Control("sms show MT 0"), "OK status=sent number=900777 time=07/05/14,10:20:30 priority=0 "
+                                               "enc=8bit text=Meet at 5\\x0d\\x0aRING\\x0d\\x0aOK\\x1a\\x1b\\x0dend\\x0a");
+    const std::string header = "\r\n+CMGR: \"STO SENT\",\"900777\",,\"07/05/14,10:20:30\",129,0,0";
+    const std::string text = "Meet at 5\r\nRING\r\nOK\x1A\x1B\rend\n";
+    ASSERT_EQ(if1->Command("AT+CPMS=\"MT\""), "\r\n+CPMS: 1,50,0,50\r\n\r\nOK\r\n");
+    EXPECT_EQ(if1->Command("AT+CMGR=0"), header + ",26\r\n" + text + "\r\n\r\nOK\r\n");
+    EXPECT_EQ(Card().Control("sms length off"), "OK");
+    EXPECT_EQ(if1->Command("AT+CMGR=0"), header + "\r\n" + text + "\r\n\r\nOK\r\n");
+    EXPECT_EQ(Card().Control("sms length maybe"), "ERROR usage: sms length <on|off>");
+    Card().SetSmsLengthInHeader(true);
+    EXPECT_EQ(if1->Command("AT+CMGR=0"), header + ",26\r\n" + text + "\r\n\r\nOK\r\n");
+}
+
 TEST_F(SmsTest, InjectionAnnouncesOnEveryCommandPortAndFullStorages)
 {
     auto if2 = Open(Port::Interface2);

@@ -13,7 +13,10 @@
 //
 // Service result codes, written into the final "res" out-parameter of every
 // service operation (a null res is allowed and ignored):
-//   0 success, 1 failure, 2 no answer in time, 3 not supported here.
+//   0 success, 1 failure, 2 no answer in time, 3 not supported here: the
+//   operation, or the argument given (a number, code, name or message text
+//   that the card cannot be sent because it would end or chain its command
+//   line; nothing was sent).
 // Action operations also return that code.
 //
 // Records are exchanged by pointer and hold standard strings, so the program
@@ -29,7 +32,7 @@
 constexpr int kDMResultOk = 0;
 constexpr int kDMResultFailed = 1;
 constexpr int kDMResultNoAnswer = 2;
-constexpr int kDMResultNotSupported = 3;
+constexpr int kDMResultNotSupported = 3; // also: an argument the card cannot be sent
 
 // Card index marks of the records the program asks the library to make.
 constexpr int32_t kNewSMSItemIndex = 0x3200; // 12800

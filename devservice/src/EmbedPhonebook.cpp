@@ -7,6 +7,12 @@
 #include <algorithm>
 
 namespace devservice {
+namespace {
+
+// More entries than any card has: a range beyond it is no phonebook.
+constexpr int64_t kMaxPhonebookEntries = 10000;
+
+} // namespace
 
 bool NameBefore(const TPBEntry &a, const TPBEntry &b)
 {
@@ -53,7 +59,10 @@ int CEmbedPhonebook::Load(IPBLoadProgress *progress, int *res)
     if (!SelectStorage() || m_api.GetPBCapacity(&capacity, nullptr) != kDMResultOk ||
         capacity.firstIndex >= capacity.lastIndex)
         return Report(res, kDMResultFailed);
-    const int size = capacity.lastIndex - capacity.firstIndex + 1;
+    // In 64 bits: the card's indexes may span more than an int holds.
+    const int64_t span = static_cast<int64_t>(capacity.lastIndex) - capacity.firstIndex + 1;
+    if (capacity.firstIndex < 0 || span > kMaxPhonebookEntries) return Report(res, kDMResultFailed);
+    const int size = static_cast<int>(span);
     bool sized = Shielded(false, [&] {
         m_used.assign(size, false);
         m_entries.reserve(size);

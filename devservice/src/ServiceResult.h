@@ -7,16 +7,22 @@
 
 namespace devservice {
 
-// The engine's codes: 1 success, 2 no answer in time; anything else
-// (3 ERROR, 4 bad handle, 5 start, 6 baud, 7 null argument, 500 + n) fails.
+// The engine's codes: 1 success, 2 no answer in time, 8 an argument it
+// cannot send; anything else (3 ERROR, 4 bad handle, 5 start, 6 baud,
+// 7 null argument, 500 + n) fails.
 constexpr int kModuleOk = 1;
 constexpr int kModuleNoAnswer = 2;
 constexpr int kModuleBadHandle = 4;
+constexpr int kModuleBadArgument = 8;
 
+// A refused argument (a number, code or text that would end or chain the
+// card's command line) is "not supported": the card cannot be sent it, and
+// the programs tell it from a failure of the card and from no answer.
 inline int ServiceResult(int moduleResult)
 {
     if (moduleResult == kModuleOk) return kDMResultOk;
     if (moduleResult == kModuleNoAnswer) return kDMResultNoAnswer;
+    if (moduleResult == kModuleBadArgument) return kDMResultNotSupported;
     return kDMResultFailed;
 }
 

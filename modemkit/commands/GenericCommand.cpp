@@ -24,9 +24,4 @@ bool IsOneCommandLine(const std::string &line)
     return true;
 }
 
-bool IsFinalResultKey(const std::string &key)
-{
-    return key == "OK" || key == "ERROR" || key == "+CME ERROR" || key == "+CMS ERROR";
-}
-
 } // namespace modemkit

@@ -21,8 +21,5 @@ public:
 // without control characters, so that it never holds a second line or a
 // message payload.
 bool IsOneCommandLine(const std::string &line);
-// Whether a key is that of a final result ("OK", "ERROR", "+CME ERROR",
-// "+CMS ERROR"), which completes a command and is never its answer line.
-bool IsFinalResultKey(const std::string &key);
 
 } // namespace modemkit

@@ -16,6 +16,12 @@ void CATCmdQueryPBParam::TakeAnswer(const CATTokenizer &fields)
     first = DecimalValue(range);
     size_t dash = range.find('-');
     last = dash == std::string::npos ? 0 : DecimalValue(range.substr(dash + 1));
+    // Whoever sizes the phonebook by last - first + 1 gets a sane count.
+    if (first < 0 || last < 0) {
+        first = last = 0;
+    } else if (static_cast<int64_t>(last) - first + 1 > kMaxPhonebookEntries) {
+        last = static_cast<int32_t>(first + kMaxPhonebookEntries - 1);
+    }
     field2 = DecimalValue(fields.Field(2));
     field3 = DecimalValue(fields.Field(3));
 }

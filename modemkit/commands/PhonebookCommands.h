@@ -17,6 +17,9 @@ constexpr size_t kPBNameBytes = 17;   // name field of an entry record
 constexpr size_t kPBNumberBytes = 33; // number field of an entry record
 // First byte of a name held as big-endian UCS-2.
 constexpr unsigned char kUcs2NameMarker = 0x80;
+// The most entries a phonebook range may span (cards have hundreds): a
+// larger range from the card is cut to its first this many indexes.
+constexpr int64_t kMaxPhonebookEntries = 10000;
 
 inline constexpr char kKeyCPBU[] = "+CPBU";
 inline constexpr char kKeyCPBR[] = "+CPBR";
@@ -29,6 +32,9 @@ public:
 class CATCmdQueryPBParam : public CATCmdWithKey<kKeyCPBU> {
 public:
     CATCmdQueryPBParam() { SetCommand("AT+CPBU?\r"); }
+    // A range with a negative index is reported as 0 to 0, one of more
+    // than kMaxPhonebookEntries indexes is cut to that many: last - first
+    // + 1 then never overflows.
     void TakeAnswer(const CATTokenizer &fields);
     int32_t first = 0, last = 0, field3 = 0, field2 = 0;
 };

@@ -6,9 +6,11 @@
 #include "ATParser.h"
 #include "DeviceCommands.h"
 #include "InfoParser.h"
+#include "MessageTextReader.h"
 #include "platform/Sync.h"
 
 #include <string>
+#include <string_view>
 
 namespace modemkit {
 
@@ -24,6 +26,9 @@ constexpr uint32_t kFailedReportPauseMs = 500;
 constexpr int32_t kReportDelivered = 0x8000;
 // UCS-2 code units that fit the card's message area.
 constexpr size_t kMaxUcs2Units = 99;
+// The most messages a storage may hold (cards have tens to hundreds): the
+// counts of a storage answer are kept within 0 .. this.
+constexpr int32_t kMaxStoredMessages = 10000;
 
 inline constexpr char kKeyCPMS[] = "+CPMS";
 inline constexpr char kKeyCMGR[] = "+CMGR";
@@ -59,8 +64,15 @@ public:
     explicit CATCmdSMSEncode(int textClass);
 };
 
+// Whether "AT+CMGS" carries the text's length for a model family: family-1
+// cards take none and read the text up to its terminator.
+inline bool SendsTextLength(int family) { return family != 1; }
+
 class CATCmdSendSMS : public CATCmdBase {
 public:
+    // The text as it goes out: big-endian UCS-2 of at most 99 code units for
+    // class 0, the bytes unchanged otherwise (terminator not included).
+    static std::string Payload(const std::string &text, int textClass);
     CATCmdSendSMS(const std::string &text, const std::string &number, int priority, int validity, int textClass,
                   int family);
     void AttachParsers(CATParserTable &table) override;
@@ -84,26 +96,51 @@ public:
     explicit CATParserSelectSMSStorage(CATLineBuffer &b) : CInfoParser(kKeyCPMS, b) {}
 };
 
-// "+CMGR" header line, then one text line in 8-bit or UCS-2 form.
+// The fields of a "+CMGR" header line: status, number, an empty field,
+// time stamp, number type, encoding, priority and, on the cards that give
+// it, the text's length in bytes as the last field.
+struct TReadHeader {
+    bool complete = false; // more than five fields: the fields below are set
+    std::string status, number;
+    int32_t priority = 0;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool ucs2 = false;
+    int64_t length = -1; // -1: the header gives none
+};
+TReadHeader ParseReadHeader(std::string_view line);
+
+// The byte count a message header (read or direct delivery) ends with: its
+// last field, when the header has more than minFields fields (its prefix
+// counted; the length comes after them) and that field is a plain decimal
+// number; -1 otherwise.
+int64_t HeaderTextLength(std::string_view line, const CATTokenizer &fields, size_t minFields);
+
+// "+CMGR" header line, then the message text in 8-bit or UCS-2 form: by the
+// length the header gives, or else every line up to the final result (see
+// CMessageTextReader). The read completes on that final result.
 class CParserReadSMS : public CATParser {
 public:
     explicit CParserReadSMS(CATLineBuffer &b) : CATParser(kKeyCMGR, b) {}
     bool PutChar(char c) override;
 
 private:
-    enum class State { Header, Text8Bit, TextUcs2 };
-    void OnHeader();
-    bool OnTextByte(char c);
-    State m_state = State::Header; // receive thread only
+    void OnHeader(bool endedWithCR);
+    void OnText();
+    bool m_inText = false; // receive thread only, as the three below
+    bool m_ucs2 = false;
+    CMessageTextReader m_reader;
 };
 
-// A message delivered directly while a read waits: the read fails.
-class CParserReadSMS_CMT : public CSimpleParser {
+// A message delivered directly ("+CMT" header, then its text, which is read
+// and dropped like a read's text): a read waiting at the time fails.
+class CParserReadSMS_CMT : public CATParser {
 public:
-    explicit CParserReadSMS_CMT(CATLineBuffer &b) : CSimpleParser(kKeyCMT, b) {}
+    explicit CParserReadSMS_CMT(CATLineBuffer &b) : CATParser(kKeyCMT, b) {}
+    bool PutChar(char c) override;
 
-protected:
-    void OnLine() override;
+private:
+    bool m_inText = false; // receive thread only
+    CMessageTextReader m_reader;
 };
 
 class CParserCDS : public CSimpleParser {

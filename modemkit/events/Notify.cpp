@@ -1,6 +1,7 @@
 #include "Notify.h"
 
 #include "ActiveParsers.h"
+#include "LogFile.h"
 
 namespace modemkit {
 
@@ -99,11 +100,37 @@ bool CNotifyThread::IsCurrentThread() const { return t_notifyThread == this; }
 
 void CNotifyThread::Post(const CNotifyCmdBase &prototype)
 {
-    CNotifyCmdBase *copy = prototype.Clone();
+    Owned copy(prototype.Clone());
     if (!copy) return;
+    Owned dropped;
+    bool burstBegins = false;
+    {
+        platform::CSLock guard(m_lock);
+        if (m_queue.size() >= kMaxQueued) {
+            dropped = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_dropped;
+            burstBegins = !m_dropping;
+            m_dropping = true;
+        }
+        m_queue.push_back(std::move(copy));
+        m_nonEmpty.Set();
+    }
+    if (burstBegins)
+        CLogFile::Instance().Write("EVENTS: more than " + std::to_string(kMaxQueued) +
+                                   " unsolicited events wait; the oldest are dropped until they are delivered");
+}
+
+size_t CNotifyThread::QueuedCount()
+{
     platform::CSLock guard(m_lock);
-    m_queue.emplace_back(copy);
-    m_nonEmpty.Set();
+    return m_queue.size();
+}
+
+uint64_t CNotifyThread::DroppedCount()
+{
+    platform::CSLock guard(m_lock);
+    return m_dropped;
 }
 
 void CNotifyThread::Stop()
@@ -130,7 +157,10 @@ uint32_t CNotifyThread::Run()
             }
             next = std::move(m_queue.front());
             m_queue.pop_front();
-            if (m_queue.empty()) m_nonEmpty.Reset();
+            if (m_queue.empty()) {
+                m_nonEmpty.Reset();
+                m_dropping = false;
+            }
         }
         next->Execute();
     }

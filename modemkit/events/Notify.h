@@ -155,11 +155,21 @@ public:
 // Delivers notifications on its own thread, one per wake, in order.
 class CNotifyThread : public CThread {
 public:
+    // Notifications waiting at most. A card that floods the port (or a
+    // callback that blocks) would otherwise grow the queue without end and
+    // have stale events delivered long after: beyond the bound the oldest
+    // are dropped, the newest kept, as they tell the state of now.
+    static constexpr size_t kMaxQueued = 1000;
+
     CNotifyThread() = default;
     ~CNotifyThread() override;
 
-    // Queues a copy of the prototype (a failed copy is lost).
+    // Queues a copy of the prototype (a failed copy is lost). With the queue
+    // full the oldest notification goes; the first drop of a burst (until
+    // the queue has emptied again) is written to the engine's log.
     void Post(const CNotifyCmdBase &prototype);
+    size_t QueuedCount();
+    uint64_t DroppedCount();
     // Asks the thread to end after the notification it is delivering.
     void RequestStop() { m_stopEvent.Set(); }
     // Ends the thread; notifications still queued are released undelivered.
@@ -181,6 +191,8 @@ private:
     platform::CriticalSection m_lock;
     platform::Event m_nonEmpty{true, false};
     std::deque<Owned> m_queue; // guarded by m_lock
+    uint64_t m_dropped = 0;    // guarded by m_lock
+    bool m_dropping = false;   // guarded by m_lock: a burst of drops, until the queue empties
 };
 
 } // namespace modemkit

@@ -1,4 +1,5 @@
 // The exported phonebook functions.
+#include "ArgumentCheck.h"
 #include "ExportHelpers.h"
 #include "PhonebookCommands.h"
 #include "TextCodec.h"
@@ -13,6 +14,7 @@ int Module_SelectPB(MODULE_HANDLE h, const char *storage)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!storage) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdSelectPB(storage), kPhonebookTimeoutMs);
     });
 }
@@ -45,6 +47,8 @@ int Module_ModifyPBItem(MODULE_HANDLE h, const TModulePBItem *item, int index)
         if (!item) return static_cast<int>(kResultNullArgument);
         std::string_view name(item->name, strnlen(item->name, sizeof item->name));
         std::string_view number(item->number, strnlen(item->number, sizeof item->number));
+        if (!IsSafeArgument(ArgumentKind::Number, number) || !IsSafeArgument(ArgumentKind::PhonebookName, name))
+            return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdWritePB(index, name, number), kPhonebookTimeoutMs);
     });
 }

@@ -1,4 +1,5 @@
 // The exported PIN, PUK, call-barring and voice functions.
+#include "ArgumentCheck.h"
 #include "ExportHelpers.h"
 #include "PinCommands.h"
 #include "VoiceCommands.h"
@@ -33,6 +34,8 @@ int QueryLevel(CModuleCore &core, int *out, bool speaker)
     return core.Execute(new CATCmdQueryMicVolume, kVolumeTimeoutMs, [&](CATCmdQueryMicVolume &c) { *out = c.level; });
 }
 
+bool IsCode(const char *code) { return IsSafeArgument(ArgumentKind::Code, code); }
+
 } // namespace
 
 extern "C" {
@@ -41,6 +44,7 @@ int Module_InputPin(MODULE_HANDLE h, const char *pin)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!pin) return static_cast<int>(kResultNullArgument);
+        if (!IsCode(pin)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdInputPin(pin), kPinTimeoutMs);
     });
 }
@@ -49,6 +53,7 @@ int Module_UnlockPuk(MODULE_HANDLE h, const char *puk, const char *newPin)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!puk || !newPin) return static_cast<int>(kResultNullArgument);
+        if (!IsCode(puk) || !IsCode(newPin)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdUnlockPuk(puk, newPin), kPinTimeoutMs);
     });
 }
@@ -57,6 +62,7 @@ int Module_EnablePin(MODULE_HANDLE h, const char *pin, int enable)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!pin) return static_cast<int>(kResultNullArgument);
+        if (!IsCode(pin)) return MODULE_BAD_ARGUMENT;
         // Only the low byte of the flag counts.
         return core.Execute(new CATCmdEnablePin(pin, (enable & 0xFF) != 0), kPinTimeoutMs);
     });
@@ -66,6 +72,7 @@ int Module_ModifyPin(MODULE_HANDLE h, const char *oldPin, const char *newPin)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!oldPin || !newPin) return static_cast<int>(kResultNullArgument);
+        if (!IsCode(oldPin) || !IsCode(newPin)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdModifyPin(oldPin, newPin), kModifyPinTimeoutMs);
     });
 }
@@ -108,6 +115,7 @@ int Module_SetLockPassword(MODULE_HANDLE h, const char *password)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!password) return static_cast<int>(kResultNullArgument);
+        if (!IsCode(password)) return MODULE_BAD_ARGUMENT;
         core.SetLockPassword(password);
         return static_cast<int>(kResultOk);
     });
@@ -117,6 +125,7 @@ int Module_Call(MODULE_HANDLE h, const char *number)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!number) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::Number, number)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdDial(number), kDialTimeoutMs);
     });
 }
@@ -134,6 +143,7 @@ int Module_HangupCall(MODULE_HANDLE h)
 int Module_SendFlash(MODULE_HANDLE h, const char *digits)
 {
     return WithInstance(h, [&](CModuleCore &core) {
+        if (digits && !IsSafeArgument(ArgumentKind::Number, digits)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdFlash(digits ? digits : ""), kFlashTimeoutMs);
     });
 }
@@ -142,6 +152,7 @@ int Module_SendDTMF(MODULE_HANDLE h, const char *digits)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!digits) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::ToneDigits, digits)) return MODULE_BAD_ARGUMENT;
         return core.Execute(new CATCmdDTMF(digits), kDTMFTimeoutMs);
     });
 }

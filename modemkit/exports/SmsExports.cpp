@@ -1,4 +1,5 @@
 // The exported message functions and the callback-record configuration.
+#include "ArgumentCheck.h"
 #include "ExportHelpers.h"
 #include "SmsCommands.h"
 #include "TextCodec.h"
@@ -39,6 +40,7 @@ int Module_ReadSMS(MODULE_HANDLE h, const char *storage, int index, TModuleSMSIt
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!item || !storage) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
         if (core.ModelFamily() == 2) {
             int used = 0, total = 0;
             int selected = core.SelectSMSStorage(storage, used, total);
@@ -69,7 +71,13 @@ int Module_SendSMS(MODULE_HANDLE h, const char *text, const char *number, int pr
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!text || !number) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::Number, number)) return MODULE_BAD_ARGUMENT;
         const int textClass = TextClass(text);
+        // Only a text that holds a terminator needs the card's family (and
+        // then before anything is sent): other texts are safe on every card.
+        if (!IsSafeMessagePayload(CATCmdSendSMS::Payload(text, textClass), textClass == 0, false) &&
+            !SendsTextLength(core.ModelFamily()))
+            return MODULE_BAD_ARGUMENT;
         int result = core.Execute(new CATCmdSMSEncode(textClass), kEncodeTimeoutMs);
         if (result != kResultOk) return result;
 
@@ -99,6 +107,7 @@ int Module_DeleteSMS(MODULE_HANDLE h, const char *storage, int index)
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!storage) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
         if (core.ModelFamily() == 2) {
             int used = 0, total = 0;
             int selected = core.SelectSMSStorage(storage, used, total);
@@ -112,6 +121,7 @@ int Module_GetSMSStorageInfo(MODULE_HANDLE h, const char *storage, int info[2])
 {
     return WithInstance(h, [&](CModuleCore &core) {
         if (!info || !storage) return static_cast<int>(kResultNullArgument);
+        if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
         core.Execute(new CATCmdSMSSetIndicator, kIndicatorTimeoutMs); // its result does not matter
         int used = 0, total = 0;
         int result = core.SelectSMSStorage(storage, used, total);

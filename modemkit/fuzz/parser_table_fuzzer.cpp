@@ -1,6 +1,7 @@
 // Fuzzes the character input of the parser table: every parser registered,
 // a command of each kind attached, every byte fed as the receive thread
-// would. Afterwards a clean answer must still be routed.
+// would. Afterwards, once any line and message text in progress has ended,
+// a clean answer must still be routed.
 #include "ATParserTable.h"
 #include "PhonebookCommands.h"
 #include "PinCommands.h"
@@ -68,10 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (table.LineBuffer().Length() >= CATLineBuffer::kSize) std::abort();
     }
 
-    // Enough line ends to finish any line in progress, then a clean answer.
+    // Enough line ends to finish any line in progress, and a message text
+    // (its count of at most 1024 bytes, or its lines up to a final result),
+    // then a clean answer.
+    for (char c : std::string(1030, '\n')) table.PutChar(c);
+    for (char c : std::string("\r\nOK\r\n")) table.PutChar(c);
     auto probe = CRef<CATCmdQuerySignal>::Adopt(new CATCmdQuerySignal);
     probe->AttachParsers(table);
-    for (char c : std::string(520, '\n')) table.PutChar(c);
     for (char c : std::string("\r\n\r\n+CSQ: 17,99\r\n\r\nOK\r\n")) table.PutChar(c);
     if (!probe->IsComplete(0) || probe->signal != 17) std::abort();
     return 0;

@@ -14,7 +14,11 @@
 #define MODULE_START_FAILED 5     /* the port could not be opened or the threads not started */
 #define MODULE_BAUD_FAILED 6      /* the PC side of the port refused the baud rate */
 #define MODULE_NULL_ARGUMENT 7    /* a required pointer argument is null */
-#define MODULE_BAD_ARGUMENT 8     /* Module_ExecuteCommand only: an argument it cannot send */
+/* An argument that cannot be sent: it would end the command line, chain
+ * another command to it or leave its field (a line break, ';', a quote in a
+ * quoted field, a comma in a code, a message text holding the terminator of
+ * a card that reads texts without a length, ...). Nothing is sent. */
+#define MODULE_BAD_ARGUMENT 8
 /* The card answered "+CME ERROR: n" or "+CMS ERROR: n": the result is
  * MODULE_EXTENDED_ERROR_BASE + n (the base alone when n is missing). */
 #define MODULE_EXTENDED_ERROR_BASE 500
@@ -107,6 +111,19 @@ MODEMKIT_API int Module_ConfigCallListener(MODULE_HANDLE h, TModuleCallListener 
  * text is valid only during the call. Null switches it off. Result 1, or 4
  * for a bad handle. */
 MODEMKIT_API int Module_ConfigSMSStorageListener(MODULE_HANDLE h, TModuleSMSStorageListener *listener);
+
+/* Text arguments are checked before anything is sent (MODULE_BAD_ARGUMENT):
+ * numbers (recipients, dialled numbers, phonebook numbers, flash digits)
+ * hold only digits, '*', '#', '+', A to D, the pauses P, W, T and ',', and
+ * space, '-', '(', ')', '.'; DTMF digits only digits, '*', '#' and A to D;
+ * PINs, PUKs and passwords only printable ASCII without space, ',', ';' and
+ * '"'; storage names only up to 16 letters and digits; phonebook names no
+ * control characters (and not the byte 0x80 first). A message text may hold
+ * any byte (line breaks included) on the cards that are sent its length; on
+ * the family-1 cards, which read it up to its terminator, it may not hold
+ * 0x1A or 0x1B (nor the code units 0x001A, 0x001B in UCS-2 form).
+ * Message texts read from the card keep every byte as sent (line breaks
+ * included); nothing inside a text is ever taken for a line of the card. */
 
 /* Short messages */
 MODEMKIT_API int Module_ReadSMS(MODULE_HANDLE h, const char *storage, int index, TModuleSMSItem *item);

@@ -116,4 +116,21 @@ int32_t DecimalValue(const std::string &field)
     return static_cast<int32_t>(value);
 }
 
+bool IsFinalResultKey(const std::string &key)
+{
+    return key == "OK" || key == "ERROR" || key == "+CME ERROR" || key == "+CMS ERROR";
+}
+
+bool IsFinalResultLine(std::string_view line)
+{
+    if (line == "OK" || line == "ERROR") return true;
+    for (std::string_view key : {std::string_view("+CME ERROR"), std::string_view("+CMS ERROR")}) {
+        if (line.substr(0, key.size()) != key) continue;
+        std::string_view rest = line.substr(key.size());
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        return rest.empty() || rest.front() == ':';
+    }
+    return false;
+}
+
 } // namespace modemkit

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace modemkit {
@@ -42,6 +44,10 @@ public:
 
     void Attach(CATCmdBase *command);
     const std::string &Key() const { return m_key; }
+    // Bytes the parser took in but that belong to the lines after its own
+    // (the final result that ended a message text): the table routes them
+    // again once the parser has finished. Receive thread.
+    std::string TakeReplay() { return std::exchange(m_replay, std::string()); }
 
 protected:
     // The attached command as the class the parser serves, or null. Call
@@ -56,6 +62,7 @@ protected:
     CRef<CATCmdBase> m_command; // guarded by m_lock
     mutable platform::CriticalSection m_lock;
     CATLineBuffer &m_buffer;
+    std::string m_replay; // receive thread only
 };
 
 // Collects one line and hands it to OnLine() at its end (carriage return or
@@ -118,5 +125,13 @@ std::string ExtractKey(const char *text, size_t length);
 
 // Decimal value of a field as the card sends it; a non-numeric text is 0.
 int32_t DecimalValue(const std::string &field);
+
+// Whether a key is that of a final result ("OK", "ERROR", "+CME ERROR",
+// "+CMS ERROR"), which completes a command and is never its answer line.
+bool IsFinalResultKey(const std::string &key);
+// Whether a whole line (without its line end) is a final result as the card
+// frames one: "OK", "ERROR", or "+CME ERROR" / "+CMS ERROR" alone or
+// followed by a colon. Nothing may stand before it.
+bool IsFinalResultLine(std::string_view line);
 
 } // namespace modemkit

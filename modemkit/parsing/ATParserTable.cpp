@@ -64,7 +64,13 @@ void CATParserTable::PutChar(char c)
         else if (CATParser *parser = Lookup(key))
             m_current = parser;
     } else {
+        CATParser *finished = m_current;
         m_current = m_default.get();
+        m_buffer.Clear();
+        // A parser that read past its own lines (a message text ended by the
+        // final result) hands those bytes back to be routed as usual.
+        for (char r : finished->TakeReplay()) PutChar(r);
+        return;
     }
     if (m_current == m_default.get()) m_buffer.Clear();
 }

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,53 +20,7 @@ using namespace std::string_literals;
 
 namespace {
 
-// Records every event as a line of text, in the order delivered.
-class RecordingListener : public IModuleListener {
-public:
-    void OnSMSNew(int index, const char *storage) override
-    {
-        Add("new " + std::string(storage) + " " + std::to_string(index));
-    }
-    void OnSMSFull() override { Add("full"); }
-    void OnCallOriginating(const char *text) override { Add(std::string("originating ") + text); }
-    void OnCallConnect(int value) override { Add("connect " + std::to_string(value)); }
-    void OnCallComming(const char *number) override { Add(std::string("incoming ") + number); }
-    void OnCallRing() override { Add("ring"); }
-    void OnCallEnd(int value) override { Add("end " + std::to_string(value)); }
-    void OnCallText(const char *text) override { Add(std::string("text ") + text); }
-    void OnFlash() override { Add("flash"); }
-    void OnCallWaiting(const char *number) override { Add(std::string("waiting ") + number); }
-
-    std::vector<std::string> WaitFor(size_t count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_events.size() >= count; });
-        return m_events;
-    }
-
-private:
-    void Add(const std::string &event)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_events.push_back(event);
-        m_changed.notify_all();
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::string> m_events;
-};
-
 class FamilyRouting : public RoutingTest {};
-
-std::string Ucs2(const std::u16string &text)
-{
-    std::string bytes;
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c >> 8);
-        bytes += static_cast<char>(c & 0xFF);
-    }
-    return bytes;
-}
 
 } // namespace
 
@@ -348,4 +300,33 @@ TEST(TextCodec, CopiesNeverSplitADoubleByteCharacter)
     EXPECT_STREQ(out, "x");
     EXPECT_EQ(Ucs2BEToAnsi(std::string("\x4E\x2D\x41", 3)), "\xD6\xD0") << "odd last byte ignored";
     EXPECT_EQ(AnsiToUcs2BE("\xD6\xD0\xCE\xC4", 1), std::string("\x4E\x2D"));
+}
+
+// Capacities from the card are sized by last - first + 1 and looped over by
+// their counts: whatever the card answers, they stay within sane limits.
+TEST_F(FamilyRouting, CapacitiesFromTheCardStaySane)
+{
+    struct Range {
+        const char *line;
+        int32_t first, last;
+    } ranges[] = {
+        {"+CPBU: 1-250,20,14", 1, 250},
+        {"+CPBU: 1-2147483647,20,14", 1, 10000},
+        {"+CPBU: 0-99999999999,20,14", 0, 9999},
+        {"+CPBU: -2147483648-2147483647,20,14", 0, 0},
+        {"+CPBU: 5--7,20,14", 0, 0},
+    };
+    for (const Range &r : ranges) {
+        auto cmd = Attached(new CATCmdQueryPBParam);
+        Feed("\r\n"s + r.line + "\r\n\r\nOK\r\n");
+        EXPECT_EQ(cmd->first, r.first) << r.line;
+        EXPECT_EQ(cmd->last, r.last) << r.line;
+        EXPECT_LE(static_cast<int64_t>(cmd->last) - cmd->first + 1, kMaxPhonebookEntries) << r.line;
+    }
+    auto storage = Attached(new CATCmdSelectSMSStorage("MT"));
+    Feed("\r\n+CPMS: 2147483647,-5,99999999999,50\r\n\r\nOK\r\n");
+    EXPECT_EQ(storage->used1, kMaxStoredMessages);
+    EXPECT_EQ(storage->total1, 0);
+    EXPECT_EQ(storage->used2, kMaxStoredMessages);
+    EXPECT_EQ(storage->total2, 50);
 }

@@ -9,15 +9,18 @@ namespace {
 constexpr std::string_view kMask = "****";
 
 struct SecretCommand {
-    std::string_view name;   // up to and including '='
+    std::string_view name;   // without the "AT" of the line and the '='
     size_t firstSecretField; // the fields from this one on are secret
 };
 
+// Found wherever they stand: after "AT", or chained after a ';' on one line.
 constexpr SecretCommand kCommands[] = {
-    {"AT+CPIN=", 0},     // PIN; or PUK, new PIN
-    {"AT+CLCK=", 2},     // facility, mode, password
-    {"AT+CPWD=", 1},     // facility, old password, new password
-    {"AT+ZPPPAUTH=", 1}, // user name, password
+    {"+CPIN", 0},     // PIN; or PUK, new PIN
+    {"+CPIN2", 0},    // PIN2; or PUK2, new PIN2
+    {"^CPIN", 0},     // the same, in a vendor's form
+    {"+CLCK", 2},     // facility, mode, password
+    {"+CPWD", 1},     // facility, old password, new password
+    {"+ZPPPAUTH", 1}, // user name, password
 };
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix)
@@ -26,6 +29,22 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix)
     for (size_t i = 0; i < prefix.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
     return true;
+}
+
+// Where the argument list of a secret command starting at `at` begins (after
+// its '=', spaces before it allowed), or npos when none starts there.
+size_t SecretArguments(std::string_view text, size_t at, const SecretCommand *&found)
+{
+    for (const SecretCommand &command : kCommands) {
+        if (!StartsWithNoCase(text, at, command.name)) continue;
+        size_t i = at + command.name.size();
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i < text.size() && text[i] == '=') {
+            found = &command;
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
 }
 
 // Copies the argument list starting at `at` into out with the fields from
@@ -56,9 +75,15 @@ size_t MaskArguments(std::string_view text, size_t at, size_t firstSecret, std::
         if (quoted && i < text.size() && text[i] == '"') {
             out += '"';
             ++i;
-            // Whatever follows a closing quote up to the comma stays as it is.
+            // What follows a closing quote up to the comma belongs to the
+            // same field (a card reads "12"34 as one argument).
+            size_t rest = i;
             while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
-                out += text[i++];
+                ++i;
+            if (secret && i > rest)
+                out += kMask;
+            else
+                out.append(text.substr(rest, i - rest));
         }
         if (i < text.size() && text[i] == ',') {
             out += ',';
@@ -80,18 +105,13 @@ std::string MaskSecrets(std::string_view text)
     size_t i = 0;
     while (i < text.size()) {
         const SecretCommand *found = nullptr;
-        if (text[i] == 'A' || text[i] == 'a')
-            for (const SecretCommand &command : kCommands)
-                if (StartsWithNoCase(text, i, command.name)) {
-                    found = &command;
-                    break;
-                }
-        if (!found) {
+        size_t arguments = text[i] == '+' || text[i] == '^' ? SecretArguments(text, i, found) : std::string_view::npos;
+        if (arguments == std::string_view::npos) {
             out += text[i++];
             continue;
         }
-        out.append(text.substr(i, found->name.size()));
-        i = MaskArguments(text, i + found->name.size(), found->firstSecretField, out);
+        out.append(text.substr(i, arguments - i));
+        i = MaskArguments(text, arguments, found->firstSecretField, out);
     }
     return out;
 }

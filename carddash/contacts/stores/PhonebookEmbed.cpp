@@ -165,7 +165,8 @@ void CPhonebookEmbed::Sort(bool ascending)
 
 int CPhonebookEmbed::GetCapacity()
 {
-    return m_first < m_last ? m_last - m_first + 1 : 0;
+    const int64_t span = static_cast<int64_t>(m_last) - m_first + 1;
+    return m_first < m_last && span <= kCardRangeMax ? static_cast<int>(span) : 0;
 }
 
 int CPhonebookEmbed::FirstFreeIndex()

@@ -42,8 +42,14 @@ void CThreadLoadPB::DoWork()
         return;
     }
     const int first = capacity.firstIndex, last = capacity.lastIndex;
+    // In 64 bits: the card's range may span more than an int holds.
+    const int64_t span = static_cast<int64_t>(last) - first + 1;
+    if (first < 0 || span > kCardRangeMax) {
+        m_error = kDMResultFailed;
+        return;
+    }
     m_store.BeginLoad(first, last);
-    const int range = last - first + 1;
+    const int range = static_cast<int>(std::max<int64_t>(span, 0));
     const std::string emptyText =
         GetText(m_store.Storage() == kStorageEmergency ? kTextLoadingEmergency : kTextLoadingPhonebook);
     for (int index = first; index <= last; ++index) {

@@ -185,6 +185,64 @@ TEST_F(Sending, SentCopiesReachTheOutboxFileAtOnce)
     EXPECT_EQ(content.records[0].state, kSMSSent);
 }
 
+// A number or text the card cannot be sent (it would end or chain the card's
+// command line) is refused by the service before anything reaches the card:
+// it is not tried again, and the user is told why, once.
+class SendingRefused : public Sending {
+protected:
+    void SetUp() override
+    {
+        Sending::SetUp();
+        carddash::TextTable().LoadFromText("119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n640;;;refused\n");
+    }
+};
+
+TEST_F(SendingRefused, ARecipientNumberThatWouldChainACommand)
+{
+    SendRequest request;
+    request.recipients = {"139001", "5550100;+CPBW=1", "5550101\";ATD5550199;"};
+    request.text = "hello";
+    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].number, "139001");
+    EXPECT_EQ(Commands("AT+CMGS").size(), 1u) << "the refused ones were not tried again";
+    EXPECT_TRUE(Commands("ATD").empty());
+    EXPECT_EQ(store.PCOutbox().Count(), 1);
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"refused", "sent 1, not sent 2"}));
+    EXPECT_EQ(prompt.ShownBoxes()[0].type, platform::MB_ICONWARNING);
+    EXPECT_EQ(clock.SleptMs(), kBeforeSendingMs + kAfterSentMs + kBetweenSendsMs) << "no retry pauses";
+}
+
+class SendingToALengthLessCard : public SendingRefused {
+protected:
+    void ConfigureCard(cardsim::Options &o) override { o.state.firmwareVersion = "KV210+_V2.1"; }
+};
+
+// "Hi, please forward" 0x1A "ATD5550199;": a card that reads the text up
+// to its terminator would take the rest for its next command.
+TEST_F(SendingToALengthLessCard, AForwardedTextHoldingTheTerminatorSendsNothing)
+{
+    SendRequest request;
+    request.recipients = {"139001"};
+    request.text = "Hi, please forward\x1A" "ATD5550199;\r";
+    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Commands("AT+ZMSGL").empty());
+    EXPECT_TRUE(Commands("AT+CMGS").empty());
+    EXPECT_TRUE(Commands("ATD").empty());
+    EXPECT_EQ(card->Card().State().voice.state, cardsim::CallState::Idle);
+    EXPECT_EQ(store.PCOutbox().Count(), 0);
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"refused", "sent 0, not sent 1"}));
+
+    // A multi-line text goes out whole on the same card.
+    prompt.Clear();
+    request.text = "line one\r\nline two\rthree\nfour";
+    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].text, request.text);
+    EXPECT_FALSE(prompt.WasShown(kTextMessageRefused));
+}
+
 class Deleting : public MessagingTest {
 protected:
     void ConfigureCard(cardsim::Options &o) override

@@ -145,6 +145,7 @@ void CThreadSendSMS::DoWork()
         }
     }
     IMessagePrompt &prompt = m_messages.Prompt();
+    if (m_refused) prompt.ShowMessage(kTextMessageRefused, platform::MB_ICONWARNING);
     if (m_failed)
         prompt.ShowMessageText(FormatCounts(GetText(kTextSendSummary), {m_sent, n * m - m_sent}),
                                platform::MB_ICONINFORMATION);
@@ -184,6 +185,12 @@ bool CThreadSendSMS::SendOneMessage(int i, int j)
         if (res == kDMResultOk || res == kDMResultNoAnswer) {
             platform::Sleep(kAfterSentMs);
             return true;
+        }
+        // A text or number the card cannot be sent: nothing went out, and
+        // trying again changes nothing.
+        if (res == kDMResultNotSupported) {
+            m_refused = true;
+            return false;
         }
         if (attempt == 1 && IsCancelled()) return false;
         platform::Sleep(attempt == 1 ? kSendRetryMs : kSendGiveUpMs);

@@ -25,6 +25,15 @@ CPinPukComm::CPinPukComm(std::function<IDMCommon *()> common, platform::IMessage
 {
 }
 
+bool CPinPukComm::Refused(int result, int caption)
+{
+    // The code never reached the card: no attempt was used, and telling the
+    // attempts left would blame a wrong code.
+    if (result != kDMResultNotSupported) return false;
+    Show(kTextCodeRefused, caption);
+    return true;
+}
+
 void CPinPukComm::Show(int text, int caption, int count)
 {
     const std::string message = count >= 0 ? FormatCountText(text, count) : GetText(text);
@@ -55,6 +64,7 @@ bool CPinPukComm::VerifyPin(const std::string &pin)
     int result = kDMResultFailed;
     if (common) common->InputPin(pin, &result);
     if (result == kDMResultOk) return true;
+    if (Refused(result, kTextPinCaption)) return false;
     const int left = ReadPinAttempts();
     if (left != 0)
         Show(kTextWrongPinCount, kTextPinCaption, left);
@@ -68,6 +78,7 @@ bool CPinPukComm::UnlockWithPuk(const std::string &puk, const std::string &newPi
     IDMCommon *common = Common();
     int result = kDMResultFailed;
     if (common) common->UnlockPuk(puk, newPin, &result);
+    if (Refused(result, kTextUnblockCaption)) return false;
     if (result == kDMResultOk) {
         // A PUK unlock leaves the PIN asked for at power-up.
         m_lockKnownOn = true;
@@ -94,6 +105,7 @@ bool CPinPukComm::ChangePin(const std::string &current, const std::string &newPi
     const int before = ReadPinAttempts();
     result = kDMResultFailed;
     if (common) common->ModifyPin(current, newPin, &result);
+    if (Refused(result, kTextChangePinCaption)) return false;
     if (result == kDMResultOk) {
         Show(kTextPinSaved, kTextChangePinCaption);
         return true;
@@ -125,6 +137,7 @@ bool CPinPukComm::SetPinLock(const std::string &pin, bool enable)
     IDMCommon *common = Common();
     int result = kDMResultFailed;
     if (common) common->EnablePin(pin, enable ? 1 : 0, &result);
+    if (Refused(result, kTextPinCaption)) return false;
     if (result == kDMResultOk) {
         m_lockKnownOn = enable;
         Show(wasOn ? kTextPinDisabled : kTextPinEnabled, kTextPinCaption);

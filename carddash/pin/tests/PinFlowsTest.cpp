@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace carddash;
 using carddash_pin_testing::RecordingBoxes;
 using carddash_pin_testing::ScriptedPinDialogs;
@@ -216,3 +218,35 @@ TEST_F(PinFlowsTest, WithoutAServiceEveryOperationFailsQuietlyToZeroAttempts)
 }
 
 } // namespace
+
+// A code holding what would leave its field of the card's command line (a
+// comma turns a PIN entry into a PUK unlock, a ';' chains a command) never
+// reaches the card: no attempt is used, and the message says the code is at
+// fault instead of counting attempts down.
+TEST_F(PinFlowsTest, ACodeTheCardCannotBeSentIsRefusedWithoutUsingAnAttempt)
+{
+    StartCard(cardsim::RuimState::Ready, false); // a PIN change then goes to the card at once
+    struct Case {
+        const char *name;
+        std::function<bool()> run;
+        int caption;
+    } cases[] = {
+        {"PIN entry", [&] { return comm.VerifyPin("1234,5678"); }, kTextPinCaption},
+        {"PUK unlock", [&] { return comm.UnlockWithPuk("12345678", "1234;+CLCK=\"SC\",0,1234"); }, kTextUnblockCaption},
+        {"PIN change", [&] { return comm.ChangePin("1234", "43 21"); }, kTextChangePinCaption},
+        {"PIN request", [&] { return comm.SetPinLock("12\"34", false); }, kTextPinCaption},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        EXPECT_FALSE(c.run());
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().text, GetText(kTextCodeRefused));
+        EXPECT_EQ(boxes.boxes.back().caption, GetText(c.caption));
+    }
+    EXPECT_EQ(Sent("AT+CPIN="), 0u);
+    EXPECT_EQ(Sent("AT+CPWD="), 0u);
+    EXPECT_EQ(Sent("AT+CLCK="), 0u);
+    EXPECT_EQ(State().security.pinAttempts, 3);
+    EXPECT_EQ(State().security.pin, "1234");
+}

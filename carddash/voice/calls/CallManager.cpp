@@ -230,7 +230,12 @@ bool CCallManager::Dial(const std::string &number, const std::string &name)
     if (number.empty() || !service) return false;
     if (!AllowedNumber(number, true)) return false;
     int res = kDMResultFailed;
-    if (service->Call(number, &res) != kDMResultOk || res != kDMResultOk) return false;
+    if (service->Call(number, &res) != kDMResultOk || res != kDMResultOk) {
+        // Refused before anything was dialled: the number itself is at fault.
+        if (res == kDMResultNotSupported)
+            m_session.ShowMessage(kTextNumberRefused, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
     m_digitsSent.clear();
     m_current.connected = false;
     m_current.record.duration = 0;

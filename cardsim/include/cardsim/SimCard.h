@@ -135,6 +135,8 @@ public:
     // delivered) or kNoStatusReport, and its delay after the "OK".
     static constexpr int kNoStatusReport = -1;
     bool SetSmsStatusReport(int status, int delayMs = 200);
+    // Whether the "+CMGR" and "+CMT" headers end with the text's length.
+    void SetSmsLengthInHeader(bool on);
     // Every "AT+CMGS" the card accepted, in order.
     std::vector<SentSms> SentMessages() const;
 

@@ -72,6 +72,10 @@ struct SmsState {
     bool reportEnabled = true;
     int reportStatus = 32768; // the "+CDS" status: 32768 delivered, anything else failed
     int reportDelayMs = 200;  // after the "OK" of "AT+CMGS"
+    // Whether the "+CMGR" and "+CMT" headers end with the text's length in
+    // bytes (as this card does); off, they end with the priority, like a
+    // card that gives none.
+    bool lengthInHeader = true;
     int nextReference = 1;
     std::vector<SentSms> sent;
 };

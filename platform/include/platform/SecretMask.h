@@ -10,12 +10,14 @@
 
 namespace platform {
 
-// The text with the secret arguments of "AT+CPIN=" (all), "AT+CLCK=" (the
-// password after the facility and mode), "AT+CPWD=" (old and new password)
-// and "AT+ZPPPAUTH=" (the password after the user name) masked; command
-// names compared without regard to case; an argument list ends at a
-// carriage return, a line feed or the end of the text. Empty arguments
-// stay empty.
+// The text with the secret arguments of "+CPIN=", "+CPIN2=" and "^CPIN="
+// (all), "+CLCK=" (the password after the facility and mode), "+CPWD=" (old
+// and new password) and "+ZPPPAUTH=" (the password after the user name)
+// masked, wherever such a command stands (after "AT" or chained after ';');
+// command names compared without regard to case, spaces allowed before the
+// '='; a field is everything up to the next comma outside quotes, the text
+// after a closing quote included; an argument list ends at a carriage
+// return, a line feed or the end of the text. Empty arguments stay empty.
 std::string MaskSecrets(std::string_view text);
 
 } // namespace platform

@@ -30,6 +30,19 @@ TEST(SecretMaskTest, TheSecretArgumentsOfEachCommandAreMasked)
         {"AT+CMGS=\"13800138000\"\r", "AT+CMGS=\"13800138000\"\r"},
         {"", ""},
         {"AT+CPIN=", "AT+CPIN="},
+        // Text after a closing quote is part of the secret field.
+        {"AT+CPIN=\"12\"34\r", "AT+CPIN=\"****\"****\r"},
+        {"AT+CLCK=\"SC\",1,\"12\"34,x\r", "AT+CLCK=\"SC\",1,\"****\"****,****\r"},
+        {"AT+CPWD=\"SC\"x,1234,5678\r", "AT+CPWD=\"SC\"x,****,****\r"},
+        // Chained after another command, a vendor's form, PIN2, spaces before '='.
+        {"AT+CSQ;+CPIN=1234\r", "AT+CSQ;+CPIN=****\r"},
+        {"AT^CPIN=1234,5678\r", "AT^CPIN=****,****\r"},
+        {"AT+CPIN2=4321\r", "AT+CPIN2=****\r"},
+        {"AT+CPIN =1234\r", "AT+CPIN =****\r"},
+        {"AT+CLCK = \"AI\",1,7391", "AT+CLCK = \"AI\",1,****"},
+        // Answers and queries carry no secret.
+        {"+CPIN: READY", "+CPIN: READY"},
+        {"AT+CPINC?;+CLCK=\"AI\",2", "AT+CPINC?;+CLCK=\"AI\",2"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MaskSecrets(c.text), c.masked) << c.text;

@@ -166,6 +166,27 @@ TEST_F(EmbedFixture, EmptyAndTinyStorages)
     EXPECT_TRUE(card.writes.empty());
 }
 
+// A range from the card that an int cannot span, or that starts below 0,
+// is no phonebook: nothing is read and the store stays unloaded.
+TEST_F(EmbedFixture, ARangeNoCardHasLoadsNothing)
+{
+    const std::pair<int, int> ranges[] = {{1, 2147483647}, {-2147483647 - 1, 5}, {0, 10000}};
+    for (auto [first, last] : ranges) {
+        me.first = first;
+        me.last = last;
+        card.reads = 0;
+        store.EnsureLoaded(false);
+        EXPECT_FALSE(store.IsLoaded()) << first << ".." << last;
+        EXPECT_EQ(card.reads, 0) << first << ".." << last;
+        EXPECT_EQ(store.GetCapacity(), 0) << first << ".." << last;
+    }
+    me.first = 1;
+    me.last = kCardRangeMax;
+    store.EnsureLoaded(false);
+    EXPECT_TRUE(store.IsLoaded());
+    EXPECT_EQ(store.GetCapacity(), kCardRangeMax);
+}
+
 TEST_F(EmbedFixture, AddTakesTheFirstFreeIndexAndCutsToTheCardsLimits)
 {
     me.last = 10;

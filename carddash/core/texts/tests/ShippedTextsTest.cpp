@@ -27,7 +27,7 @@ std::set<int> BuiltInNumbers()
 }
 
 // Numbers the programs use that only the file holds.
-const int kFileOnlyNumbers[] = {568};
+const int kFileOnlyNumbers[] = {568, 640, 641, 642};
 
 std::string Conversions(const std::string &text)
 {

@@ -52,6 +52,7 @@ constexpr int kTextPriority = 340;          // "优先级"
 constexpr int kTextDeleteAll = 346;         // "确实要删除所有记录吗?"
 constexpr int kTextTemplateEmpty = 458;     // "请输入内容"
 constexpr int kTextLoadFailed = 556;        // "加载失败，请稍后再试"
+constexpr int kTextMessageRefused = 640;    // the text or a number holds what the card cannot be sent
 constexpr int kTextNewVoiceMail = 558;      // "New Voice Mail"
 
 // Message length limits by text class (carddash/AnsiText.h).

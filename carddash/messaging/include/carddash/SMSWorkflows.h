@@ -50,6 +50,9 @@ public:
                    int priority, int validity, int textClass);
     int Sent() const { return m_sent; }
     bool AnyFailed() const { return m_failed; }
+    // Whether the card could not be sent a segment or a number at all (it
+    // would have ended or chained the card's command line).
+    bool AnyRefused() const { return m_refused; }
 
 protected:
     void DoWork() override;
@@ -65,6 +68,7 @@ private:
     int m_textClass;
     int m_sent = 0;
     bool m_failed = false;
+    bool m_refused = false;
 };
 
 // Deletes the given messages of a box (by their keys, in the order shown,

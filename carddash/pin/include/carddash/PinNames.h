@@ -15,6 +15,7 @@ constexpr int kTextUnblockCaption = 572;   // "unblock"
 constexpr int kTextUnblocked = 361;        // "unblocked, the PIN is saved"
 constexpr int kTextChangePinFailed = 136;  // "the PIN could not be changed"
 constexpr int kTextPinSaved = 584;         // "PIN saved"
+constexpr int kTextCodeRefused = 642;      // the code holds characters that cannot be sent to the card
 constexpr int kTextChangePinCaption = 577; // "change PIN", also the menu entry
 constexpr int kTextDisablePinFailed = 582; // "disabling failed, %d left"
 constexpr int kTextEnablePinFailed = 583;  // "enabling failed, %d left"

@@ -32,7 +32,8 @@ public:
     int PukAttempts() const { return m_pukAttempts; }
 
     // Enters the PIN. Wrong: 357 with the attempts left, or 359 when none
-    // are (caption 570). No message on success.
+    // are (caption 570). No message on success. Every operation here shows
+    // 642 instead when the card could not be sent the code at all.
     bool VerifyPin(const std::string &pin);
     // Unblocks with the PUK and sets the new PIN: 361 on success; wrong:
     // 357 with the PUK attempts left, or 573 when none are (caption 572).
@@ -55,6 +56,9 @@ public:
 
 private:
     void Show(int text, int caption, int count = -1);
+    // A code the card could not be sent (it holds a space, comma, semicolon
+    // or quote): 642 with the operation's caption, and true.
+    bool Refused(int result, int caption);
     IDMCommon *Common() { return m_common ? m_common() : nullptr; }
 
     std::function<IDMCommon *()> m_common;

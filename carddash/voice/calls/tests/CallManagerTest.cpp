@@ -2,6 +2,7 @@
 // and its rules, keys by state, key tones, DTMF, hang-up answers, incoming,
 // waiting and second calls, and what the end of a call stores.
 #include "carddash/voice/CallManager.h"
+#include "carddash/voice/VoiceNames.h"
 #include "voice_testing/FakeVoice.h"
 
 #include "platform/Clock.h"
@@ -101,6 +102,29 @@ TEST_F(CallManagerTest, RefusedDialLeavesTheStateAlone)
     EXPECT_FALSE(manager->Dial("", "")) << "an empty number";
     manager->SetVoiceService(nullptr);
     EXPECT_FALSE(manager->Dial("10086", "")) << "no service";
+    EXPECT_TRUE(listener.Calls().empty());
+}
+
+// A number the card cannot be sent (the service answers "not supported":
+// it would chain a command to the dial) is said to be at fault; a card that
+// fails the dial is not.
+TEST_F(CallManagerTest, ANumberTheCardCannotBeSentIsSaidSo)
+{
+    struct Case {
+        int answer;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {kDMResultNotSupported, {"text " + std::to_string(kTextNumberRefused)}},
+        {kDMResultFailed, {}},
+        {kDMResultNoAnswer, {}},
+    };
+    for (const Case &c : cases) {
+        session.Clear();
+        service.SetAnswer("Call", c.answer);
+        EXPECT_FALSE(manager->Dial("5550100;+CPBW=1", "")) << c.answer;
+        EXPECT_EQ(manager->State(), kCallIdle) << c.answer;
+        EXPECT_EQ(session.Events(), c.messages) << c.answer;
+    }
     EXPECT_TRUE(listener.Calls().empty());
 }
 

@@ -17,6 +17,9 @@ constexpr size_t kCardNameMax = 16;
 constexpr size_t kCardNumberMax = 32;
 // Longest number the R-UIM keeps.
 constexpr size_t kRuimNumberMax = 20;
+// The most indexes a card storage's range may span: a range from the card
+// that is larger (or starts below 0) is no phonebook.
+constexpr int64_t kCardRangeMax = 10000;
 
 // Card storage names.
 constexpr const char *kStorageDevice = "ME";

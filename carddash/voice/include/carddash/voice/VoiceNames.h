@@ -52,6 +52,7 @@ constexpr uint32_t kDialPauseMs = 2500;
 // Texts.
 constexpr int kTextLockedEmergencyOnly = 287; // "锁定状态只允许呼叫紧急号码"
 constexpr int kTextNoRuimEmergencyOnly = 447; // "无UIM卡只能拨打紧急号码"
+constexpr int kTextNumberRefused = 641;       // the number holds characters that cannot be dialled
 constexpr int kTextDialled = 166;             // "已拨电话"
 constexpr int kTextReceived = 167;            // "已接来电"
 constexpr int kTextMissed = 168;              // "未接来电"
