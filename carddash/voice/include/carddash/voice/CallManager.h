@@ -20,6 +20,7 @@
 
 #include "DevService.h"
 #include "platform/Sync.h"
+#include "platform/UserFiles.h"
 
 #include <atomic>
 #include <memory>
@@ -173,6 +174,9 @@ private:
     std::string m_dialTail;   // from the first "P" or "T" of the last number dialled from the keypad
     std::string m_digitsSent; // at most kMaxDigitsSent
     LastCall m_lastCall;
+    // The last call and redial values reach the file when the program ends,
+    // also on a signal.
+    platform::CSaveAtExit m_saveAtExit{[this] { SaveSettings(); }};
 
     CDialTailSender m_tail{*this}; // last: its thread ends before the rest goes
 };
