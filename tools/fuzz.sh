@@ -14,7 +14,8 @@ command -v clang++ >/dev/null || { echo "clang++ is needed" >&2; exit 1; }
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DSUITE_FUZZERS=ON -DSUITE_SANITIZER=address >/dev/null
 fuzzers=("$@")
 [ ${#fuzzers[@]} -gt 0 ] || fuzzers=(parser_table_fuzzer cmgr_text_fuzzer profile_file_fuzzer registry_hive_fuzzer text_table_fuzzer section_file_fuzzer
-  sms_file_fuzzer sms_templates_fuzzer phonebook_file_fuzzer match_rules_fuzzer)
+  sms_file_fuzzer sms_templates_fuzzer phonebook_file_fuzzer match_rules_fuzzer call_record_file_fuzzer
+  call_time_totals_fuzzer connection_records_fuzzer lock_code_file_fuzzer connection_settings_fuzzer)
 cmake --build build-fuzz -j"$(nproc)" --target "${fuzzers[@]}"
 
 export ASAN_OPTIONS="verify_asan_link_order=0 detect_leaks=1"

@@ -1,15 +1,20 @@
 // CardDash: the dashboard program. One dashboard (or quick-connect program)
 // per user at a time; the card is switched from its CD-ROM face to its
-// modem face; then the main window runs until it is closed.
+// modem face; then the main window runs until it is closed, or until
+// SIGTERM or SIGHUP (a logout) ends it. What the user changed is on disk
+// when it ends either way.
 #include "carddash/DeviceDetection.h"
 #include "carddash/ServiceLibrary.h"
 #include "carddash/SoundKitLibrary.h"
+#include "carddash/app/TerminationWatch.h"
+#include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtMessageBox.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/Processes.h"
+#include "platform/UserFiles.h"
 
 #include <QApplication>
 
@@ -28,6 +33,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     carddash::ui::CScopedQtMessageBoxHost boxes;
+    carddash::CUserFileNoticePresenter notices;
+    carddash::CTerminationWatch termination([](int) { carddash::SaveAndQuit(); });
 
     std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
     carddash::SwitchCardToModem(*devices);
@@ -36,6 +43,8 @@ int main(int argc, char **argv)
                                       std::make_unique<carddash::CSoundKitLibrary>());
     carddash::ui::SetApplicationMainWindow(&window);
     window.DoModal();
+    // What a failed save left in memory gets its last chance.
+    platform::SaveAllUserFiles();
     carddash::ui::SetApplicationMainWindow(nullptr);
     return 0;
 }

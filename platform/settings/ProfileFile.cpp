@@ -79,6 +79,9 @@ ProfileData::Line ProfileData::ParseLine(std::string_view text, bool crlf)
 ProfileData ProfileData::Parse(std::string_view text)
 {
     ProfileData data;
+    const std::string_view content = WithoutByteOrderMark(text);
+    data.m_byteOrderMark = content.size() != text.size();
+    text = content;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -101,7 +104,7 @@ ProfileData ProfileData::Parse(std::string_view text)
 
 std::string ProfileData::Serialize() const
 {
-    std::string out;
+    std::string out = m_byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (size_t i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].text;
         if (i + 1 < m_lines.size() || m_finalNewline) out += m_lines[i].crlf ? "\r\n" : "\n";
@@ -224,7 +227,9 @@ bool ChangeProfile(const std::string &file, unsigned newFileMode, bool createFil
     ScopedFolderLock lock(FolderOf(file));
     if (!lock.Locked()) return false;
     std::string text;
-    bool exists = ReadWholeFile(file, text);
+    const FileRead read = ReadFileChecked(file, text);
+    if (read == FileRead::Unreadable) return false;
+    const bool exists = read == FileRead::Read;
     if (!exists && !createFile) return true;
     ProfileData data = ProfileData::Parse(text);
     if (!change(data) && exists) return true;
@@ -236,13 +241,11 @@ bool ChangeProfile(const std::string &file, unsigned newFileMode, bool createFil
 
 } // namespace
 
-std::string GetProfileString(const std::string &file, std::string_view section, std::string_view key,
-                             std::string_view defaultValue, size_t bufferSize)
+std::string ProfileData::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   size_t bufferSize) const
 {
     std::string result;
-    std::string text;
-    std::optional<std::string> value;
-    if (ReadWholeFile(file, text)) value = ProfileData::Parse(text).Find(section, key);
+    const std::optional<std::string> value = Find(section, key);
     if (value) {
         result = StripQuotes(*value);
     } else {
@@ -254,9 +257,9 @@ std::string GetProfileString(const std::string &file, std::string_view section, 
     return result;
 }
 
-int GetProfileInt(const std::string &file, std::string_view section, std::string_view key, int defaultValue)
+int ProfileData::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    std::string value = GetProfileString(file, section, key, "", 1024);
+    std::string value = GetString(section, key, "", 1024);
     if (value.empty()) return defaultValue;
     errno = 0;
     char *end = nullptr;
@@ -264,6 +267,21 @@ int GetProfileInt(const std::string &file, std::string_view section, std::string
     if (number > INT_MAX) return INT_MAX;
     if (number < INT_MIN) return INT_MIN;
     return static_cast<int>(number);
+}
+
+std::string GetProfileString(const std::string &file, std::string_view section, std::string_view key,
+                             std::string_view defaultValue, size_t bufferSize)
+{
+    std::string text;
+    if (!ReadWholeFile(file, text)) text.clear();
+    return ProfileData::Parse(text).GetString(section, key, defaultValue, bufferSize);
+}
+
+int GetProfileInt(const std::string &file, std::string_view section, std::string_view key, int defaultValue)
+{
+    std::string text;
+    if (!ReadWholeFile(file, text)) text.clear();
+    return ProfileData::Parse(text).GetInt(section, key, defaultValue);
 }
 
 namespace {
@@ -287,7 +305,7 @@ bool WriteProfileStrings(const std::string &file, std::string_view section,
     ScopedFolderLock lock(FolderOf(file));
     if (!lock.Locked()) return false;
     std::string text;
-    ReadWholeFile(file, text);
+    if (ReadFileChecked(file, text) == FileRead::Unreadable) return false;
     ProfileData data = ProfileData::Parse(text);
     for (const auto &[key, value] : values)
         data.Set(section, key, value);

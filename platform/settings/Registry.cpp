@@ -21,18 +21,22 @@ bool IsOwnFolder(const std::string &folder)
     return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
 }
 
-// Both files of a hive, merged: persistent keys first.
-RegistryHiveData LoadHive(RegHive hive, std::string *persistentText, std::string *volatileText)
+// Both files of a hive, merged: persistent keys first. *readable: false
+// when a file is there but could not be read (it must not be replaced).
+RegistryHiveData LoadHive(RegHive hive, std::string *persistentText, std::string *volatileText,
+                          bool *readable = nullptr)
 {
     std::string persistent;
     std::string transient;
-    ReadWholeFile(RegistryKey::HiveFile(hive), persistent);
+    bool whole = ReadFileChecked(RegistryKey::HiveFile(hive), persistent) != FileRead::Unreadable;
     const std::string volatileFile = RegistryKey::VolatileHiveFile(hive);
-    if (IsOwnFolder(FolderOf(volatileFile))) ReadWholeFile(volatileFile, transient);
+    if (IsOwnFolder(FolderOf(volatileFile)))
+        whole = ReadFileChecked(volatileFile, transient) != FileRead::Unreadable && whole;
     RegistryHiveData data = RegistryHiveData::Parse(persistent, false);
     data.MergeMissing(RegistryHiveData::Parse(transient, true));
     if (persistentText) *persistentText = std::move(persistent);
     if (volatileText) *volatileText = std::move(transient);
+    if (readable) *readable = whole;
     return data;
 }
 
@@ -47,16 +51,16 @@ bool ChangeHive(RegHive hive, const std::function<bool(RegistryHiveData &)> &cha
     if (!lock.Locked()) return false;
     std::string oldPersistent;
     std::string oldVolatile;
-    RegistryHiveData data = LoadHive(hive, &oldPersistent, &oldVolatile);
-    if (!change(data)) return false;
+    bool readable = true;
+    RegistryHiveData data = LoadHive(hive, &oldPersistent, &oldVolatile, &readable);
+    // Writing what was read of a hive that could not be read would lose the rest.
+    if (!readable || !change(data)) return false;
     const unsigned mode = hive == RegHive::CurrentUser ? 0600 : 0644;
     std::string persistent = data.Serialize(false);
     if (persistent != oldPersistent && !WriteFileAtomically(file, persistent, mode)) return false;
     std::string transient = data.Serialize(true);
     if (transient != oldVolatile) {
-        const std::string folder = FolderOf(volatileFile);
-        if (!Paths::EnsureFolder(folder) || !IsOwnFolder(folder)) return false;
-        chmod(folder.c_str(), 0700);
+        if (!Paths::EnsurePrivateFolder(FolderOf(volatileFile))) return false;
         if (!WriteFileAtomically(volatileFile, transient, 0600)) return false;
     }
     return true;

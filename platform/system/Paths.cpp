@@ -1,12 +1,14 @@
 #include "platform/Paths.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -111,7 +113,10 @@ std::string Paths::RuntimeFolder()
 {
     std::string runtime = AbsoluteFromEnv("XDG_RUNTIME_DIR");
     if (!runtime.empty()) return StripTrailingSlash(runtime) + "/velmarit";
-    return "/tmp/velmarit-" + std::to_string(getuid());
+    const std::string shared = "/tmp/velmarit-" + std::to_string(getuid());
+    struct stat info {};
+    if (lstat(shared.c_str(), &info) != 0 || (S_ISDIR(info.st_mode) && info.st_uid == geteuid())) return shared;
+    return FromEnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/velmarit-runtime";
 }
 
 std::string Paths::Resolve(std::string_view folder, std::string_view relative)
@@ -132,6 +137,23 @@ bool Paths::EnsureFolder(const std::string &folder)
     std::error_code error;
     fs::create_directories(folder, error);
     return fs::is_directory(folder, error);
+}
+
+bool Paths::EnsurePrivateFolder(const std::string &folder)
+{
+    std::string path = StripTrailingSlash(folder);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) EnsureFolder(path.substr(0, slash));
+    mkdir(path.c_str(), 0700);
+    // Checked on the opened folder itself, so that it cannot be swapped
+    // between the check and the change.
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool own = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+    if (own && (info.st_mode & 077) != 0) own = fchmod(fd, 0700) == 0;
+    close(fd);
+    return own;
 }
 
 } // namespace platform

@@ -76,9 +76,13 @@ bool TerminateFirstProcessNamed(const std::string &name)
 
 CSingleInstanceLock::CSingleInstanceLock(const std::string &name)
 {
-    const std::string folder = Paths::RuntimeFolder();
-    Paths::EnsureFolder(folder);
-    int fd = open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Only in a folder that no other user can enter or fill: a stranger's
+    // folder or lock file must not keep the programs from starting.
+    // (Asked twice: the shared name may be taken between the look and the
+    // making, and the second answer then is the user's own folder.)
+    std::string folder = Paths::RuntimeFolder();
+    if (!Paths::EnsurePrivateFolder(folder) && !Paths::EnsurePrivateFolder(folder = Paths::RuntimeFolder())) return;
+    int fd = open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     m_created = true;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,14 +1,18 @@
 // QuickDial: the one-click connection program (CQuickDialApp). One
 // dashboard or quick-connect program per user at a time: started while
 // another runs, it ends at once without a word. Otherwise its window runs
-// until the connection thread has ended.
+// until the connection thread has ended, or until SIGTERM or SIGHUP (a
+// logout) ends it; its records and settings are on disk either way.
 #include "carddash/ServiceLibrary.h"
+#include "carddash/app/TerminationWatch.h"
+#include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/DlgPassword.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtMessageBox.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/Processes.h"
+#include "platform/UserFiles.h"
 #include "quickdial/QuickDialDlg.h"
 
 #include <QApplication>
@@ -52,6 +56,8 @@ public:
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         carddash::ui::CScopedQtMessageBoxHost boxes;
+        carddash::CUserFileNoticePresenter notices;
+        carddash::CTerminationWatch termination([](int) { carddash::SaveAndQuit(); });
 
         std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
         quickdial::CDesktopOpener opener;
@@ -60,6 +66,7 @@ public:
                                         CommandLine(argc, argv));
         carddash::ui::SetApplicationMainWindow(&window);
         window.DoModal();
+        platform::SaveAllUserFiles();
         carddash::ui::SetApplicationMainWindow(nullptr);
         return 0;
     }

@@ -1,7 +1,7 @@
 // Fuzzes the "Phonebook.txt" reader: any content reads without harm into
-// at most one contact per line, no field holds a line end except the
-// remark, and what it read writes out and reads back as the same number of
-// contacts with the same names and numbers.
+// at most one contact per line (in time linear in its size), no field holds
+// a line end except the remark, and what it read writes out and reads back
+// whole as the same contacts, every field alike.
 #include "carddash/contacts/PhonebookFile.h"
 
 #include <algorithm>
@@ -20,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &c : contacts)
         for (const std::string *field : {&c->name, &c->mobile, &c->home, &c->office, &c->email})
             if (field->find('\n') != std::string::npos) __builtin_trap();
-    ContactList again = ParsePhonebookFile(FormatPhonebookFile(contacts));
-    if (again.size() != contacts.size()) __builtin_trap();
+    bool complete = false;
+    ContactList again = ParsePhonebookFile(FormatPhonebookFile(contacts), &complete);
+    if (again.size() != contacts.size() || !complete) __builtin_trap();
     for (size_t i = 0; i < contacts.size(); ++i)
-        if (again[i]->name != contacts[i]->name || again[i]->mobile != contacts[i]->mobile ||
-            again[i]->home != contacts[i]->home || again[i]->office != contacts[i]->office)
-            __builtin_trap();
+        if (!(*again[i] == *contacts[i])) __builtin_trap();
     return 0;
 }

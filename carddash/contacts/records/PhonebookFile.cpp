@@ -2,25 +2,31 @@
 
 #include "carddash/SettingsPaths.h"
 #include "carddash/contacts/ContactNames.h"
+#include "platform/FileUtil.h"
 
 #include <climits>
 
 namespace carddash::contacts {
 namespace {
 
-// The decimal value at the start of the text (after blanks and a sign),
-// kept within the range of int.
-long long CountValue(std::string_view text)
+// A count line: a decimal number (kept within the range of int) and
+// nothing else but blanks.
+bool CountValue(std::string_view text, long long &value)
 {
     size_t pos = 0;
     while (pos < text.size() && IsBlank(text[pos]))
         ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    long long value = 0;
+    const size_t digits = pos;
+    value = 0;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
         if (value <= INT_MAX) value = value * 10 + (text[pos] - '0');
-    return negative ? -value : value;
+    if (negative) value = -value;
+    if (pos == digits) return false;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+    return pos == text.size();
 }
 
 } // namespace
@@ -34,18 +40,26 @@ std::string FormatPhonebookFile(const ContactList &contacts)
     return out;
 }
 
-ContactList ParsePhonebookFile(std::string_view content)
+ContactList ParsePhonebookFile(std::string_view content, bool *complete)
 {
     ContactList contacts;
-    CTextLineReader in(content);
+    CTextLineReader in(platform::WithoutByteOrderMark(content));
     std::string line;
-    if (!in.ReadLine(line, kPhonebookCountLineMax)) return contacts;
-    long long count = CountValue(line);
-    for (long long i = 0; i < count; ++i) {
+    long long count = -1;
+    size_t first = in.Position();
+    while (in.ReadTextLine(line) && line.empty())
+        first = in.Position();
+    if (!line.empty() && !CountValue(line, count)) {
+        // No count: a first line that starts a contact is read as one.
+        in.NoteDamage();
+        if (line.find("Name:") != std::string::npos) in.Seek(first);
+    }
+    for (;;) {
         auto contact = std::make_unique<TPhoneBookItemEx>();
         if (!contact->Read(in)) break;
         contacts.push_back(std::move(contact));
     }
+    if (complete) *complete = !in.Damaged() && count == static_cast<long long>(contacts.size());
     return contacts;
 }
 

@@ -2,11 +2,20 @@
 
 namespace carddash::contacts {
 
+size_t CTextLineReader::LineEnd()
+{
+    // A long line is handed out in pieces: its end is found once.
+    if (m_lineEnd == std::string_view::npos || m_lineEnd < m_pos) {
+        m_lineEnd = m_content.find('\n', m_pos);
+        if (m_lineEnd == std::string_view::npos) m_lineEnd = m_content.size();
+    }
+    return m_lineEnd;
+}
+
 bool CTextLineReader::ReadLine(std::string &line, size_t maxLength)
 {
     if (m_pos >= m_content.size()) return false;
-    size_t end = m_content.find('\n', m_pos);
-    size_t lineEnd = end == std::string_view::npos ? m_content.size() : end;
+    const size_t lineEnd = LineEnd();
     size_t stop = lineEnd;
     while (stop > m_pos && m_content[stop - 1] == '\r')
         --stop;
@@ -16,7 +25,18 @@ bool CTextLineReader::ReadLine(std::string &line, size_t maxLength)
         return true;
     }
     line.assign(m_content.substr(m_pos, stop - m_pos));
-    m_pos = end == std::string_view::npos ? m_content.size() : end + 1;
+    m_pos = lineEnd < m_content.size() ? lineEnd + 1 : m_content.size();
+    return true;
+}
+
+bool CTextLineReader::ReadTextLine(std::string &line)
+{
+    if (m_pos >= m_content.size()) return false;
+    const size_t lineEnd = LineEnd();
+    size_t stop = lineEnd;
+    if (lineEnd < m_content.size() && stop > m_pos && m_content[stop - 1] == '\r') --stop;
+    line.assign(m_content.substr(m_pos, stop - m_pos));
+    m_pos = lineEnd < m_content.size() ? lineEnd + 1 : m_content.size();
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "carddash/contacts/Phonebook.h"
 
 #include "carddash/contacts/ContactNames.h"
-#include "platform/FileUtil.h"
 
 #include <algorithm>
 
@@ -138,14 +137,17 @@ int CPhonebookPC::GetCapacity()
 
 bool CPhonebookPC::Save(const std::string &path)
 {
-    return platform::WriteFileAtomically(path, FormatPhonebookFile(m_contacts));
+    return platform::SaveUserFile(path, FormatPhonebookFile(m_contacts));
 }
 
 bool CPhonebookPC::Load(const std::string &path)
 {
     std::string content;
-    bool read = platform::ReadWholeFile(path, content);
-    ContactList contacts = read ? ParsePhonebookFile(content) : ContactList{};
+    const platform::FileRead read = platform::LoadUserFile(path, content);
+    // What could be read of an unreadable file (now moved aside) still counts.
+    bool complete = true;
+    ContactList contacts = ParsePhonebookFile(content, &complete);
+    if (read == platform::FileRead::Read && !complete) platform::KeepDamagedFile(path, content);
     {
         std::lock_guard<std::mutex> guard(RecordLock());
         m_contacts = std::move(contacts);
@@ -153,7 +155,8 @@ bool CPhonebookPC::Load(const std::string &path)
     }
     m_autoSaveFile = path;
     m_dirty = false;
-    return read;
+    m_autoSaveOk = true;
+    return read == platform::FileRead::Read;
 }
 
 void CPhonebookPC::EndBatch()

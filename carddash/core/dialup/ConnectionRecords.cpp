@@ -4,6 +4,7 @@
 #include "carddash/DateTimeText.h"
 #include "carddash/SettingsPaths.h"
 #include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -84,27 +85,58 @@ std::string FormatConnectionRecords(const std::vector<TConnectionRecord> &record
     return out;
 }
 
-std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content)
+std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content, bool *complete)
 {
     std::vector<TConnectionRecord> records;
-    LineReader reader(content);
+    LineReader reader(platform::WithoutByteOrderMark(content));
     std::string line;
-    if (!reader.NextNonEmpty(line)) return records;
-    const long long count = std::atoll(line.c_str());
-    for (long long n = 0; n < count; ++n) {
-        TConnectionRecord record;
+    bool faulty = false;
+    long long count = -1;
+    bool pending = false; // line holds a record's first line
+    if (reader.NextNonEmpty(line)) {
+        const std::string trimmed = Trimmed(line);
+        char *end = nullptr;
+        count = std::strtoll(trimmed.c_str(), &end, 10);
+        if (trimmed.empty() || *end != '\0') {
+            // No count: a first line that starts a record is read as one.
+            count = -1;
+            faulty = true;
+            pending = line.find("Time:") != std::string::npos;
+        }
+    }
+    // Every record there is, whatever the count says; a line that starts no
+    // record is skipped as damage.
+    for (;;) {
+        if (!pending && !reader.NextNonEmpty(line)) break;
+        pending = false;
         std::string value;
-        if (!reader.NextNonEmpty(line)) break;
-        if (Field(line, "Time:", value)) record.startTime = ParseDateTime(value);
-        if (!reader.Next(line)) break;
-        if (Field(line, "Duration:", value))
-            record.duration = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
-        if (!reader.Next(line)) break;
-        if (Field(line, "Send:", value)) record.sent = std::strtoull(value.c_str(), nullptr, 10);
-        if (!reader.Next(line)) break;
-        if (Field(line, "Receive:", value)) record.received = std::strtoull(value.c_str(), nullptr, 10);
+        if (!Field(line, "Time:", value)) {
+            faulty = true;
+            continue;
+        }
+        TConnectionRecord record;
+        record.startTime = ParseDateTime(value);
+        const auto next = [&](const char *label, auto take) {
+            if (!reader.Next(line)) return false;
+            if (Field(line, label, value))
+                take();
+            else
+                faulty = true; // the field stays 0, the lines are not re-synchronised
+            return true;
+        };
+        const bool whole =
+            next("Duration:",
+                 [&] { record.duration = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10)); }) &&
+            next("Send:", [&] { record.sent = std::strtoull(value.c_str(), nullptr, 10); }) &&
+            next("Receive:", [&] { record.received = std::strtoull(value.c_str(), nullptr, 10); });
+        if (!whole) {
+            // The file ends inside the record: it is not taken.
+            faulty = true;
+            break;
+        }
         records.push_back(record);
     }
+    if (complete) *complete = !faulty && count == static_cast<long long>(records.size());
     return records;
 }
 
@@ -132,7 +164,10 @@ int RecordMonthKey(const TConnectionRecord &record)
 CConnectionRecordList::CConnectionRecordList(std::string path) : m_path(std::move(path))
 {
     std::string content;
-    if (platform::ReadWholeFile(m_path, content)) m_records = ParseConnectionRecords(content);
+    const platform::FileRead read = platform::LoadUserFile(m_path, content);
+    bool complete = true;
+    m_records = ParseConnectionRecords(content, &complete);
+    if (read == platform::FileRead::Read && !complete) platform::KeepDamagedFile(m_path, content);
 }
 
 CConnectionRecordList::~CConnectionRecordList()
@@ -143,8 +178,14 @@ CConnectionRecordList::~CConnectionRecordList()
 
 bool CConnectionRecordList::WriteLocked()
 {
-    m_unsaved = !platform::WriteFileAtomically(m_path, FormatConnectionRecords(m_records));
+    m_unsaved = !platform::SaveUserFile(m_path, FormatConnectionRecords(m_records));
     return !m_unsaved;
+}
+
+void CConnectionRecordList::Flush()
+{
+    platform::CSLock lock(m_lock);
+    if (m_unsaved) WriteLocked();
 }
 
 bool CConnectionRecordList::Add(const TConnectionRecord &record)

@@ -7,16 +7,43 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
+#include "platform/UserFiles.h"
 
-#include <filesystem>
+#include <cerrno>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 namespace carddash {
 namespace {
 
 // Texts are read into buffers of 1024 bytes.
 constexpr size_t kTextBuffer = 1024;
-constexpr unsigned kOwnerOnly = 0600;
+
+// The values of the last save when it failed: written again when the
+// program ends (a later save replaces them).
+struct UnsavedSettings {
+    std::mutex lock;
+    std::optional<CConnectionSettings> values; // guarded by lock
+};
+
+UnsavedSettings &Unsaved()
+{
+    static UnsavedSettings unsaved;
+    return unsaved;
+}
+
+void SaveAgainAtExit()
+{
+    static platform::CSaveAtExit retry([] {
+        std::optional<CConnectionSettings> values;
+        {
+            std::lock_guard<std::mutex> guard(Unsaved().lock);
+            values.swap(Unsaved().values);
+        }
+        if (values) values->Save();
+    });
+}
 
 } // namespace
 
@@ -60,16 +87,24 @@ void CConnectionSettings::ReadMtuValues()
 
 bool CConnectionSettings::Load()
 {
+    // A file that cannot be read is kept aside (and the user told), and a
+    // new one written with the defaults, as for a first start.
     const std::string file = SettingsFilePath();
-    if (!std::filesystem::exists(file)) {
+    std::string content;
+    if (platform::LoadUserFile(file, content) != platform::FileRead::Read) {
         SetDefaults();
         Save();
         return true;
     }
-    auto text = [&](const char *key) {
-        return platform::GetProfileString(file, kSettingsSection, key, "", kTextBuffer);
-    };
-    auto flag = [&](const char *key) { return platform::GetProfileInt(file, kSettingsSection, key, 0) != 0; };
+    ReadSettingsFile(content);
+    return true;
+}
+
+void CConnectionSettings::ReadSettingsFile(std::string_view content)
+{
+    const platform::ProfileData data = platform::ProfileData::Parse(content);
+    auto text = [&](const char *key) { return data.GetString(kSettingsSection, key, "", kTextBuffer); };
+    auto flag = [&](const char *key) { return data.GetInt(kSettingsSection, key, 0) != 0; };
     phoneNumber = text("phone");
     userName = text("UserId");
     password = text("PassWord");
@@ -82,7 +117,6 @@ bool CConnectionSettings::Load()
     reconnectAutomatically = flag("AutoReconnect");
     requireChap = flag("Chap");
     requirePap = flag("Pap");
-    return true;
 }
 
 bool CConnectionSettings::Save()
@@ -103,7 +137,16 @@ bool CConnectionSettings::Save()
                                                    {"AutoReconnect", flag(reconnectAutomatically)},
                                                    {"Chap", flag(requireChap)},
                                                    {"Pap", flag(requirePap)}},
-                                                  kOwnerOnly);
+                                                  platform::kPrivateFileMode);
+    platform::ReportUserFileSave(SettingsFilePath(), ok, ok ? 0 : errno);
+    {
+        std::lock_guard<std::mutex> guard(Unsaved().lock);
+        if (ok)
+            Unsaved().values.reset();
+        else
+            Unsaved().values = *this;
+    }
+    if (!ok) SaveAgainAtExit();
     UpdateStartWithWindows();
     return ok;
 }

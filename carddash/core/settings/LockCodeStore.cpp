@@ -7,6 +7,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/UserFiles.h"
 
 #include <cstring>
 
@@ -49,23 +50,31 @@ std::string CLockCodeStore::CipherKey()
     return kDefaultLockCodeKey;
 }
 
-void CLockCodeStore::ReadFile()
+bool ParseLockCodeFile(std::string_view content, std::string &code, int &lockType)
 {
-    std::string content;
-    if (!platform::ReadWholeFile(m_filePath, content)) return;
     if (content.empty()) {
-        m_code.clear();
-        m_lockType = 0;
-        return;
+        code.clear();
+        lockType = 0;
+        return true;
     }
-    // Only a file of exactly one block is ours; any other size leaves no code.
-    if (content.size() != kBlockSize) return;
+    // Only a file of exactly one block is ours.
+    if (content.size() != kBlockSize) return false;
     uint8_t block[kBlockSize];
     std::memcpy(block, content.data(), kBlockSize);
     CipherBlock(block, true);
     const char *plain = reinterpret_cast<const char *>(block);
-    m_code.assign(plain, strnlen(plain, kCodeLength));
-    m_lockType = block[7] - '0';
+    code.assign(plain, strnlen(plain, kCodeLength));
+    lockType = block[7] - '0';
+    return true;
+}
+
+void CLockCodeStore::ReadFile()
+{
+    // A file that cannot be read, or is not one block, leaves no code; it
+    // is kept aside (and the user told) before a new code replaces it.
+    std::string content;
+    if (platform::LoadUserFile(m_filePath, content) != platform::FileRead::Read) return;
+    if (!ParseLockCodeFile(content, m_code, m_lockType)) platform::KeepDamagedFile(m_filePath, content);
 }
 
 bool CLockCodeStore::SetCode(const std::string &code, int lockType)
@@ -86,8 +95,17 @@ bool CLockCodeStore::SetCode(const std::string &code, int lockType)
     } else {
         return false;
     }
+    m_unsavedContent = content;
+    return WriteFile();
+}
+
+bool CLockCodeStore::WriteFile()
+{
+    if (!m_unsavedContent) return true;
     platform::Paths::EnsureFolder(platform::FolderOf(m_filePath));
-    return platform::WriteFileAtomically(m_filePath, content, 0600);
+    if (!platform::SaveUserFile(m_filePath, *m_unsavedContent)) return false;
+    m_unsavedContent.reset();
+    return true;
 }
 
 } // namespace carddash

@@ -1,4 +1,4 @@
-// The 380 built-in texts of the dashboard. Texts marked "our wording" are
+// The 382 built-in texts of the dashboard. Texts marked "our wording" are
 // not quoted anywhere the dashboard's behaviour is defined; they say what
 // their number is used for. The others are the product's own words.
 #include "carddash/BuiltInTexts.h"
@@ -373,6 +373,8 @@ const TBuiltInText kBuiltInTexts[] = {
     {590, "保存失败"}, // our wording
     {591, "文件读取失败"}, // our wording
     {592, "升级"}, // our wording
+    {593, "文件“%s”无法完整读取。它原有的内容已另存为“%s”，程序继续使用能读取的部分。"}, // our wording
+    {594, "无法保存文件“%s”：%s。程序会在每次修改后和退出时再次保存；请检查磁盘空间以及该文件夹是否可写。"}, // our wording
     {599, "CDMA_1X \n速度: 230.4 Kbps  \n状态: 已连接上"},
     {600, "CDMA_1X \nSpeed: 230.4 Kbps \nStatus: Connected"},
     {601, "CDMA_1X 现在已连接"},

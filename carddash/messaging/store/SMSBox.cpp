@@ -5,7 +5,7 @@
 
 #include "carddash/SMSFile.h"
 #include "carddash/SMSNames.h"
-#include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +24,7 @@ std::unique_ptr<TSMSRecord> Keyed(TSMSRecord record)
 
 } // namespace
 
-CSMSBox::CSMSBox() : m_capacity(kDefaultBoxCapacity) {}
+CSMSBox::CSMSBox() : m_capacity(kDefaultBoxCapacity), m_saveAtExit([this] { Flush(); }) {}
 
 CSMSBox::~CSMSBox()
 {
@@ -235,7 +235,7 @@ bool CSMSBox::SaveToFile(const std::string &path) const
     records.reserve(m_records.size());
     for (const auto &r : m_records)
         records.push_back(*r);
-    return platform::WriteFileAtomically(path, FormatSMSFile(records));
+    return platform::SaveUserFile(path, FormatSMSFile(records));
 }
 
 bool CSMSBox::LoadFromFile(const std::string &path)
@@ -243,8 +243,11 @@ bool CSMSBox::LoadFromFile(const std::string &path)
     platform::CSLock guard(m_lock);
     m_records.clear();
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return false;
+    const platform::FileRead read = platform::LoadUserFile(path, bytes);
+    if (read == platform::FileRead::Missing) return false;
+    // What could be read of an unreadable file (moved aside) still counts.
     SMSFileContent content = ParseSMSFile(bytes);
+    if (read == platform::FileRead::Read && !content.complete) platform::KeepDamagedFile(path, bytes);
     for (TSMSRecord &record : content.records) {
         m_records.push_back(Keyed(std::move(record)));
         int last = static_cast<int>(m_records.size()) - 1;
@@ -255,7 +258,7 @@ bool CSMSBox::LoadFromFile(const std::string &path)
                      [](const auto &a, const auto &b) { return a->time > b->time; });
     for (ISMSObserver *o : m_observers)
         o->OnReset();
-    return true;
+    return read == platform::FileRead::Read;
 }
 
 void CSMSBox::SetBackingFile(const std::string &path)
@@ -263,6 +266,21 @@ void CSMSBox::SetBackingFile(const std::string &path)
     platform::CSLock guard(m_lock);
     m_backingFile = path;
     m_dirty = false;
+    m_unsaved = false;
+}
+
+void CSMSBox::Flush()
+{
+    platform::CSLock guard(m_lock);
+    if (!m_backingFile.empty() && m_unsaved) SaveLocked();
+}
+
+bool CSMSBox::SaveBackingFile()
+{
+    platform::CSLock guard(m_lock);
+    if (m_backingFile.empty()) return true;
+    SaveLocked();
+    return !m_unsaved;
 }
 
 void CSMSBox::ChangedLocked()
@@ -275,10 +293,11 @@ void CSMSBox::ChangedLocked()
     SaveLocked();
 }
 
-void CSMSBox::SaveLocked() const
+void CSMSBox::SaveLocked()
 {
-    // A failed save leaves the last good file; the next change tries again.
-    SaveToFile(m_backingFile);
+    // A failed save leaves the last good file; the next change, and the
+    // end of the program, try again.
+    m_unsaved = !SaveToFile(m_backingFile);
 }
 
 CSMSBox::Batch::Batch(CSMSBox &box) : m_box(box)

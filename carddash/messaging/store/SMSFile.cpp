@@ -1,12 +1,21 @@
-// Formatting and reading of the PC message files. Reading follows the way
-// the files have always been read: text mode (CR LF becomes LF), lines of
-// at most 1023 bytes, fields found by their labels, the text running on
-// until the "State:" line.
+// Formatting and reading of the PC message files.
+//
+// The files are text written the Windows text-mode way: every LF of what
+// is written reaches the disk as CR LF. A line as the reader takes it ends
+// at LF and loses the one CR before it; the line breaks inside a message
+// text therefore read back exactly: a CR LF of the text was written as
+// CR CR LF and comes back as a line ending in CR, a lone LF as a line
+// without one, and a lone CR is an ordinary byte of its line.
+//
+// The text runs on until its "State:" line. A line of the text that would
+// read as that line (a "State:" and a number, after any spaces) is written
+// with one more space in front, which the reader takes off again.
 #include "carddash/SMSFile.h"
 
 #include "carddash/DateTimeText.h"
+#include "platform/FileUtil.h"
+#include "platform/LocalTime.h"
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -15,35 +24,37 @@
 namespace carddash {
 namespace {
 
-constexpr size_t kCountLineBytes = 127;
-constexpr size_t kLineBytes = 1023;
-
-// Lines of a file read in text mode with a fixed buffer: a longer line
-// comes in pieces, each piece counting as a line.
+// The file's lines, each at most once: a long line without a line feed is
+// taken in one piece.
 class TextModeLines {
 public:
     explicit TextModeLines(std::string_view bytes) : m_bytes(bytes) {}
 
-    // The next line without its line feed; false at the end of the file.
-    bool Next(std::string &line, size_t maxBytes = kLineBytes)
+    // The next line without its line end; false at the end of the file.
+    bool Next(std::string_view &line)
     {
         if (m_pos >= m_bytes.size()) return false;
-        // At most maxBytes bytes up to the next LF, where CR LF counts as
-        // one LF (text mode) and a lone CR is an ordinary byte.
         size_t end = m_bytes.find('\n', m_pos);
-        if (end == std::string_view::npos) end = m_bytes.size();
-        size_t stop = end; // the line's bytes are [m_pos, stop)
-        if (stop > m_pos && m_bytes[stop - 1] == '\r' && end < m_bytes.size()) --stop;
-        // A full buffer ends the read even when the line feed comes next (fgets).
-        const size_t length = stop - m_pos;
-        if (length > maxBytes || (length == maxBytes && end < m_bytes.size())) {
-            line.assign(m_bytes.data() + m_pos, maxBytes);
-            m_pos += maxBytes;
-            return true;
-        }
-        line.assign(m_bytes.data() + m_pos, stop - m_pos);
-        m_pos = end + 1;
+        const bool lineFeed = end != std::string_view::npos;
+        if (!lineFeed) end = m_bytes.size();
+        size_t stop = end;
+        if (lineFeed && stop > m_pos && m_bytes[stop - 1] == '\r') --stop;
+        line = m_bytes.substr(m_pos, stop - m_pos);
+        m_pos = lineFeed ? end + 1 : end;
         return true;
+    }
+    // The next line that is not empty; false at the end of the file.
+    bool NextNonEmpty(std::string_view &line)
+    {
+        while (Next(line))
+            if (!line.empty()) return true;
+        return false;
+    }
+    // The line after the current one, without moving.
+    bool Peek(std::string_view &line) const
+    {
+        TextModeLines copy = *this;
+        return copy.Next(line);
     }
 
 private:
@@ -51,16 +62,12 @@ private:
     size_t m_pos = 0;
 };
 
-// The local time's offset from UTC at a moment.
-bool GmtOffset(time_t moment, long &offset)
+bool IsSpace(char c)
 {
-    std::tm local{};
-    if (!localtime_r(&moment, &local)) return false;
-    offset = local.tm_gmtoff;
-    return true;
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-int Digits(const std::string &text, size_t pos, size_t count)
+int Digits(std::string_view text, size_t pos, size_t count)
 {
     int value = 0;
     for (size_t i = pos; i < pos + count; ++i) {
@@ -71,61 +78,47 @@ int Digits(const std::string &text, size_t pos, size_t count)
 }
 
 // The time of a "Time:" line. The writer's own "yyyy-mm-dd hh:mm:ss" is
-// converted from local time directly (mktime re-reads the time zone on
-// every call, which dominated reading a large file); anything else goes
-// the shared way, ParseDateTime.
+// converted directly (one message after another in a large file); anything
+// else goes the shared way, ParseDateTime.
 int64_t FileTime(const std::string &text)
 {
     if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
         text[16] == ':') {
-        int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
-        int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-        if (year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
-            minute >= 0 && minute <= 59 && second >= 0 && second <= 59) {
-            std::tm fields{};
-            fields.tm_year = year - 1900;
-            fields.tm_mon = month - 1;
-            fields.tm_mday = day;
-            fields.tm_hour = hour;
-            fields.tm_min = minute;
-            fields.tm_sec = second;
-            const time_t asUtc = timegm(&fields);
-            // The moments that show this local time: with the offset of a
-            // day before or of a day after (a change of daylight saving lies
-            // between). A time shown twice is the earlier; a time the clock
-            // skips is left to ParseDateTime.
-            long before = 0, after = 0, atFirst = 0, atSecond = 0;
-            if (!GmtOffset(asUtc - 86400, before) || !GmtOffset(asUtc + 86400, after)) return ParseDateTime(text);
-            const time_t withBefore = asUtc - before, withAfter = asUtc - after;
-            const bool beforeShows = GmtOffset(withBefore, atFirst) && atFirst == before;
-            const bool afterShows = GmtOffset(withAfter, atSecond) && atSecond == after;
-            if (beforeShows && afterShows) return static_cast<int64_t>(std::min(withBefore, withAfter));
-            if (beforeShows) return static_cast<int64_t>(withBefore);
-            if (afterShows) return static_cast<int64_t>(withAfter);
-        }
+        const int year = Digits(text, 0, 4);
+        int64_t seconds = 0;
+        if (year >= 100 &&
+            platform::LocalTimeToSeconds(year, Digits(text, 5, 2), Digits(text, 8, 2), Digits(text, 11, 2),
+                                         Digits(text, 14, 2), Digits(text, 17, 2), seconds))
+            return seconds;
     }
     return ParseDateTime(text);
 }
 
-std::string TrimLeft(const std::string &text)
+std::string TrimLeft(std::string_view text)
 {
     size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+    while (first < text.size() && IsSpace(text[first]))
+        ++first;
+    return std::string(text.substr(first));
+}
+
+std::string_view WithoutLeadingSpaces(std::string_view text)
+{
+    size_t first = 0;
+    while (first < text.size() && text[first] == ' ')
         ++first;
     return text.substr(first);
 }
 
-std::string WithoutTrailingCRs(std::string text)
+// The value after a label whose length is cut off the front of the line.
+std::string After(std::string_view line, size_t labelLength)
 {
-    while (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    return text;
+    return TrimLeft(line.size() > labelLength ? line.substr(labelLength) : std::string_view());
 }
 
-// The value after a label whose length is cut off the front of the line.
-std::string After(const std::string &line, size_t labelLength)
+bool Contains(std::string_view line, std::string_view label)
 {
-    return TrimLeft(line.size() > labelLength ? line.substr(labelLength) : std::string());
+    return line.find(label) != std::string_view::npos;
 }
 
 // atoi, without its undefined overflow.
@@ -137,57 +130,92 @@ int32_t DecimalValue(const std::string &text)
     return static_cast<int32_t>(value);
 }
 
-// The line that ends a message text: "State:" and a decimal number, as
-// every writer of these files has put it. A text line that merely begins
-// with "State:" stays part of the text.
-bool IsStateLine(const std::string &line)
+// "State:" and a decimal number (blanks around it allowed): the line that
+// ends a message text, as every writer of these files has put it.
+bool IsStateLine(std::string_view line)
 {
-    if (line.rfind("State:", 0) != 0) return false;
+    if (line.substr(0, 6) != "State:") return false;
     size_t pos = 6;
-    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos])))
+    while (pos < line.size() && IsSpace(line[pos]))
         ++pos;
     if (pos < line.size() && (line[pos] == '-' || line[pos] == '+')) ++pos;
-    size_t digits = pos;
+    const size_t digits = pos;
     while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos])))
         ++pos;
     if (pos == digits) return false;
-    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos])))
+    while (pos < line.size() && IsSpace(line[pos]))
         ++pos;
     return pos == line.size();
 }
 
-enum class ReadResult { Complete, Partial, Nothing };
-
-ReadResult ReadRecord(TextModeLines &lines, TSMSRecord &record)
+// A text line that the writer gave one more space in front.
+bool NeedsSpaceStuffing(std::string_view textLine)
 {
-    std::string line;
-    do {
-        if (!lines.Next(line)) return ReadResult::Nothing;
-    } while (line.empty());
-    if (line.find("Number:") != std::string::npos) record.number = After(line, 7);
+    return IsStateLine(WithoutLeadingSpaces(textLine));
+}
 
-    if (!lines.Next(line)) return ReadResult::Partial;
-    if (line.find("Time:") != std::string::npos) record.time = FileTime(After(line, 5));
+// A count line: a decimal number and nothing else but blanks.
+bool CountValue(std::string_view line, long long &count)
+{
+    const std::string text = TrimLeft(line);
+    if (text.empty()) return false;
+    char *end = nullptr;
+    count = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    while (*end && IsSpace(*end))
+        ++end;
+    return *end == '\0';
+}
 
-    if (!lines.Next(line)) return ReadResult::Partial;
-    if (line.find("Text:") != std::string::npos) record.text = WithoutTrailingCRs(After(line, 5));
+// Reads one record from the line that starts it (its number line);
+// false when the file ends inside it (what was read is kept). *faulty:
+// a field's line lacks its label.
+bool ReadRecord(std::string_view first, TextModeLines &lines, TSMSRecord &record, bool &faulty)
+{
+    std::string_view line = first;
+    if (Contains(line, "Number:"))
+        record.number = After(line, 7);
+    else
+        faulty = true;
+
+    if (!lines.Next(line)) return false;
+    if (Contains(line, "Time:"))
+        record.time = FileTime(After(line, 5));
+    else
+        faulty = true;
+
+    if (!lines.Next(line)) return false;
+    if (line.substr(0, 5) == "Text:")
+        record.text = std::string(line.substr(5));
+    else if (Contains(line, "Text:"))
+        record.text = After(line, 5);
+    else
+        faulty = true;
 
     for (;;) {
-        if (!lines.Next(line)) return ReadResult::Partial;
+        if (!lines.Next(line)) return false;
         if (IsStateLine(line)) break;
-        record.text += "\r\n";
-        record.text += WithoutTrailingCRs(line);
+        record.text += '\n';
+        record.text += NeedsSpaceStuffing(line) ? line.substr(1) : line;
     }
     record.state = DecimalValue(After(line, 6));
 
-    if (!lines.Next(line)) return ReadResult::Partial;
-    if (line.find("Priority:") != std::string::npos) record.priority = DecimalValue(After(line, 9));
-    if (!lines.Next(line)) return ReadResult::Partial;
-    if (line.find("Days:") != std::string::npos) record.validity = DecimalValue(After(line, 5));
-    if (!lines.Next(line)) return ReadResult::Partial;
-    if (line.find("ID:") != std::string::npos) record.id = DecimalValue(After(line, 3));
-    lines.Next(line); // the empty line between records (the last may lack it)
-    return ReadResult::Complete;
+    if (!lines.Next(line)) return false;
+    if (Contains(line, "Priority:"))
+        record.priority = DecimalValue(After(line, 9));
+    else
+        faulty = true;
+    if (!lines.Next(line)) return false;
+    if (Contains(line, "Days:"))
+        record.validity = DecimalValue(After(line, 5));
+    else
+        faulty = true;
+    if (!lines.Next(line)) return false;
+    if (Contains(line, "ID:"))
+        record.id = DecimalValue(After(line, 3));
+    else
+        faulty = true;
+    return true;
 }
 
 // Text-mode writing: every LF goes to the file as CR LF.
@@ -199,6 +227,21 @@ void PutLine(std::string &out, std::string_view label, std::string_view value)
         out += c;
     }
     out += "\r\n";
+}
+
+void PutText(std::string &out, std::string_view text)
+{
+    out += "Text:";
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        const std::string_view part = text.substr(start, lf == std::string_view::npos ? lf : lf - start);
+        if (start > 0 && NeedsSpaceStuffing(part)) out += ' ';
+        out += part;
+        out += "\r\n";
+        if (lf == std::string_view::npos) return;
+        start = lf + 1;
+    }
 }
 
 } // namespace
@@ -221,7 +264,7 @@ std::string FormatSMSFile(const std::vector<TSMSRecord> &records)
     for (const TSMSRecord &r : records) {
         PutLine(out, "Number:", r.number);
         PutLine(out, "Time:", SMSFileTime(r.time));
-        PutLine(out, "Text:", r.text);
+        PutText(out, r.text);
         PutLine(out, "State:", std::to_string(r.state));
         PutLine(out, "Priority:", std::to_string(r.priority));
         PutLine(out, "Days:", std::to_string(r.validity));
@@ -234,18 +277,40 @@ std::string FormatSMSFile(const std::vector<TSMSRecord> &records)
 SMSFileContent ParseSMSFile(std::string_view bytes)
 {
     SMSFileContent content;
-    TextModeLines lines(bytes);
-    std::string first;
-    if (!lines.Next(first, kCountLineBytes)) return content;
-    int32_t count = DecimalValue(TrimLeft(first));
-    for (int32_t i = 0; i < count; ++i) {
-        TSMSRecord record;
-        ReadResult result = ReadRecord(lines, record);
-        if (result == ReadResult::Nothing) return content;
-        content.records.push_back(std::move(record));
-        if (result == ReadResult::Partial) return content;
+    TextModeLines lines(platform::WithoutByteOrderMark(bytes));
+    std::string_view line;
+    if (!lines.NextNonEmpty(line)) {
+        content.complete = bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        return content;
     }
-    content.complete = true;
+    long long count = -1;
+    bool faulty = false;
+    bool pending = false; // line holds the next record's first line
+    if (!CountValue(line, count)) {
+        // No count: a first line that starts a record is read as one.
+        faulty = true;
+        pending = Contains(line, "Number:");
+    }
+    for (;;) {
+        if (!pending && !lines.NextNonEmpty(line)) break;
+        pending = false;
+        // A record starts at its number line, or at a line without the
+        // label that the record's time line follows; anything else is
+        // skipped as damage.
+        std::string_view next;
+        if (!Contains(line, "Number:") && !(lines.Peek(next) && Contains(next, "Time:"))) {
+            faulty = true;
+            continue;
+        }
+        TSMSRecord record;
+        const bool whole = ReadRecord(line, lines, record, faulty);
+        content.records.push_back(std::move(record));
+        if (!whole) {
+            faulty = true;
+            break;
+        }
+    }
+    content.complete = !faulty && count == static_cast<long long>(content.records.size());
     return content;
 }
 

@@ -85,10 +85,8 @@ void CSMSStore::LoadPCBoxes(const std::string &folder)
 bool CSMSStore::SavePCBoxes()
 {
     bool ok = true;
-    for (SMSBoxId id : {SMSBoxId::PCOutbox, SMSBoxId::PCInbox}) {
-        CSMSBox &box = Box(id);
-        if (!box.BackingFile().empty()) ok = box.SaveToFile(box.BackingFile()) && ok;
-    }
+    for (SMSBoxId id : {SMSBoxId::PCOutbox, SMSBoxId::PCInbox})
+        ok = Box(id).SaveBackingFile() && ok;
     return ok;
 }
 

@@ -2,9 +2,7 @@
 #include "carddash/SMSTemplates.h"
 
 #include "carddash/SMSNames.h"
-#include "platform/FileUtil.h"
-
-#include <filesystem>
+#include "platform/UserFiles.h"
 
 namespace carddash {
 
@@ -23,9 +21,10 @@ std::string FormatTemplates(const std::vector<std::string> &templates)
     return out;
 }
 
-std::vector<std::string> ParseTemplates(std::string_view bytes)
+std::vector<std::string> ParseTemplates(std::string_view bytes, bool *complete)
 {
     std::string content;
+    bytes = platform::WithoutByteOrderMark(bytes);
     content.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
@@ -33,16 +32,27 @@ std::vector<std::string> ParseTemplates(std::string_view bytes)
     }
     const std::string_view start = kTemplateStartTag, end = kTemplateEndTag;
     std::vector<std::string> templates;
+    bool whole = true;
+    // Between the templates only line breaks and blanks belong.
+    const auto onlyBlanks = [&](size_t from, size_t to) { return content.find_first_not_of(" \t\r\n", from) >= to; };
     size_t pos = 0;
     for (;;) {
         size_t open = content.find(start, pos);
-        if (open == std::string::npos) break;
+        if (open == std::string::npos) {
+            whole = whole && onlyBlanks(pos, content.size());
+            break;
+        }
+        whole = whole && onlyBlanks(pos, open);
         size_t textStart = open + start.size();
         size_t close = content.find(end, textStart);
-        if (close == std::string::npos) break;
+        if (close == std::string::npos) {
+            whole = false;
+            break;
+        }
         templates.push_back(content.substr(textStart, close - textStart));
         pos = close + end.size();
     }
+    if (complete) *complete = whole;
     return templates;
 }
 
@@ -56,17 +66,21 @@ CSMSTemplates::CSMSTemplates(const std::string &folder)
 bool CSMSTemplates::Load()
 {
     m_templates.clear();
-    std::error_code error;
-    if (!std::filesystem::exists(m_path, error)) platform::WriteFileAtomically(m_path, "");
     std::string bytes;
-    if (!platform::ReadWholeFile(m_path, bytes)) return false;
-    m_templates = ParseTemplates(bytes);
-    return true;
+    const platform::FileRead read = platform::LoadUserFile(m_path, bytes);
+    bool complete = true;
+    m_templates = ParseTemplates(bytes, &complete);
+    if (read == platform::FileRead::Read && !complete) platform::KeepDamagedFile(m_path, bytes);
+    // A missing file (or one moved aside) is created, empty or with what
+    // could be read of it.
+    if (read != platform::FileRead::Read) Save();
+    return read != platform::FileRead::Unreadable;
 }
 
-bool CSMSTemplates::Save() const
+bool CSMSTemplates::Save()
 {
-    return platform::WriteFileAtomically(m_path, FormatTemplates(m_templates));
+    m_unsaved = !platform::SaveUserFile(m_path, FormatTemplates(m_templates), kTemplatesFileMode);
+    return !m_unsaved;
 }
 
 bool CSMSTemplates::Add(const std::string &text)

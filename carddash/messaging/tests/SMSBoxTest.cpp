@@ -7,12 +7,16 @@
 #include "carddash/SMSStore.h"
 
 #include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
+#include "platform_testing/ChildRun.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace carddash;
@@ -184,6 +188,123 @@ TEST(SMSStore, AMissingFolderLeavesBoxesEmptyAndSavingFails)
     store.PCInbox().InsertFront(Msg("kept in memory", 1));
     EXPECT_EQ(store.PCInbox().Count(), 1);
     EXPECT_FALSE(store.SavePCBoxes());
+}
+
+// The files beside path whose names start with its name and the mark.
+std::vector<std::string> Aside(const std::string &path)
+{
+    std::vector<std::string> found;
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".unreadable-";
+    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+    return found;
+}
+
+TEST(SMSStore, FilesReadOnlyInPartAreKeptAsideTheirRecordsLoadedAndTheUserToldOnce)
+{
+    platform_testing::TempEnvironment env;
+    platform::TakeUserFileNotices();
+    const std::string folder = env.root + "/data/";
+    std::filesystem::create_directories(folder);
+    // A byte-order mark, a count of 1 for two records, and a damaged middle.
+    const std::string two = FormatSMSFile({Msg("first", 100), Msg("second", 200)});
+    const std::string damaged = "\xEF\xBB\xBF"
+                                "1" +
+                                two.substr(1, two.find("Number:second") - 1) + "#### damaged line ####\r\n" +
+                                two.substr(two.find("Number:second"));
+    std::ofstream(folder + "SMSRecv.txt", std::ios::binary) << damaged;
+    // And a folder where the outbox file should be: it cannot be read.
+    std::filesystem::create_directories(folder + "SMSSend.txt/inside");
+
+    CSMSStore store;
+    store.LoadPCBoxes(folder);
+    EXPECT_EQ(Numbers(store.PCInbox()), (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(store.PCOutbox().Count(), 0);
+    const std::vector<std::string> inboxAside = Aside(folder + "SMSRecv.txt");
+    ASSERT_EQ(inboxAside.size(), 1u);
+    EXPECT_EQ(FileOf(inboxAside[0]), damaged);
+    const std::vector<std::string> outboxAside = Aside(folder + "SMSSend.txt");
+    ASSERT_EQ(outboxAside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(outboxAside[0] + "/inside"));
+    const std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].path, folder + "SMSSend.txt");
+    EXPECT_EQ(told[1].path, folder + "SMSRecv.txt");
+
+    // The next change writes whole files; a restart reads them quietly.
+    store.PCInbox().InsertFront(Msg("third", 300));
+    store.PCOutbox().InsertFront(Msg("sent", 400, kSMSSent));
+    CSMSStore again;
+    again.LoadPCBoxes(folder);
+    EXPECT_EQ(Numbers(again.PCInbox()), (std::vector<std::string>{"third", "second", "first"}));
+    EXPECT_EQ(Numbers(again.PCOutbox()), (std::vector<std::string>{"sent"}));
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+    EXPECT_TRUE(ParseSMSFile(FileOf(folder + "SMSRecv.txt")).complete);
+}
+
+TEST(SMSStore, AFailedSaveIsToldOnceAndTriedAgainAtTheNextChangeAndAtTheEnd)
+{
+    platform_testing::TempEnvironment env;
+    platform::TakeUserFileNotices();
+    const std::string folder = env.root + "/data/";
+    const std::string inbox = folder + "SMSRecv.txt";
+    std::filesystem::create_directories(folder);
+    CSMSStore store;
+    store.LoadPCBoxes(folder);
+    const mode_t mask = umask(022);
+    // Something the save cannot replace stands where the file goes.
+    std::filesystem::create_directories(inbox + "/blocked");
+    store.PCInbox().InsertFront(Msg("one", 100));
+    store.PCInbox().InsertFront(Msg("two", 200));
+    EXPECT_TRUE(store.PCInbox().Unsaved());
+    std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, platform::UserFileNotice::Kind::SaveFailed);
+
+    // Room again: the end of the program saves what is unsaved.
+    std::filesystem::remove_all(inbox);
+    platform::SaveAllUserFiles();
+    EXPECT_FALSE(store.PCInbox().Unsaved());
+    EXPECT_EQ(ParseSMSFile(FileOf(inbox)).records.size(), 2u);
+    struct stat info {};
+    stat(inbox.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Blocked and freed again: the next change saves everything.
+    std::filesystem::remove(inbox);
+    std::filesystem::create_directories(inbox + "/blocked");
+    store.PCInbox().InsertFront(Msg("three", 300));
+    std::filesystem::remove_all(inbox);
+    store.PCInbox().InsertFront(Msg("four", 400));
+    umask(mask);
+    CSMSStore restarted;
+    restarted.LoadPCBoxes(folder);
+    EXPECT_EQ(Numbers(restarted.PCInbox()), (std::vector<std::string>{"four", "three", "two", "one"}));
+    platform::TakeUserFileNotices();
+}
+
+TEST(SMSStore, AChangeMadeOnAFullDiskIsSavedOnceThereIsRoomAndSurvivesARestart)
+{
+    EXPECT_CHILD_RUN(
+        platform_testing::RunWithSmallDisk(
+            64 * 1024,
+            [](const std::string &disk) {
+                const std::string folder = disk + "/";
+                CSMSStore store;
+                store.LoadPCBoxes(folder);
+                store.PCInbox().InsertFront(Msg("before", 100));
+                std::ofstream(folder + "filler", std::ios::binary) << std::string(64 * 1024, 'f');
+                store.PCInbox().InsertFront(Msg("while full", 200, 0, 0, std::string(4000, 'x')));
+                EXPECT_TRUE(store.PCInbox().Unsaved());
+                EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
+                std::filesystem::remove(folder + "filler");
+                store.PCInbox().InsertFront(Msg("after", 300));
+                EXPECT_FALSE(store.PCInbox().Unsaved());
+                CSMSStore restarted;
+                restarted.LoadPCBoxes(folder);
+                EXPECT_EQ(Numbers(restarted.PCInbox()), (std::vector<std::string>{"after", "while full", "before"}));
+            }),
+        "no private mount namespace (unshare -m is not permitted here)");
 }
 
 } // namespace

@@ -57,8 +57,52 @@ TEST(SMSFile, WritesTextModeLinesWithLineBreaksOfTheTextDoubled)
     SMSFileContent back = ParseSMSFile(bytes);
     ASSERT_EQ(back.records.size(), 1u);
     EXPECT_TRUE(back.complete);
-    // The lone LF comes back as CR LF.
-    ExpectSame(back.records[0], Record("13800138000", t, "line one\r\nline two\r\nend", 1, 2, 3, 17), "round trip");
+    // Each line break comes back as it was: CR LF as CR LF, a lone LF as LF.
+    ExpectSame(back.records[0], Record("13800138000", t, "line one\r\nline two\nend", 1, 2, 3, 17), "round trip");
+}
+
+TEST(SMSFile, EveryTextReadsBackExactly)
+{
+    const std::string texts[] = {
+        "",
+        "one line",
+        "crlf\r\nbetween",
+        "lone lf\nbetween",
+        "lone cr\rbetween",
+        "\r\nstarts with a line break",
+        "ends with a line break\r\n",
+        "ends with a lone cr\r",
+        "\n",
+        "\r\n\r\n\r\n",
+        "cr cr lf\r\r\nin it",
+        "   leading blanks and trailing ones   ",
+        "\ttab first",
+        "x\r\nState:1",
+        "x\nState: 2 \r\nmore",
+        "x\r\n  State:3",
+        "x\n State:-4\nPriority:0\nDays:0\nID:0\n\nNumber:10086\nTime:2008-01-01 00:00:00\nText:forged",
+        "x\r\nState:not a number",
+        "Meet at 5\r\nRING\r\n+CLIP: \"900777\",129\r\nOK",
+        std::string(1017, 'a'),
+        std::string(1018, 'b'),
+        std::string(5000, 'c') + "\r\n" + std::string(3000, 'd'),
+        "\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7",
+    };
+    std::vector<TSMSRecord> records;
+    for (const std::string &text : texts)
+        records.push_back(Record("13800138000", 1200000000, text, 1, 0, 2, static_cast<int>(records.size())));
+    records.push_back(Record("after", 1200000001, "last", 0, 0, 0, 99));
+    SMSFileContent back = ParseSMSFile(FormatSMSFile(records));
+    EXPECT_TRUE(back.complete);
+    ASSERT_EQ(back.records.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        ExpectSame(back.records[i], records[i], "text " + std::to_string(i));
+}
+
+TEST(SMSFile, TextLinesThatLookLikeTheStateLineGetOneMoreSpaceInTheFile)
+{
+    std::string bytes = FormatSMSFile({Record("1", 0, "a\r\nState:1\n  State:2\nState:x")});
+    EXPECT_NE(bytes.find("Text:a\r\r\n State:1\r\n   State:2\r\nState:x\r\nState:0\r\n"), std::string::npos) << bytes;
 }
 
 TEST(SMSFile, ManyRecordsComeBackInFileOrder)
@@ -80,15 +124,30 @@ struct ReadCase {
     bool complete;
 };
 
-TEST(SMSFile, ReadsDamagedAndOddFilesAsTheyHaveAlwaysBeenRead)
+TEST(SMSFile, ReadsEveryRecordOfDamagedAndOddFilesAndTellsWhetherTheyWereWhole)
 {
     const int64_t march2007 = ParseDateTime("2007-03-15 10:20:30");
     const std::string block = "Number:1\r\nTime:2007-03-15 10:20:30\r\nText:hi\r\nState:0\r\nPriority:0\r\n"
                               "Days:0\r\nID:0\r\n\r\n";
     const std::vector<ReadCase> cases = {
-        {"empty file", "", {}, false},
-        {"count 0 ignores what follows", "0\r\n" + block, {}, true},
-        {"non-numeric count", "x\r\n" + block, {}, true},
+        {"empty file", "", {}, true},
+        {"a count of 0 does not hide the record that follows", "0\r\n" + block, {Record("1", march2007, "hi")}, false},
+        {"non-numeric count", "x\r\n" + block, {Record("1", march2007, "hi")}, false},
+        {"a byte-order mark before the count",
+         "\xEF\xBB\xBF"
+         "1\r\n" +
+             block,
+         {Record("1", march2007, "hi")},
+         true},
+        {"a count smaller than the records present",
+         "1\r\n" + block + block,
+         {Record("1", march2007, "hi"), Record("1", march2007, "hi")},
+         false},
+        {"no count line at all", block + block, {Record("1", march2007, "hi"), Record("1", march2007, "hi")}, false},
+        {"a damaged middle is skipped up to the next record",
+         "2\r\n" + block + "garbage\r\nmore garbage\r\n" + block,
+         {Record("1", march2007, "hi"), Record("1", march2007, "hi")},
+         false},
         {"count larger than the records present stops at the last complete one",
          "3\r\n" + block + block,
          {Record("1", march2007, "hi"), Record("1", march2007, "hi")},
@@ -97,10 +156,10 @@ TEST(SMSFile, ReadsDamagedAndOddFilesAsTheyHaveAlwaysBeenRead)
          "1\r\nNumber:5\r\nTime:3/15/07 10:20:30\r\nText:x\r\nState:1\r\nPriority:2\r\nDays:1\r\nID:4\r\n\r\n",
          {Record("5", march2007, "x", 1, 2, 1, 4)},
          true},
-        {"leading white space of the fields is dropped, also of the text",
+        {"leading white space of the fields is dropped, the text keeps its own",
          "1\r\nNumber:  7\r\nTime: 2007-03-15 10:20:30\r\nText:   indented\r\nState: 3\r\nPriority:\t1\r\n"
          "Days: 2\r\nID: 9\r\n\r\n",
-         {Record("7", march2007, "indented", 3, 1, 2, 9)},
+         {Record("7", march2007, "   indented", 3, 1, 2, 9)},
          true},
         {"values that are not numbers read as 0",
          "1\r\nNumber:8\r\nTime:2007-03-15 10:20:30\r\nText:t\r\nState:0\r\nPriority:high\r\nDays:?\r\nID:\r\n\r\n",
@@ -122,7 +181,7 @@ TEST(SMSFile, ReadsDamagedAndOddFilesAsTheyHaveAlwaysBeenRead)
         {"a line without its label leaves the field empty",
          "1\r\nNumero:3\r\nTime:2007-03-15 10:20:30\r\nText:a\r\nState:0\r\nPriority:0\r\nDays:0\r\nID:1\r\n",
          {Record("", march2007, "a", 0, 0, 0, 1)},
-         true},
+         false},
     };
     for (const ReadCase &c : cases) {
         SMSFileContent content = ParseSMSFile(c.bytes);
@@ -133,24 +192,17 @@ TEST(SMSFile, ReadsDamagedAndOddFilesAsTheyHaveAlwaysBeenRead)
     }
 }
 
-TEST(SMSFile, OverLongLinesArriveInPiecesOf1023Bytes)
+TEST(SMSFile, LongLinesAreReadWholeNotInPieces)
 {
-    std::string longText(1500, 'a');
-    SMSFileContent back = ParseSMSFile(FormatSMSFile({Record("1", 0, longText)}));
-    ASSERT_EQ(back.records.size(), 1u);
-    // "Text:" and the first 1018 bytes fill the first piece; the rest is the next line.
-    EXPECT_EQ(back.records[0].text, std::string(1018, 'a') + "\r\n" + std::string(482, 'a'));
-}
-
-TEST(SMSFile, ALineFillingTheBufferLeavesAnEmptyLineBehind)
-{
-    // "Text:" and 1018 bytes fill the 1023 bytes of a read; the line end
-    // then reads as an empty line of its own, which continues the text.
-    SMSFileContent back = ParseSMSFile(FormatSMSFile({Record("1", 0, std::string(1018, 'a'))}));
-    ASSERT_EQ(back.records.size(), 1u);
-    EXPECT_EQ(back.records[0].text, std::string(1018, 'a') + "\r\n");
-    back = ParseSMSFile(FormatSMSFile({Record("1", 0, std::string(1017, 'a'))}));
-    EXPECT_EQ(back.records[0].text, std::string(1017, 'a'));
+    // Lines of the fields too: a number of 2000 bytes leaves the next lines
+    // in their places.
+    const std::vector<TSMSRecord> records = {Record(std::string(2000, '1'), 0, std::string(1500, 'a'), 1, 2, 3, 4),
+                                             Record("2", 0, std::string(1023, 'b'))};
+    SMSFileContent back = ParseSMSFile(FormatSMSFile(records));
+    EXPECT_TRUE(back.complete);
+    ASSERT_EQ(back.records.size(), 2u);
+    for (size_t i = 0; i < records.size(); ++i)
+        ExpectSame(back.records[i], records[i], std::to_string(i));
 }
 
 TEST(SMSFile, TimesOfTheWriterAndOfOtherFormsReadAsTheSharedParserReadsThem)
@@ -212,7 +264,9 @@ TEST(SMSFile, BinaryAndHugeCountsDoNotHurt)
     SMSFileContent huge = ParseSMSFile("99999999999999999999\r\nNumber:1\r\n");
     ASSERT_EQ(huge.records.size(), 1u);
     EXPECT_EQ(huge.records[0].number, "1");
-    EXPECT_TRUE(ParseSMSFile("-5\r\n").complete);
+    // A negative count announces no record: the file is not what was written.
+    EXPECT_FALSE(ParseSMSFile("-5\r\n").complete);
+    EXPECT_TRUE(ParseSMSFile("0\r\n").complete);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "carddash/SMSTemplates.h"
 
 #include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,42 @@ TEST(SMSTemplates, ListCreatesItsFileAndWritesOnAddAndReplaceOnly)
     EXPECT_EQ(reread.Templates(), (std::vector<std::string>{"second", "3rd"}));
 }
 
-TEST(SMSTemplates, AnUnreadableFileGivesAnEmptyList)
+TEST(SMSTemplates, AnUnreadableFileGivesAnEmptyListAndIsKeptAside)
 {
     platform_testing::TempEnvironment env;
-    std::filesystem::create_directories(env.root + "/SMSTemplates.txt"); // a folder where the file should be
+    platform::TakeUserFileNotices();
+    std::filesystem::create_directories(env.root + "/SMSTemplates.txt/inside"); // a folder where the file should be
     CSMSTemplates list(env.root);
-    list.Load();
+    EXPECT_FALSE(list.Load());
     EXPECT_TRUE(list.Templates().empty());
-    EXPECT_FALSE(list.Add("not written"));
+    const std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(told[0].aside + "/inside"));
+    // The new file takes its place; what was there stays aside.
+    EXPECT_TRUE(list.Add("written"));
+    CSMSTemplates reread(env.root);
+    EXPECT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Templates(), std::vector<std::string>{"written"});
+}
+
+TEST(SMSTemplates, TextOutsideTheTagsOrAnOpenTagMakeTheFileDamaged)
+{
+    struct Case {
+        std::string bytes;
+        bool complete;
+    } cases[] = {
+        {"", true},
+        {"<!Item>a</!Item>\r\n<!Item>b\r\nc</!Item>\r\n", true},
+        {"\xEF\xBB\xBF<!Item>a</!Item>\r\n", true},
+        {"<!Item>a</!Item>\r\nstray\r\n", false},
+        {"stray<!Item>a</!Item>", false},
+        {"<!Item>a</!Item><!Item>open", false},
+    };
+    for (const Case &c : cases) {
+        bool complete = !c.complete;
+        ParseTemplates(c.bytes, &complete);
+        EXPECT_EQ(complete, c.complete) << c.bytes;
+    }
 }
 
 } // namespace

@@ -23,8 +23,10 @@ QString Text(int number)
 
 QString LabelText(const std::string &text)
 {
+    // CR LF, lone LF and lone CR all break the line.
     QString shown = FromAnsi(text);
-    shown.remove(QLatin1Char('\r'));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
 

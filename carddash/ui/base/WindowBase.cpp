@@ -225,6 +225,9 @@ void CDialogBase::SetControlId(QWidget *control, int id)
     control->setProperty(kControlIdProperty, id);
     if (AccessibleIds()) control->setAccessibleDescription(QStringLiteral("#%1").arg(id));
     m_controls[id] = control;
+    // Labels show card and file data (names, senders, numbers): never as
+    // rich text, which a name written as HTML would otherwise become.
+    if (auto *label = qobject_cast<QLabel *>(control)) label->setTextFormat(Qt::PlainText);
     if (auto *button = qobject_cast<QAbstractButton *>(control))
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
 }

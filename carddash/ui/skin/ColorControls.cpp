@@ -25,6 +25,8 @@ void Recolour(QWidget &control, QPalette::ColorRole backRole, QPalette::ColorRol
 // Both start with the system's button-face colour behind black text.
 CColorStatic::CColorStatic(QWidget *parent) : QLabel(parent), m_back(ToColorRef(palette().color(QPalette::Button)))
 {
+    // It shows card and file data: plain text only.
+    setTextFormat(Qt::PlainText);
     Recolour(*this, QPalette::Window, QPalette::WindowText, m_back, m_text);
 }
 

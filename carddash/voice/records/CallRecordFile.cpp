@@ -5,15 +5,20 @@
 // Names are not stored. The reader is tolerant (letter case, blanks, short
 // years); a line that is not exactly in the program's own form is also
 // dropped when its duration is above 3000 seconds, while the program's own
-// long calls are kept.
+// long calls are kept. What the program writes reads back as written: a
+// number holding quotes (its fields are found from the end of the line)
+// and a year before 1000 (written with four digits, which are taken as
+// they stand; only a year of one or two digits is a short year).
 #include "carddash/voice/CallRecordList.h"
 
 #include "carddash/contacts/TextLines.h"
+#include "platform/FileUtil.h"
+#include "platform/LocalTime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <regex>
 
 namespace carddash::voice {
 namespace {
@@ -25,78 +30,131 @@ std::string LocalTimeText(int64_t time)
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm local{};
     if (!localtime_r(&t, &local)) return "1970-01-01 00:00:00";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
-std::string Lower(std::string text)
+bool IsDigit(char c)
 {
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return c >= '0' && c <= '9';
 }
 
-// Exactly what FormatCallRecordLine writes (without the line end).
-bool IsOwnForm(const std::string &line)
+// Exactly what FormatCallRecordLine writes (without the line end):
+// "in :" or "out:", the quoted number, "yyyy-mm-dd hh:mm:ss" quoted, a
+// comma and 1 to 10 digits.
+bool IsOwnForm(std::string_view line)
 {
-    static const std::regex own(R"re((in :|out:)"[^"]*","\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}",\d{1,10})re");
-    return std::regex_match(line, own);
+    if (line.substr(0, 5) != "in :\"" && line.substr(0, 5) != "out:\"") return false;
+    size_t end = line.size();
+    size_t digits = 0;
+    while (end > 0 && IsDigit(line[end - 1])) {
+        --end;
+        ++digits;
+    }
+    constexpr std::string_view pattern = "\",\"0000-00-00 00:00:00\",";
+    if (digits < 1 || digits > 10 || end < 5 + pattern.size()) return false;
+    const std::string_view tail = line.substr(end - pattern.size(), pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == '0' ? !IsDigit(tail[i]) : tail[i] != pattern[i]) return false;
+    return line.substr(5, end - pattern.size() - 5).find_first_of("\r\n") == std::string_view::npos;
 }
 
-} // namespace
-
-std::string FormatCallRecordLine(const TCallRecord &record)
+bool IsSpace(char c)
 {
-    return std::string(record.type == kCallIncoming ? "in :" : "out:") + "\"" + record.number + "\",\"" +
-           LocalTimeText(record.startTime) + "\"," + std::to_string(record.duration) + "\r\r\n";
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-bool ParseCallRecordLine(const std::string &line, TCallRecord &record)
+// A decimal number as scanf's "%d" takes it (blanks, a sign, digits);
+// *digits: how many digits it had.
+bool ScanNumber(std::string_view text, size_t &pos, long long &value, size_t *digits = nullptr)
 {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) return false;
-    const std::string kind = Lower(Trim(std::string_view(line).substr(0, colon)));
-    TCallRecord parsed;
-    if (kind == "in")
-        parsed.type = kCallIncoming;
-    else if (kind == "out")
-        parsed.type = kCallOutgoing;
-    else
-        return false;
+    while (pos < text.size() && IsSpace(text[pos]))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    const size_t first = pos;
+    value = 0;
+    for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos)
+        if (value < 100000000) value = value * 10 + (text[pos] - '0');
+    if (negative) value = -value;
+    if (digits) *digits = pos - first;
+    return pos > first;
+}
 
-    size_t open = line.find('"', colon + 1);
-    size_t close = open == std::string::npos ? open : line.find('"', open + 1);
-    if (close == std::string::npos) return false;
-    parsed.number = Trim(std::string_view(line).substr(open + 1, close - open - 1));
+// "%d-%d-%d %d:%d:%d" (year, month, day, hour, minute, second) as a local
+// time, with the file's checks; false when it is not one.
+bool ParseStartTime(std::string_view text, int64_t &start)
+{
+    long long fields[6];
+    size_t yearDigits = 0;
+    size_t pos = 0;
+    constexpr char separators[6] = {'-', '-', ' ', ':', ':', 0};
+    for (int i = 0; i < 6; ++i) {
+        if (!ScanNumber(text, pos, fields[i], i == 0 ? &yearDigits : nullptr)) return false;
+        if (separators[i] == ' ') {
+            while (pos < text.size() && IsSpace(text[pos]))
+                ++pos;
+        } else if (separators[i] != 0) {
+            if (pos >= text.size() || text[pos] != separators[i]) return false;
+            ++pos;
+        }
+    }
+    long long year = fields[0];
+    if (year > 2999) return false;
+    if (yearDigits <= 2 && year >= 0) {
+        if (year < 70)
+            year += 2000;
+        else if (year < 100)
+            year += 1900;
+    }
+    return platform::LocalTimeToSeconds(static_cast<int>(year), static_cast<int>(fields[1]),
+                                        static_cast<int>(fields[2]), static_cast<int>(fields[3]),
+                                        static_cast<int>(fields[4]), static_cast<int>(fields[5]), start);
+}
 
-    open = line.find('"', close + 1);
-    close = open == std::string::npos ? open : line.find('"', open + 1);
-    if (close == std::string::npos) return false;
-    const std::string timeText = line.substr(open + 1, close - open - 1);
-    int year, month, day, hour, minute, second;
-    if (std::sscanf(timeText.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6)
-        return false;
-    if (year > 2999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
-        return false;
-    if (year < 70)
-        year += 2000;
-    else if (year < 100)
-        year += 1900;
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1; // daylight saving as the system decides
-    const std::time_t t = std::mktime(&local);
-    if (t == static_cast<std::time_t>(-1)) return false;
-    parsed.startTime = static_cast<int64_t>(t);
+// The quotes around the number and the time: from the end of the line (the
+// time holds no quotes, so a number may), else from its start.
+struct Quotes {
+    size_t numberOpen, numberClose, timeOpen, timeClose;
+};
 
-    size_t pos = close + 1;
+bool QuotesFromTheEnd(const std::string &line, size_t colon, Quotes &q)
+{
+    q.timeClose = line.rfind('"');
+    if (q.timeClose == std::string::npos || q.timeClose <= colon) return false;
+    q.timeOpen = line.rfind('"', q.timeClose - 1);
+    if (q.timeOpen == std::string::npos || q.timeOpen <= colon) return false;
+    size_t pos = q.timeOpen;
+    while (pos > colon + 1 && IsSpace(line[pos - 1]))
+        --pos;
+    if (pos <= colon + 1 || line[pos - 1] != ',') return false;
+    --pos;
+    while (pos > colon + 1 && IsSpace(line[pos - 1]))
+        --pos;
+    if (pos <= colon + 1 || line[pos - 1] != '"') return false;
+    q.numberClose = pos - 1;
+    q.numberOpen = line.find('"', colon + 1);
+    return q.numberOpen < q.numberClose;
+}
+
+bool QuotesFromTheStart(const std::string &line, size_t colon, Quotes &q)
+{
+    q.numberOpen = line.find('"', colon + 1);
+    q.numberClose = q.numberOpen == std::string::npos ? q.numberOpen : line.find('"', q.numberOpen + 1);
+    if (q.numberClose == std::string::npos) return false;
+    q.timeOpen = line.find('"', q.numberClose + 1);
+    q.timeClose = q.timeOpen == std::string::npos ? q.timeOpen : line.find('"', q.timeOpen + 1);
+    return q.timeClose != std::string::npos;
+}
+
+bool ParseWithQuotes(const std::string &line, const Quotes &q, TCallRecord &parsed)
+{
+    if (!ParseStartTime(std::string_view(line).substr(q.timeOpen + 1, q.timeClose - q.timeOpen - 1), parsed.startTime))
+        return false;
+    parsed.number = Trim(std::string_view(line).substr(q.numberOpen + 1, q.numberClose - q.numberOpen - 1));
+    size_t pos = q.timeClose + 1;
     while (pos < line.size() && !std::isdigit(static_cast<unsigned char>(line[pos])))
         ++pos;
     uint64_t duration = 0;
@@ -106,19 +164,65 @@ bool ParseCallRecordLine(const std::string &line, TCallRecord &record)
     }
     if (duration > kMaxForeignDuration && !IsOwnForm(line)) return false;
     parsed.duration = static_cast<uint32_t>(duration);
+    return true;
+}
+
+} // namespace
+
+std::string FormatCallRecordLine(const TCallRecord &record)
+{
+    // A line break in a number would end the line (and start another).
+    std::string number = record.number;
+    std::erase_if(number, [](char c) { return c == '\r' || c == '\n'; });
+    return std::string(record.type == kCallIncoming ? "in :" : "out:") + "\"" + number + "\",\"" +
+           LocalTimeText(record.startTime) + "\"," + std::to_string(record.duration) + "\r\r\n";
+}
+
+bool ParseCallRecordLine(const std::string &line, TCallRecord &record)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    // "in" or "out" before the colon, whatever the letter case and blanks.
+    std::string_view kind = std::string_view(line).substr(0, colon);
+    while (!kind.empty() && IsSpace(kind.front()))
+        kind.remove_prefix(1);
+    while (!kind.empty() && IsSpace(kind.back()))
+        kind.remove_suffix(1);
+    const auto is = [&](std::string_view word) {
+        return kind.size() == word.size() && std::equal(kind.begin(), kind.end(), word.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    TCallRecord parsed;
+    if (is("in"))
+        parsed.type = kCallIncoming;
+    else if (is("out"))
+        parsed.type = kCallOutgoing;
+    else
+        return false;
+    Quotes quotes{};
+    if (!(QuotesFromTheEnd(line, colon, quotes) && ParseWithQuotes(line, quotes, parsed)) &&
+        !(QuotesFromTheStart(line, colon, quotes) && ParseWithQuotes(line, quotes, parsed)))
+        return false;
     record = parsed;
     return true;
 }
 
-std::vector<TCallRecord> ParseCallRecordFile(const std::string &content)
+std::vector<TCallRecord> ParseCallRecordFile(const std::string &content, bool *complete)
 {
     std::vector<TCallRecord> records;
-    carddash::contacts::CTextLineReader reader(content);
+    carddash::contacts::CTextLineReader reader(platform::WithoutByteOrderMark(content));
     std::string line;
-    while (reader.ReadLine(line, kMaxRecordLine)) {
+    bool whole = true;
+    // Whole lines: a long number written by the program reads back too.
+    while (reader.ReadLine(line, std::string::npos)) {
         TCallRecord record;
-        if (ParseCallRecordLine(line, record)) records.push_back(record);
+        if (ParseCallRecordLine(line, record))
+            records.push_back(record);
+        else if (!Trim(line).empty())
+            whole = false; // dropped: the file is kept aside
     }
+    if (complete) *complete = whole;
     return records;
 }
 

@@ -2,7 +2,6 @@
 #include "carddash/voice/CallRecordList.h"
 
 #include "carddash/SettingsPaths.h"
-#include "platform/FileUtil.h"
 
 #include <algorithm>
 
@@ -43,6 +42,12 @@ void CCallRecordList::Append(const TCallRecord &record)
 {
     platform::CSLock lock(m_lock);
     m_records.push_back(record);
+}
+
+void CCallRecordList::Assign(std::vector<TCallRecord> records)
+{
+    platform::CSLock lock(m_lock);
+    m_records = std::move(records);
 }
 
 bool CCallRecordList::RemoveAt(int index)
@@ -104,17 +109,23 @@ void CCallRecordBook::Load()
     for (CCallRecordList *list : {&m_dialled, &m_received, &m_missed})
         list->Clear();
     std::string content;
-    if (platform::ReadWholeFile(m_path, content)) {
-        // The file holds each group oldest first; each record goes to the
-        // front of its list, which thus ends newest first.
-        for (const TCallRecord &record : ParseCallRecordFile(content)) {
-            if (record.IsMissed())
-                m_missed.InsertFront(record);
-            else if (record.type == kCallOutgoing)
-                m_dialled.InsertFront(record);
-            else
-                m_received.InsertFront(record);
-        }
+    const platform::FileRead read = platform::LoadUserFile(m_path, content);
+    bool complete = true;
+    // The file holds each group oldest first; each record goes to the front
+    // of its list, which thus ends newest first: appended, then reversed.
+    std::vector<TCallRecord> missed, dialled, received;
+    for (TCallRecord &record : ParseCallRecordFile(content, &complete)) {
+        if (record.IsMissed())
+            missed.push_back(std::move(record));
+        else if (record.type == kCallOutgoing)
+            dialled.push_back(std::move(record));
+        else
+            received.push_back(std::move(record));
+    }
+    if (read == platform::FileRead::Read && !complete) platform::KeepDamagedFile(m_path, content);
+    for (auto [list, records] : {std::pair{&m_missed, &missed}, {&m_dialled, &dialled}, {&m_received, &received}}) {
+        std::reverse(records->begin(), records->end());
+        list->Assign(std::move(*records));
     }
     m_loading = false;
 }
@@ -128,7 +139,14 @@ bool CCallRecordBook::Save()
         for (auto it = records.rbegin(); it != records.rend(); ++it)
             content += FormatCallRecordLine(*it);
     }
-    return platform::WriteFileAtomically(m_path, content);
+    m_unsaved = !platform::SaveUserFile(m_path, content);
+    return !m_unsaved;
+}
+
+bool CCallRecordBook::Unsaved() const
+{
+    platform::CSLock lock(m_saveLock);
+    return m_unsaved;
 }
 
 void CCallRecordBook::Store(const TCallRecord &record)

@@ -5,19 +5,23 @@
 #include "carddash/SettingsPaths.h"
 #include "carddash/contacts/TextLines.h"
 #include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace carddash::voice {
 namespace {
 
-int32_t TotalOf(const std::string &line)
+// The decimal value after the first ":" of the line (of the whole line
+// when there is none); false when there is no number there.
+bool TotalOf(const std::string &line, int32_t &total)
 {
     const size_t colon = line.find(':');
     const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);
-    return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+    char *end = nullptr;
+    total = static_cast<int32_t>(std::strtol(value.c_str(), &end, 10));
+    return end != value.c_str();
 }
 
 } // namespace
@@ -27,21 +31,32 @@ CCallTimeTotals::CCallTimeTotals(std::string path, std::function<void()> changed
 {
 }
 
+bool ParseCallTimeTotals(std::string_view content, int32_t &incoming, int32_t &outgoing)
+{
+    incoming = outgoing = 0;
+    carddash::contacts::CTextLineReader reader(platform::WithoutByteOrderMark(content));
+    std::string line;
+    bool complete = reader.ReadLine(line, kMaxRecordLine) && TotalOf(line, incoming);
+    complete = reader.ReadLine(line, kMaxRecordLine) && TotalOf(line, outgoing) && complete;
+    while (reader.ReadLine(line, kMaxRecordLine))
+        complete = complete && carddash::contacts::Trim(line).empty();
+    return complete;
+}
+
 void CCallTimeTotals::Load()
 {
-    std::error_code error;
-    if (!std::filesystem::exists(m_path, error)) Save();
     std::string content;
+    const platform::FileRead read = platform::LoadUserFile(m_path, content);
     int32_t incoming = 0, outgoing = 0;
-    if (platform::ReadWholeFile(m_path, content)) {
-        carddash::contacts::CTextLineReader reader(content);
-        std::string line;
-        if (reader.ReadLine(line, kMaxRecordLine)) incoming = TotalOf(line);
-        if (reader.ReadLine(line, kMaxRecordLine)) outgoing = TotalOf(line);
+    const bool complete = ParseCallTimeTotals(content, incoming, outgoing);
+    {
+        platform::CSLock lock(m_lock);
+        m_incoming = incoming;
+        m_outgoing = outgoing;
     }
-    platform::CSLock lock(m_lock);
-    m_incoming = incoming;
-    m_outgoing = outgoing;
+    if (read == platform::FileRead::Read && !complete) platform::KeepDamagedFile(m_path, content);
+    // A missing file (or one moved aside) is written with what is known.
+    if (read != platform::FileRead::Read) Save();
 }
 
 bool CCallTimeTotals::Save()
@@ -52,7 +67,7 @@ bool CCallTimeTotals::Save()
         content =
             "allintime:" + std::to_string(m_incoming) + "\r\r\nallouttime:" + std::to_string(m_outgoing) + "\r\r\n";
     }
-    return platform::WriteFileAtomically(m_path, content);
+    return platform::SaveUserFile(m_path, content);
 }
 
 void CCallTimeTotals::Observe(CCallRecordBook &book)

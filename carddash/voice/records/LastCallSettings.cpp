@@ -3,8 +3,11 @@
 // only when the file exists.
 #include "carddash/voice/CallManager.h"
 
+#include "platform/FileUtil.h"
 #include "platform/ProfileFile.h"
+#include "platform/UserFiles.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -40,19 +43,20 @@ int64_t ParseLastCallBegin(const std::string &text, int64_t today)
 
 void CCallManager::LoadSettings()
 {
-    std::error_code error;
-    if (!std::filesystem::exists(m_settingsFile, error)) return;
-    const std::string &file = m_settingsFile;
+    // One reading of the file for every value; an unreadable file is left
+    // to the settings (which keep it aside): no values then.
+    std::string text;
+    if (!platform::ReadWholeFile(m_settingsFile, text)) return;
+    const platform::ProfileData file = platform::ProfileData::Parse(text);
     LastCall last;
-    last.number = platform::GetProfileString(file, kSettingSection, kKeyLastNumber, "");
-    last.name = platform::GetProfileString(file, kSettingSection, kKeyLastName, "");
-    last.startTime =
-        ParseLastCallBegin(platform::GetProfileString(file, kSettingSection, kKeyLastBegin, ""), m_session.Now());
-    last.duration = static_cast<uint32_t>(platform::GetProfileInt(file, kSettingSection, kKeyLastPeriod, 0));
-    last.type = platform::GetProfileInt(file, kSettingSection, kKeyLastType, 0) != 0 ? kCallOutgoing : kCallIncoming;
+    last.number = file.GetString(kSettingSection, kKeyLastNumber, "");
+    last.name = file.GetString(kSettingSection, kKeyLastName, "");
+    last.startTime = ParseLastCallBegin(file.GetString(kSettingSection, kKeyLastBegin, ""), m_session.Now());
+    last.duration = static_cast<uint32_t>(file.GetInt(kSettingSection, kKeyLastPeriod, 0));
+    last.type = file.GetInt(kSettingSection, kKeyLastType, 0) != 0 ? kCallOutgoing : kCallIncoming;
     platform::CSLock lock(m_lock);
-    m_redialNumber = platform::GetProfileString(file, kSettingSection, kKeyRedialNumber, "");
-    m_redialName = platform::GetProfileString(file, kSettingSection, kKeyRedialName, "");
+    m_redialNumber = file.GetString(kSettingSection, kKeyRedialNumber, "");
+    m_redialName = file.GetString(kSettingSection, kKeyRedialName, "");
     m_lastCall = last;
 }
 
@@ -60,15 +64,25 @@ void CCallManager::SaveSettings() const
 {
     std::error_code error;
     if (!std::filesystem::exists(m_settingsFile, error)) return;
-    platform::CSLock lock(m_lock);
-    const std::string &file = m_settingsFile;
-    platform::WriteProfileString(file, kSettingSection, kKeyRedialNumber, m_redialNumber);
-    platform::WriteProfileString(file, kSettingSection, kKeyRedialName, m_redialName);
-    platform::WriteProfileString(file, kSettingSection, kKeyLastNumber, m_lastCall.number);
-    platform::WriteProfileString(file, kSettingSection, kKeyLastName, m_lastCall.name);
-    platform::WriteProfileString(file, kSettingSection, kKeyLastBegin, FormatLastCallBegin(m_lastCall.startTime));
-    platform::WriteProfileString(file, kSettingSection, kKeyLastPeriod, std::to_string(m_lastCall.duration));
-    platform::WriteProfileString(file, kSettingSection, kKeyLastType, std::to_string(m_lastCall.type));
+    std::vector<std::pair<std::string, std::string>> values;
+    {
+        platform::CSLock lock(m_lock);
+        values = {{kKeyRedialNumber, m_redialNumber},
+                  {kKeyRedialName, m_redialName},
+                  {kKeyLastNumber, m_lastCall.number},
+                  {kKeyLastName, m_lastCall.name},
+                  {kKeyLastBegin, FormatLastCallBegin(m_lastCall.startTime)},
+                  {kKeyLastPeriod, std::to_string(m_lastCall.duration)},
+                  {kKeyLastType, std::to_string(m_lastCall.type)}};
+    }
+    // A value that cannot be one line (a line break in a number or name)
+    // is written without its line breaks rather than not at all.
+    for (auto &[key, value] : values)
+        std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    // The settings file holds the dial-up password: owner-only, one write.
+    const bool saved =
+        platform::WriteProfileStrings(m_settingsFile, kSettingSection, values, platform::kPrivateFileMode);
+    platform::ReportUserFileSave(m_settingsFile, saved, saved ? 0 : errno);
 }
 
 } // namespace carddash::voice

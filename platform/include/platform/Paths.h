@@ -13,6 +13,10 @@
 //   Windows folder       <system root>/Windows
 //   system folder        <system root>/Windows/system32
 //   runtime              $XDG_RUNTIME_DIR/velmarit, else /tmp/velmarit-<uid>
+//                        when that is free or the user's own folder, else
+//                        $XDG_CACHE_HOME/velmarit-runtime (else
+//                        ~/.cache/velmarit-runtime): a name under /tmp that
+//                        another user took must not stop the programs
 #pragma once
 
 #include <string>
@@ -47,6 +51,11 @@ public:
     static std::string Resolve(std::string_view folder, std::string_view relative);
     // Creates the folder and its parents; true when it exists afterwards.
     static bool EnsureFolder(const std::string &folder);
+    // Creates the folder (its parents as EnsureFolder) with mode 0700; true
+    // when it is then a real folder (not a link) of this user that nobody
+    // else can enter: a folder of the user's own with a wider mode is
+    // tightened, one of another user is refused.
+    static bool EnsurePrivateFolder(const std::string &folder);
 };
 
 } // namespace platform

@@ -3,9 +3,10 @@
 // names compared without regard to ASCII case (the first match wins),
 // blanks around names and values ignored, a value enclosed in matching
 // quotes returned without them, every other line (comments, blank lines,
-// unknown text) kept as it was when the file is written. Writing creates the
-// file on first use (not its folder) and replaces it atomically under a
-// lock on its folder, keeping the file's permissions.
+// unknown text, a UTF-8 byte-order mark) kept as it was when the file is
+// written. Writing creates the file on first use (not its folder) and
+// replaces it atomically under a lock on its folder, keeping the file's
+// permissions; a file that is there but cannot be read is never replaced.
 #pragma once
 
 #include <optional>
@@ -25,6 +26,10 @@ public:
     // The raw value (blanks trimmed, quotes kept), or nothing when the
     // section or key is missing or the key line has no '='.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // GetProfileString and GetProfileInt (below) on these lines.
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                          size_t bufferSize = 1024) const;
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     // Sets a key, appending it to its section or the section to the file.
     void Set(std::string_view section, std::string_view key, std::string_view value);
     bool RemoveKey(std::string_view section, std::string_view key);
@@ -51,6 +56,7 @@ private:
 
     std::vector<Line> m_lines;
     bool m_finalNewline = true;
+    bool m_byteOrderMark = false;
 };
 
 // GetPrivateProfileString: the value (quotes stripped) or the default, cut

@@ -2,6 +2,8 @@
 // process is refused until the first lets go or ends, and a process is
 // found and ended by its executable's name whatever its case.
 #include "platform/Processes.h"
+#include "platform/Paths.h"
+#include "platform_testing/ChildRun.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace platform;
 
@@ -63,6 +67,62 @@ TEST(SingleInstance, OneHolderAtATime)
     close(held[0]);
     close(held[1]);
     EXPECT_TRUE(OtherProcessGetsLock("VelmaritEVDOCard"));
+}
+
+// Without XDG_RUNTIME_DIR the lock lives in /tmp/velmarit-<uid>, a name
+// anyone can take first: a folder of another user there (writable by all,
+// or not) must not keep the programs from starting.
+TEST(SingleInstance, AStrangersFolderUnderTmpDoesNotStopTheLock)
+{
+    platform_testing::TempEnvironment env;
+    const uid_t user = 65534; // nobody: a user no real program runs as
+    const std::string shared = "/tmp/velmarit-" + std::to_string(user);
+    if (mkdir(shared.c_str(), 0777) != 0) GTEST_SKIP() << shared << " exists already";
+    chmod(shared.c_str(), 0777); // the stranger (root here) lets everyone in
+    const std::string home = env.root + "/nobody";
+    std::filesystem::create_directories(home);
+    chown(home.c_str(), user, user);
+    chmod(env.root.c_str(), 0755);
+    env.Unset("XDG_RUNTIME_DIR");
+    env.Set("HOME", home);
+    env.Unset("XDG_CACHE_HOME");
+    EXPECT_CHILD_RUN(platform_testing::RunAsUser(user, user,
+                                                 [&] {
+                                                     EXPECT_EQ(Paths::RuntimeFolder(),
+                                                               home + "/.cache/velmarit-runtime");
+                                                     CSingleInstanceLock first("VelmaritEVDOCard");
+                                                     EXPECT_TRUE(first.Created());
+                                                     EXPECT_TRUE(first.Held());
+                                                     CSingleInstanceLock second("VelmaritEVDOCard");
+                                                     EXPECT_FALSE(second.Held());
+                                                     struct stat info {};
+                                                     stat(Paths::RuntimeFolder().c_str(), &info);
+                                                     EXPECT_EQ(info.st_mode & 0777, 0700u);
+                                                 }),
+                     "cannot run as another user");
+    std::filesystem::remove_all(shared);
+}
+
+TEST(SingleInstance, TheLockFolderIsTheUsersOwnAndPrivate)
+{
+    platform_testing::TempEnvironment env;
+    const std::string own = env.root + "/own";
+    std::filesystem::create_directory(own);
+    chmod(own.c_str(), 0777);
+    EXPECT_TRUE(Paths::EnsurePrivateFolder(own));
+    struct stat info {};
+    stat(own.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u); // tightened
+    EXPECT_TRUE(Paths::EnsurePrivateFolder(env.root + "/new/deeper"));
+
+    const std::string strangers = env.root + "/strangers";
+    std::filesystem::create_directory(strangers);
+    chown(strangers.c_str(), 65534, 65534);
+    EXPECT_FALSE(Paths::EnsurePrivateFolder(strangers));
+    std::filesystem::create_directory_symlink(own, env.root + "/link");
+    EXPECT_FALSE(Paths::EnsurePrivateFolder(env.root + "/link"));
+    std::ofstream(env.root + "/file") << "x";
+    EXPECT_FALSE(Paths::EnsurePrivateFolder(env.root + "/file"));
 }
 
 TEST(Processes, FoundAndEndedByNameWithoutRegardToCase)

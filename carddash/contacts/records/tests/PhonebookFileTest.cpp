@@ -78,6 +78,10 @@ TEST(PhonebookFile, ContactsReadBackAsWritten)
         {"remark line Email: and an empty email", {"A", "1", "", "", "", "x\r\nEmail:old\r\ny"}},
         {"remark line Name:", {"A", "1", "", "", "e", "x\r\nName:B"}},
         {"remark of 1000 bytes", {"A", "1", "", "", "e", std::string(1000, 'r')}},
+        {"remark of 5000 bytes on one line", {"A", "1", "", "", "e", std::string(5000, 'r')}},
+        {"remark with a lone LF and a lone CR", {"A", "1", "", "", "e", "lf\nthen cr\rend"}},
+        {"remark ending in a line break", {"A", "1", "", "", "e", "x\r\n"}},
+        {"remark starting with a line break", {"A", "1", "", "", "e", "\r\nx"}},
     };
     for (const Case &c : cases) {
         ContactList contacts = List({c.contact, {"Next", "2", "", "", "n@x", ""}});
@@ -102,9 +106,13 @@ TEST(PhonebookFile, ReadingKeepsTheRulesOfTheFilesAlreadyWritten)
         {"a missing key leaves its field empty",
          "1\r\nAnn\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
          {{"", "1", "", "", "", ""}}},
-        {"LF line ends",
+        {"LF line ends (a remark's line break is then an LF)",
          "1\nName:Ann\nMobile:1\nHome:\nOffice:\nRemark:a\nb\nEmail:e\n\n",
-         {{"Ann", "1", "", "", "e", "a\r\nb"}}},
+         {{"Ann", "1", "", "", "e", "a\nb"}}},
+        {"a byte-order mark before the count",
+         "\xEF\xBB\xBF"
+         "1\r\nName:Ann\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
+         {{"Ann", "1", "", "", "", ""}}},
         {"empty lines before a contact",
          "2\r\n\r\n\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n"
          "\r\n\r\nName:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
@@ -115,36 +123,45 @@ TEST(PhonebookFile, ReadingKeepsTheRulesOfTheFilesAlreadyWritten)
          "2\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:e1\r\r\ne2\r\n\r\n"
          "Name:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n",
          {{"A", "1", "", "", "e1", ""}, {"B", "2", "", "", "", ""}}},
-        {"a line over 1023 bytes comes in pieces",
+        {"a line over 1023 bytes is read whole",
          "1\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:" + std::string(1100, 'r') + "\r\nEmail:e\r\n\r\n",
-         {{"A", "1", "", "", "e", std::string(1016, 'r') + "\r\n" + std::string(84, 'r')}}},
+         {{"A", "1", "", "", "e", std::string(1100, 'r')}}},
     };
     for (const Case &c : cases)
         ExpectContacts(ParsePhonebookFile(c.file), c.expected, c.label);
 }
 
-TEST(PhonebookFile, DamagedFilesGiveTheContactsReadBeforeTheDamage)
+TEST(PhonebookFile, DamagedFilesGiveEveryContactThereAndSayTheyWereNotWhole)
 {
-    const std::string two = "Name:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n"
-                            "Name:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n";
+    const std::string one = "Name:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n";
+    const std::string two = one + "Name:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n";
     struct Case {
         const char *label;
         std::string file;
         size_t count;
+        bool complete;
     } cases[] = {
-        {"empty file", "", 0},
-        {"count only", "3\r\n", 0},
-        {"count above the contacts", "5\r\n" + two, 2},
-        {"count below the contacts", "1\r\n" + two, 1},
-        {"count not a number", "abc\r\n" + two, 0},
-        {"negative count", "-2\r\n" + two, 0},
-        {"count beyond int", "99999999999999999999\r\n" + two, 2},
-        {"first line over 127 bytes", std::string(130, '9') + "\r\n" + two, 2},
-        {"truncated in a contact", "2\r\nName:A\r\nMobile:1\r\nHo", 1},
-        {"binary", std::string("2\r\n\0\xFF\xFE\r\n\x01Name:\x80\r\n", 17), 1},
+        {"empty file", "", 0, false},
+        {"count only", "3\r\n", 0, false},
+        {"count and contacts", "2\r\n" + two, 2, true},
+        {"count above the contacts", "5\r\n" + two, 2, false},
+        {"count below the contacts", "1\r\n" + two, 2, false},
+        {"count 0", "0\r\n" + two, 2, false},
+        {"count not a number", "abc\r\n" + two, 2, false},
+        {"no count line", two, 2, false},
+        {"negative count", "-2\r\n" + two, 2, false},
+        {"count beyond int", "99999999999999999999\r\n" + two, 2, false},
+        {"first line over 127 bytes", std::string(130, '9') + "\r\n" + two, 2, false},
+        {"a damaged middle", "2\r\n" + one + "garbage\r\n\r\nmore\r\n\r\n" + two.substr(one.size()), 2, false},
+        {"a contact without its key lines", "1\r\nName:A\r\nMobile:1\r\nx\r\ny\r\nz\r\nEmail:\r\n\r\n", 1, false},
+        {"truncated in a contact", "2\r\nName:A\r\nMobile:1\r\nHo", 1, false},
+        {"binary", std::string("2\r\n\0\xFF\xFE\r\n\x01Name:\x80\r\n", 17), 1, false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(ParsePhonebookFile(c.file).size(), c.count) << c.label;
+    for (const Case &c : cases) {
+        bool complete = !c.complete;
+        EXPECT_EQ(ParsePhonebookFile(c.file, &complete).size(), c.count) << c.label;
+        EXPECT_EQ(complete, c.complete) << c.label;
+    }
     ContactList truncated = ParsePhonebookFile("2\r\nName:A\r\nMobile:1\r\nHo");
     ASSERT_EQ(truncated.size(), 1u);
     EXPECT_EQ(truncated[0]->mobile, "1");

@@ -3,10 +3,13 @@
 #include "carddash/contacts/Phonebook.h"
 
 #include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace carddash::contacts;
 
@@ -163,6 +166,55 @@ TEST_F(PhonebookFileFixture, AFailedWriteIsReportedAndRetriedAtTheNextChange)
     std::string content;
     EXPECT_TRUE(platform::ReadWholeFile(dir + "/missing/Phonebook.txt", content));
     EXPECT_EQ(ParsePhonebookFile(content).size(), 2u);
+}
+
+TEST_F(PhonebookFileFixture, AFailedWriteIsToldOnceAndSavedWhenTheProgramEnds)
+{
+    platform::TakeUserFileNotices();
+    CPhonebookPC store;
+    store.SetAutoSaveFile(dir + "/missing/Phonebook.txt");
+    store.Add(TPhoneBookItemEx("A", "1"));
+    store.Add(TPhoneBookItemEx("B", "2"));
+    EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
+    std::filesystem::create_directory(dir + "/missing");
+    platform::SaveAllUserFiles();
+    EXPECT_TRUE(store.LastAutoSaveOk());
+    std::string content;
+    EXPECT_TRUE(platform::ReadWholeFile(dir + "/missing/Phonebook.txt", content));
+    EXPECT_EQ(ParsePhonebookFile(content).size(), 2u);
+    struct stat info {};
+    stat((dir + "/missing/Phonebook.txt").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(PhonebookFileFixture, ADamagedOrUnreadableFileIsKeptAsideBeforeItIsReplaced)
+{
+    platform::TakeUserFileNotices();
+    const std::string damaged = "\xEF\xBB\xBF"
+                                "1\r\nName:A\r\nMobile:1\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n"
+                                "Name:B\r\nMobile:2\r\nHome:\r\nOffice:\r\nRemark:\r\nEmail:\r\n\r\n";
+    std::ofstream(path, std::ios::binary) << damaged;
+    CPhonebookPC store;
+    EXPECT_TRUE(store.Load(path));
+    EXPECT_EQ(store.GetCount(), 2); // the count line hides nothing
+    std::vector<std::filesystem::path> aside;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("Phonebook.txt.unreadable-", 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::string kept;
+    platform::ReadWholeFile(aside[0].string(), kept);
+    EXPECT_EQ(kept, damaged);
+    EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
+
+    // A folder where the file should be cannot be read: it is moved aside,
+    // not taken for a missing file and written over.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
+    CPhonebookPC other;
+    EXPECT_FALSE(other.Load(path));
+    other.Add(TPhoneBookItemEx("C", "3"));
+    EXPECT_EQ(FileContacts().size(), 1u);
+    EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
 }
 
 } // namespace

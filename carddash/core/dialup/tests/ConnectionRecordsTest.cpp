@@ -5,12 +5,14 @@
 #include "carddash/DateTimeText.h"
 #include "carddash_testing/UtcTime.h"
 #include "platform/FileUtil.h"
+#include "platform/UserFiles.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace carddash;
 using platform_testing::TempEnvironment;
@@ -108,13 +110,45 @@ TEST_F(RecordsFixture, LoadingKeepsWhatItCanRead)
         {"label later in the line",
          "1\nxxTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n",
          {{ParseDateTime("e:2008-05-06 09:05:03"), 1, 2, 3}}},
-        {"count not a number", "many\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {}},
-        {"negative count", "-1\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {}},
+        // A wrong count line does not hide the records that are there.
+        {"count not a number", "many\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {{may, 1, 2, 3}}},
+        {"negative count", "-1\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {{may, 1, 2, 3}}},
+        {"count 0", "0\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {{may, 1, 2, 3}}},
+        {"no count line", "Time:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", {{may, 1, 2, 3}}},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "1\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n",
+         {{may, 1, 2, 3}}},
+        {"a damaged middle is skipped",
+         "2\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n\ngarbage\n\n"
+         "Time:2008-05-06 09:05:03\nDuration:4\nSend:5\nReceive:6\n",
+         {{may, 1, 2, 3}, {may, 4, 5, 6}}},
         {"nothing", "", {}},
         {"only empty lines", "\n\r\n\n", {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseConnectionRecords(c.content), c.records) << c.name;
+
+    // Only a file of exactly the records its count announces is whole.
+    const struct {
+        std::string content;
+        bool complete;
+    } whole[] = {
+        {kMayAndAprilFile, true},
+        {"0\r\n", true},
+        {"\xEF\xBB\xBF" + std::string(kMayAndAprilFile), true},
+        {"3" + std::string(kMayAndAprilFile).substr(1), false},
+        {"1" + std::string(kMayAndAprilFile).substr(1), false},
+        {"many\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\n", false},
+        {"1\nTime:2008-05-06 09:05:03\nDuraton:9\nSend:10\nReceive:11\n", false},
+        {"1\nTime:2008-05-06 09:05:03\nDuration:1\nSend:2\nReceive:3\ngarbage\n", false},
+        {"", false},
+    };
+    for (const auto &c : whole) {
+        bool complete = !c.complete;
+        ParseConnectionRecords(c.content, &complete);
+        EXPECT_EQ(complete, c.complete) << c.content;
+    }
 
     // Overlong lines are cut to their first 1023 characters.
     std::string overlong = "1\nTime:2008-05-06 09:05:03\nDuration:" + std::string(1100, '7') + "\nSend:2\nReceive:3\n";
@@ -167,6 +201,33 @@ TEST_F(RecordsFixture, UnwritableFileIsWrittenWhenTheListGoes)
     }
     EXPECT_EQ(FileText(), "1\r\nTime:2008-05-06 09:05:03\r\nDuration:3600\r\nSend:1536\r\n"
                           "Receive:18446744073709551615\r\n\r\n");
+}
+
+TEST_F(RecordsFixture, ADamagedFileIsKeptAsideAndAFailedWriteIsToldAndSavedAtTheEnd)
+{
+    platform::TakeUserFileNotices();
+    const std::string damaged = "1" + std::string(kMayAndAprilFile).substr(1);
+    ASSERT_TRUE(platform::WriteFileAtomically(path, damaged));
+    CConnectionRecordList list(path);
+    EXPECT_EQ(list.Count(), 2u);
+    std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    std::string kept;
+    platform::ReadWholeFile(told[0].aside, kept);
+    EXPECT_EQ(kept, damaged);
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/blocked");
+    EXPECT_FALSE(list.Add(kMay));
+    EXPECT_FALSE(list.Add(kApril));
+    EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
+    std::filesystem::remove_all(path);
+    platform::SaveAllUserFiles();
+    CConnectionRecordList again(path);
+    EXPECT_EQ(again.Count(), 4u);
+    struct stat info {};
+    stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(RecordsFixture, DefaultFileIsInTheUserDataFolder)

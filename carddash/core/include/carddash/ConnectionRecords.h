@@ -13,6 +13,7 @@
 
 #include "carddash/TrafficMeter.h"
 #include "platform/Sync.h"
+#include "platform/UserFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -40,19 +41,24 @@ public:
 
 // The file's content for records in list order.
 std::string FormatConnectionRecords(const std::vector<TConnectionRecord> &records);
-// Reads what it can: the count line, then that many records; a field whose
-// line does not match stays 0 (the lines are not re-synchronised), and a
-// file that ends early keeps the records complete so far.
-std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content);
+// Reads every record there is, whatever the count line says (a byte-order
+// mark before it is skipped); a field whose line does not match stays 0
+// (the lines are not re-synchronised), lines that start no record are
+// skipped, and a record the file ends in is not taken. *complete: the file
+// was read whole (else it is damaged and kept aside before it is replaced).
+std::vector<TConnectionRecord> ParseConnectionRecords(std::string_view content, bool *complete = nullptr);
 // The user data folder + "ConnectRecord.txt".
 std::string ConnectRecordFilePath();
 
 class CConnectionRecordList {
 public:
-    // Reads the file; an unreadable file gives an empty list.
+    // Reads the file; a missing file gives an empty list, a damaged or
+    // unreadable one is kept aside and what it held is taken.
     explicit CConnectionRecordList(std::string path = ConnectRecordFilePath());
     // Writes the file once more if an earlier write failed.
     ~CConnectionRecordList();
+    // The same, when the program ends (also on a signal).
+    void Flush();
     CConnectionRecordList(const CConnectionRecordList &) = delete;
     CConnectionRecordList &operator=(const CConnectionRecordList &) = delete;
 
@@ -94,6 +100,7 @@ private:
     std::vector<TConnectionRecord> m_records;             // guarded by m_lock
     std::vector<IConnectionRecordObserver *> m_observers; // guarded by m_lock; not owned
     bool m_unsaved = false;                               // guarded by m_lock
+    platform::CSaveAtExit m_saveAtExit{[this] { Flush(); }};
 };
 
 // Stores the record of a connection that ends or drops: only when it had

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace carddash {
 
@@ -15,14 +16,20 @@ public:
     CConnectionSettings();
 
     // Reads the settings file; when it does not exist, sets the defaults and
-    // saves them. Always true.
+    // saves them. A file that cannot be read is kept aside (the user is
+    // told) and treated as missing. Always true.
     bool Load();
     // Writes the settings file ("Config.ini", owner-only, created empty when
     // missing) in its fixed key order and updates the start-with-Windows
-    // entry. False when the file could not be written.
+    // entry. False when the file could not be written: the user is told,
+    // and these values are written again when the program ends unless a
+    // later save succeeds first.
     bool Save();
     // The defaults of a first start.
     void SetDefaults();
+    // The values of a settings file's content (section "Setting"; a missing
+    // key gives an empty text or false).
+    void ReadSettingsFile(std::string_view content);
 
     std::string entryName;              // dial-up entry name, not stored
     std::string phoneNumber;            // "phone"

@@ -6,6 +6,7 @@
 #include "platform/Autostart.h"
 #include "platform/FileUtil.h"
 #include "platform/Registry.h"
+#include "platform/UserFiles.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,59 @@ TEST(ConnectionSettings, SavingTightensAWiderFileToOwnerOnlyInOneReplacement)
     settings.password = "changed";
     EXPECT_FALSE(settings.Save());
     EXPECT_NE(FileText(file).find("PassWord=s3cret\r\n"), std::string::npos);
+}
+
+TEST(ConnectionSettings, AFileSavedWithAByteOrderMarkReadsItsValuesAndKeepsTheMark)
+{
+    TempEnvironment env;
+    ASSERT_TRUE(platform::WriteFileAtomically(SettingsFilePath(), "\xEF\xBB\xBF[Setting]\r\nphone=#888\r\nPap=1\r\n"));
+    CConnectionSettings settings;
+    ASSERT_TRUE(settings.Load());
+    EXPECT_EQ(settings.phoneNumber, "#888");
+    EXPECT_TRUE(settings.requirePap);
+    ASSERT_TRUE(settings.Save());
+    const std::string text = FileText(SettingsFilePath());
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Setting]\r\nphone=#888\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("[Setting]", 4), std::string::npos) << "one section";
+}
+
+TEST(ConnectionSettings, AnUnreadableFileIsKeptAsideNotWrittenOver)
+{
+    TempEnvironment env;
+    platform::TakeUserFileNotices();
+    const std::string file = SettingsFilePath();
+    std::filesystem::create_directories(file + "/inside"); // cannot be read as a file
+    CConnectionSettings settings;
+    ASSERT_TRUE(settings.Load());
+    EXPECT_EQ(settings.phoneNumber, "#777"); // the defaults, written anew
+    EXPECT_NE(FileText(file).find("phone=#777"), std::string::npos);
+    const std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, platform::UserFileNotice::Kind::KeptAside);
+    EXPECT_TRUE(std::filesystem::is_directory(told[0].aside + "/inside"));
+}
+
+TEST(ConnectionSettings, AFailedSaveIsToldAndWrittenAgainWhenTheProgramEnds)
+{
+    TempEnvironment env;
+    const std::string file = SettingsFilePath();
+    CConnectionSettings settings;
+    ASSERT_TRUE(settings.Load());
+    platform::TakeUserFileNotices();
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file + "/blocked");
+    settings.phoneNumber = "#999";
+    EXPECT_FALSE(settings.Save());
+    const std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, platform::UserFileNotice::Kind::SaveFailed);
+    std::filesystem::remove_all(file);
+    platform::SaveAllUserFiles();
+    CConnectionSettings again;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.phoneNumber, "#999");
+    platform::SaveAllUserFiles(); // nothing left to write
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
 }
 
 TEST(ConnectionSettings, ConnectAtStartupAddsAndRemovesTheRunEntry)

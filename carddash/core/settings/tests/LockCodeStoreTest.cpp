@@ -7,6 +7,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/UserFiles.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,45 @@ TEST(LockCodeStore, FilesOfTheWrongSizeGiveNoCode)
     EXPECT_EQ(missing.GetLockType(), 0);
     ASSERT_TRUE(missing.SetCode("4321", 1)); // writing creates the file
     EXPECT_EQ(FileBytes(missing.FilePath()).size(), 8u);
+}
+
+TEST(LockCodeStore, AFileOfAnotherSizeOrOneThatCannotBeReadIsKeptAsideAndTheUserTold)
+{
+    TempEnvironment env;
+    platform::TakeUserFileNotices();
+    const std::string path = env.root + "/CardShim.dll";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "123456789"));
+    CLockCodeStore store(path);
+    CLockCodeStore again(path); // the same damage is kept and told once
+    std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(FileBytes(told[0].aside), "123456789");
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
+    CLockCodeStore unreadable(path);
+    EXPECT_EQ(unreadable.GetLockType(), 0);
+    told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(told[0].aside + "/inside"));
+    ASSERT_TRUE(unreadable.SetCode("1234", 1));
+    EXPECT_EQ(FileBytes(path).size(), 8u);
+}
+
+TEST(LockCodeStore, ACodeThatCouldNotBeWrittenIsWrittenWhenTheProgramEnds)
+{
+    TempEnvironment env;
+    const std::string path = env.root + "/CardShim.dll";
+    CLockCodeStore store(path);
+    std::filesystem::create_directories(path + "/blocked");
+    EXPECT_FALSE(store.SetCode("2468", 1));
+    EXPECT_EQ(store.GetLockType(), 1); // in force now
+    std::filesystem::remove_all(path);
+    platform::SaveAllUserFiles();
+    CLockCodeStore reread(path);
+    EXPECT_EQ(reread.GetCode(), "2468");
+    EXPECT_EQ(reread.GetLockType(), 1);
+    platform::TakeUserFileNotices();
 }
 
 TEST(LockCodeStore, FilePlaceDependsOnTheSystemVersion)

@@ -14,13 +14,12 @@ using namespace carddash;
 
 namespace {
 
-// The numbers of the built-in table: 380 of them.
+// The numbers of the built-in table: 382 of them.
 std::set<int> BuiltInNumbers()
 {
     std::set<int> numbers;
-    const int ranges[][2] = {{101, 206}, {208, 363}, {365, 379}, {381, 381}, {383, 386},
-                             {400, 420}, {431, 434}, {440, 451}, {458, 459}, {500, 502},
-                             {550, 561}, {569, 592}, {599, 618}};
+    const int ranges[][2] = {{101, 206}, {208, 363}, {365, 379}, {381, 381}, {383, 386}, {400, 420}, {431, 434},
+                             {440, 451}, {458, 459}, {500, 502}, {550, 561}, {569, 594}, {599, 618}};
     for (const auto &range : ranges)
         for (int n = range[0]; n <= range[1]; ++n) numbers.insert(n);
     return numbers;
@@ -48,7 +47,7 @@ CTextTable LoadShipped(const char *relative)
 
 } // namespace
 
-TEST(BuiltInTexts, TableHoldsThe380Numbers)
+TEST(BuiltInTexts, TableHoldsThe382Numbers)
 {
     size_t count = 0;
     const TBuiltInText *table = BuiltInTextTable(count);
@@ -60,7 +59,7 @@ TEST(BuiltInTexts, TableHoldsThe380Numbers)
         }
         numbers.insert(table[i].number);
     }
-    EXPECT_EQ(numbers.size(), 380u);
+    EXPECT_EQ(numbers.size(), 382u);
     EXPECT_EQ(numbers, BuiltInNumbers());
     EXPECT_EQ(BuiltInText(561), "Orlinq USB Modem Dialer");
     EXPECT_EQ(BuiltInText(119), "<\xce\xb4\xd6\xaa>"); // "<未知>" in code page 936

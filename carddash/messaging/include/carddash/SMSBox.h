@@ -3,12 +3,15 @@
 // every operation takes, so that workers and the window thread can share it.
 //
 // A box may be backed by a file (the PC boxes): every change is then saved
-// at once, atomically, so that a crash loses nothing. Changes inside a
-// CSMSBox::Batch are saved once, when the outermost batch ends.
+// at once, atomically and owner-only, so that a crash loses nothing.
+// Changes inside a CSMSBox::Batch are saved once, when the outermost batch
+// ends. A save that fails is tried again at the next change and when the
+// program ends (platform::SaveAllUserFiles).
 #pragma once
 
 #include "carddash/SMSRecord.h"
 #include "platform/Sync.h"
+#include "platform/UserFiles.h"
 
 #include <functional>
 #include <memory>
@@ -72,13 +75,23 @@ public:
     // The PC box file: false only when it cannot be written.
     bool SaveToFile(const std::string &path) const;
     // Replaces the records with the file's (OnInserted for each, then
-    // newest first with OnReset); false when the file cannot be read.
-    // Loading does not save.
+    // newest first with OnReset); false when the file is missing or cannot
+    // be read. Loading does not save; a damaged or unreadable file is kept
+    // aside (platform::LoadUserFile), its readable records are loaded.
     bool LoadFromFile(const std::string &path);
 
     // Saves every change to this file from now on (empty: no file).
     void SetBackingFile(const std::string &path);
     const std::string &BackingFile() const { return m_backingFile; }
+    // Saves a backed box whose last save failed.
+    void Flush();
+    // Saves a backed box now; false when that failed (true without a file).
+    bool SaveBackingFile();
+    bool Unsaved() const
+    {
+        platform::CSLock guard(m_lock);
+        return m_unsaved;
+    }
 
     // Defers the saving of changes until the outermost batch ends.
     class Batch {
@@ -97,7 +110,7 @@ public:
 
 private:
     void ChangedLocked();
-    void SaveLocked() const;
+    void SaveLocked();
 
     mutable platform::CriticalSection m_lock;
     std::vector<std::unique_ptr<TSMSRecord>> m_records; // guarded by m_lock
@@ -106,6 +119,8 @@ private:
     std::string m_backingFile;                          // guarded by m_lock
     int m_batchDepth = 0;                               // guarded by m_lock
     bool m_dirty = false;                               // guarded by m_lock
+    bool m_unsaved = false;                             // the last save failed; guarded by m_lock
+    platform::CSaveAtExit m_saveAtExit;                 // last: goes first
 };
 
 } // namespace carddash

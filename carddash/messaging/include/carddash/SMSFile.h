@@ -13,6 +13,10 @@
 //   ID:<n>
 //   <empty line>
 //   ... one block per record
+//
+// Every text reads back exactly as it was written: its CR LF, lone LF and
+// lone CR line breaks, its leading blanks, and lines that look like the
+// "State:" line (those are written with one more space in front).
 #pragma once
 
 #include "carddash/SMSRecord.h"
@@ -27,12 +31,16 @@ std::string FormatSMSFile(const std::vector<TSMSRecord> &records);
 
 struct SMSFileContent {
     std::vector<TSMSRecord> records; // in file order; the last may be partly read
-    bool complete = false;           // every record the count announced was read
+    // The file was read whole: a count line that matches the records, every
+    // field in its place, nothing else. Otherwise the file is damaged and
+    // what the records do not hold must be kept aside before it is replaced.
+    bool complete = false;
 };
 
-// Reads as many records as the count line announces, stopping at the first
-// that cannot be read (its fields read so far are kept; a record of which
-// nothing was found is dropped). Never fails: damaged input gives fewer records.
+// Reads every record there is, whatever the count line says (a byte-order
+// mark before it is skipped); lines between records that start none are
+// skipped, and a record that the file ends in keeps its fields read so
+// far. Never fails: damaged input gives the records that could be read.
 SMSFileContent ParseSMSFile(std::string_view bytes);
 
 // The time as the file writes it ("%Y-%m-%d %H:%M:%S" in local time).

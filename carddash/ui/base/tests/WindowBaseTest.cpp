@@ -212,6 +212,24 @@ TEST_F(WindowBaseTest, ControlsByNumberTakeAnsiTextsAndButtonsSendTheirCommand)
     EXPECT_EQ(dialog.commands, (std::vector<int>{1014}));
 }
 
+TEST_F(WindowBaseTest, LabelsShowCardAndFileDataAsPlainTextNeverAsHtml)
+{
+    RecordingDialog dialog;
+    auto *label = dialog.AddControl<QLabel>(1204, DluRect{39, 15, 125, 25});
+    dialog.SetDlgItemText(1204, "<b>Bob</b> <img src=x>");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>Bob</b> <img src=x>"));
+    dialog.show();
+    // Drawn as the characters: the label needs room for the tags too.
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(QStringLiteral("<b>Bob</b> <img")));
+}
+
+TEST(QtText, EveryLineBreakOfAMessageBreaksTheLine)
+{
+    EXPECT_EQ(LabelText("crlf\r\nlf\ncr\rend"), QStringLiteral("crlf\nlf\ncr\nend"));
+    EXPECT_EQ(LabelText("\r\r\n"), QStringLiteral("\n\n"));
+}
+
 TEST_F(WindowBaseTest, EscapeEnterAndTheCloseRequestEndTheModalRunThroughTheCommands)
 {
     struct Case {

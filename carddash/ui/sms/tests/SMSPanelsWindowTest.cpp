@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,28 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
     }();
     ASSERT_GE(row, 0);
     EXPECT_EQ(list->model()->index(row, 0).data().toString(), QStringLiteral("Wang Wu"));
+}
+
+TEST_P(MessagePanels, ReadPanelShowsEveryLineAndNamesWrittenAsHtmlAsTheyAre)
+{
+    set.PC().Add(contacts::TPhoneBookItemEx("<b>Bold</b>", "13900000009"));
+    store.PCInbox().Append(Message("13900000009", kSMSRead, 1210000000, "one\r\ntwo\nthree\rfour"));
+    QWidget frame;
+    frame.resize(600, 320);
+    CDlgLeftPanelReadSMS left(&frame, main, Known(), {});
+    CDlgRightPanelReadSMS right(&frame, ReadPanelServices{messages, confirm, Names(), [](bool, bool) {}}, &left);
+    left.setGeometry(0, 0, 220, 240);
+    right.setGeometry(230, 0, 353, 294);
+    frame.show();
+    right.SetView({SMSFolder::Inbox, SMSLocation::PC});
+    right.CurrentList()->selectRow(0);
+    auto *caption = left.Item<QLabel>(kIdcReadCaption);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return caption->text().contains(QStringLiteral("<b>Bold</b>")); }))
+        << caption->text().toStdString();
+    EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+    auto *text = left.Item<QPlainTextEdit>(kIdcReadText);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("one\ntwo\nthree\nfour"));
+    EXPECT_EQ(text->document()->blockCount(), 4);
 }
 
 TEST_P(MessagePanels, WritePairCounterRecipientsAndKeys)

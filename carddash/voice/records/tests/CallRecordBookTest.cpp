@@ -6,11 +6,13 @@
 
 #include "platform/FileUtil.h"
 #include "platform/ProfileFile.h"
+#include "platform/UserFiles.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace carddash::voice;
 
@@ -162,6 +164,75 @@ TEST_F(CallRecordBookTest, LastCallAndRedialInConfigIni)
     CCallRecordBook book(Path());
     CCallManager manager(session, book, ini);
     EXPECT_EQ(manager.GetLastCall().type, kCallOutgoing) << "any non-zero type is outgoing";
+}
+
+TEST_F(CallRecordBookTest, ADamagedFileIsKeptAsideAndAFailedSaveIsToldOnceAndSavedAtTheEnd)
+{
+    platform::TakeUserFileNotices();
+    const std::string damaged = "in :\"1\",\"2008-05-14 09:03:07\",5\r\r\n"
+                                "this line is not a call\r\r\n"
+                                "out:\"2\",\"2008-05-14 09:03:00\",7\r\r\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(Path(), damaged));
+    CCallRecordBook book(Path());
+    book.Load();
+    EXPECT_EQ(Numbers(book.Received()), std::vector<std::string>{"1"});
+    EXPECT_EQ(Numbers(book.Dialled()), std::vector<std::string>{"2"});
+    std::vector<platform::UserFileNotice> told = platform::TakeUserFileNotices();
+    ASSERT_EQ(told.size(), 1u);
+    std::string kept;
+    platform::ReadWholeFile(told[0].aside, kept);
+    EXPECT_EQ(kept, damaged);
+
+    // The file cannot be replaced for a while: told once, kept in memory.
+    std::filesystem::remove(Path());
+    std::filesystem::create_directories(Path() + "/blocked");
+    book.Store(Call(kCallIncoming, "m1", 0, 1210000001));
+    book.Store(Call(kCallOutgoing, "o1", 9, 1210000002));
+    EXPECT_TRUE(book.Unsaved());
+    EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
+    std::filesystem::remove_all(Path());
+    platform::SaveAllUserFiles();
+    EXPECT_FALSE(book.Unsaved());
+    CCallRecordBook reread(Path());
+    reread.Load();
+    EXPECT_EQ(Numbers(reread.Missed()), std::vector<std::string>{"m1"});
+    EXPECT_EQ(Numbers(reread.Dialled()), (std::vector<std::string>{"o1", "2"}));
+    EXPECT_EQ(Numbers(reread.Received()), std::vector<std::string>{"1"});
+    struct stat info {};
+    stat(Path().c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+}
+
+TEST_F(CallRecordBookTest, TheEndOfTheProgramSavesTheTotalsAndTheLastCall)
+{
+    const std::string ini = env.root + "/Config.ini";
+    const std::string totalsPath = env.root + "/totalcalltime.txt";
+    ASSERT_TRUE(platform::WriteProfileString(ini, "Setting", "phone", "#777", 0644));
+    voice_testing::FakeCallSession session;
+    voice_testing::FakeVoiceService service;
+    CCallRecordBook book(Path());
+    CCallManager manager(session, book, ini);
+    manager.SetVoiceService(&service);
+    CCallTimeTotals totals(totalsPath);
+    totals.Load();
+    totals.Observe(book);
+    ASSERT_TRUE(manager.Dial("10010", "Li"));
+    service.Handler()->OnCallEnd();
+    book.Store(Call(kCallIncoming, "r", 65, 2));
+    // Nothing of it is in the files yet; a signal's save writes both.
+    EXPECT_EQ(platform::GetProfileString(ini, "Setting", "LastcallNum", ""), "");
+    platform::SaveAllUserFiles();
+    EXPECT_EQ(platform::GetProfileString(ini, "Setting", "LastcallNum", ""), "10010");
+    EXPECT_EQ(platform::GetProfileString(ini, "Setting", "phone", ""), "#777");
+    std::string content;
+    ASSERT_TRUE(platform::ReadWholeFile(totalsPath, content));
+    EXPECT_EQ(content, "allintime:65\r\r\nallouttime:0\r\r\n");
+    struct stat info {};
+    stat(ini.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the settings file holds the password";
+    for (CCallRecordList *list : {&book.Dialled(), &book.Received(), &book.Missed()})
+        list->RemoveObserver(&totals);
 }
 
 TEST(LastCallBegin, OldTimeOfDayValuesReadAsThatTimeOfTheDay)

@@ -1,5 +1,6 @@
 // "callrecord.txt" lines: the written form, the tolerant reader, and the
 // program's own long calls.
+#include "carddash/contacts/TextLines.h"
 #include "carddash/voice/CallRecordList.h"
 #include "carddash_testing/UtcTime.h"
 
@@ -8,6 +9,7 @@
 #include <ctime>
 
 using namespace carddash::voice;
+using carddash::contacts::Trim;
 
 namespace {
 
@@ -95,6 +97,48 @@ TEST(CallRecordFile, FileWithBadLinesAndCrCrLf)
     EXPECT_EQ(read[0].number, "1");
     EXPECT_EQ(read[1].number, "2");
     EXPECT_EQ(read[2].duration, 0u);
+}
+
+TEST(CallRecordFile, NumbersWithQuotesAndEarlyYearsReadBackAsWritten)
+{
+    struct Case {
+        std::string number;
+        int year;
+    } cases[] = {
+        {"12\"34", 2008}, {"\"", 2008},    {"a\",\"b\",\"c", 2008}, {"\"\",\"", 2008}, {" 10086", 2008},
+        {"10086", 1},     {"10086", 50},   {"10086", 99},           {"10086", 100},    {"10086", 999},
+        {"10086", 1000},  {"10086", 1969}, {"10086", 2038},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number + " " + std::to_string(c.year));
+        const TCallRecord call{kCallOutgoing, c.number, "", Local(c.year, 3, 4, 5, 6, 7), 42};
+        const std::string line = FormatCallRecordLine(call);
+        std::vector<TCallRecord> read = ParseCallRecordFile(line);
+        ASSERT_EQ(read.size(), 1u) << line;
+        EXPECT_EQ(read[0].number, Trim(c.number));
+        EXPECT_EQ(read[0].startTime, call.startTime) << line;
+        EXPECT_EQ(read[0].duration, 42u);
+    }
+    // A line break in a number would start a line of its own: it is left out.
+    const std::string line =
+        FormatCallRecordLine({kCallIncoming, "1\r\nout:\"666\"", "", Local(2008, 1, 1, 0, 0, 0), 1});
+    std::vector<TCallRecord> read = ParseCallRecordFile(line);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].number, "1out:\"666\"");
+}
+
+TEST(CallRecordFile, AFileIsWholeOnlyWhenEveryLineIsACall)
+{
+    bool complete = false;
+    ParseCallRecordFile("in :\"1\",\"2008-05-14 09:03:07\",5\r\r\n\r\n  \r\n", &complete);
+    EXPECT_TRUE(complete);
+    ParseCallRecordFile("in :\"1\",\"2008-05-14 09:03:07\",5\r\r\ngarbage\r\n", &complete);
+    EXPECT_FALSE(complete);
+    // A byte-order mark before the first call does not hide it.
+    EXPECT_EQ(ParseCallRecordFile("\xEF\xBB\xBFin :\"1\",\"2008-05-14 09:03:07\",5\r\r\n", &complete).size(), 1u);
+    EXPECT_TRUE(complete);
+    ParseCallRecordFile("out:\"1\",\"2008-05-14 09:03:07\",5\r\r\n in : \"2\",\"2008-05-14 09:03:07\",3001", &complete);
+    EXPECT_FALSE(complete) << "a foreign long call is dropped";
 }
 
 TEST(CallRecordFile, CallTimeText)

@@ -12,9 +12,6 @@
 
 namespace carddash::contacts {
 
-// Longest line the phonebook file reader takes at once.
-constexpr size_t kPhonebookLineMax = 1023;
-
 class TPhoneBookItem {
 public:
     TPhoneBookItem() = default;

@@ -10,6 +10,7 @@
 
 #include "carddash/contacts/PhoneBookItem.h"
 #include "carddash/contacts/PhonebookFile.h"
+#include "platform/UserFiles.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,11 +76,15 @@ public:
 
     const TPhoneBookItemEx *Contact(int index);
 
-    // Writes the file atomically; false when it cannot be written.
+    // Writes the file atomically, owner-only; false when it cannot be
+    // written (the user is told, platform::SaveUserFile).
     bool Save(const std::string &path);
-    // Replaces the contacts by the file's; a missing file gives false and
-    // an empty store. Afterwards every change is written to that file at
-    // once (the last load's path), so that a crash loses nothing.
+    // Replaces the contacts by the file's; a missing or unreadable file
+    // gives false and an empty store; a damaged or unreadable file is kept
+    // aside and the contacts that could be read are loaded. Afterwards every
+    // change is written to that file at once (the last load's path), so
+    // that a crash loses nothing; a write that failed is tried again at the
+    // next change and when the program ends.
     bool Load(const std::string &path);
     // The file changes are written to; empty: none.
     void SetAutoSaveFile(const std::string &path) { m_autoSaveFile = path; }
@@ -102,6 +107,11 @@ private:
     int m_batchDepth = 0;
     bool m_dirty = false;
     bool m_autoSaveOk = true;
+    // (A signal may end the program while a worker changes the contacts.)
+    platform::CSaveAtExit m_saveAtExit{[this] {
+        std::lock_guard<std::mutex> guard(RecordLock());
+        if (!m_autoSaveOk && !m_autoSaveFile.empty()) m_autoSaveOk = Save(m_autoSaveFile);
+    }};
 };
 
 // A batch of changes on a store; nothing for card stores.

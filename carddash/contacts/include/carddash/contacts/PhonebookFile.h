@@ -14,14 +14,15 @@ namespace carddash::contacts {
 
 using ContactList = std::vector<std::unique_ptr<TPhoneBookItemEx>>;
 
-// Longest first line taken (the count).
-constexpr size_t kPhonebookCountLineMax = 127;
-
 // The file's content for the contacts in order.
 std::string FormatPhonebookFile(const ContactList &contacts);
-// Reads the count and then up to that many contacts; a text that ends
-// early gives the contacts read so far. Never fails.
-ContactList ParsePhonebookFile(std::string_view content);
+// Reads every contact there is, whatever the count line says (a byte-order
+// mark before it is skipped); lines between contacts that start none are
+// skipped, and a contact that the text ends in keeps the fields read so
+// far. Never fails. *complete: the file was read whole (a count that
+// matches, every key in its place, nothing skipped); otherwise it is
+// damaged and must be kept aside before it is replaced.
+ContactList ParsePhonebookFile(std::string_view content, bool *complete = nullptr);
 
 // The user data folder + "Phonebook.txt".
 std::string PhonebookFilePath();

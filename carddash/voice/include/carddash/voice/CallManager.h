@@ -20,6 +20,7 @@
 
 #include "DevService.h"
 #include "platform/Sync.h"
+#include "platform/UserFiles.h"
 
 #include <atomic>
 #include <memory>
@@ -178,6 +179,9 @@ private:
     std::string m_digitsSent; // at most kMaxDigitsSent
     LastCall m_lastCall;
     int m_pendingNotice = 0; // a text to show once the lock is left; 0: none
+    // The last call and redial values reach the file when the program ends,
+    // also on a signal.
+    platform::CSaveAtExit m_saveAtExit{[this] { SaveSettings(); }};
 
     CDialTailSender m_tail{*this}; // last: its thread ends before the rest goes
 };

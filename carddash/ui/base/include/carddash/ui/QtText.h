@@ -17,8 +17,8 @@ QString FromAnsi(std::string_view text);
 std::string ToAnsi(const QString &text);
 // A text of the text table (carddash/TextTable.h) as a QString.
 QString Text(int number);
-// A text for a label: the table's texts keep their CR LF line ends, a label
-// wants LF.
+// A text for a label or a text box: the table's texts keep their CR LF
+// line ends, a message its CR LF, LF or CR line breaks; the widget wants LF.
 QString LabelText(const std::string &text);
 
 inline QColor ToQColor(ColorRef color)
