@@ -9,6 +9,10 @@ packages=(
   qt6-base-dev libudev-dev umockdev libumockdev-dev libasound2-dev libcanberra-dev
   fonts-wqy-microhei xvfb xauth imagemagick xdotool ppp
 )
+# The Debian package and its test (installer/packaging): dpkg-shlibdeps and
+# file for CPack, lintian for the package test; udev (udevadm) to replay the
+# card's rules in the installer's tests.
+packages+=(dpkg-dev file lintian udev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,7 +47,10 @@ void Note(const std::string &node, int error)
         unlink(path.c_str());
         return;
     }
+    // /run/velmarit (its parents too, under a scratch root).
     const std::string folder = setup::UnderRoot(root, setup::kModeSwitchNoteFolder);
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        mkdir(folder.substr(0, slash).c_str(), 0755);
     mkdir(folder.c_str(), 0755);
     const std::string text = std::to_string(error) + " " + std::strerror(error) + "\n";
     const std::string temporary = path + ".new";
