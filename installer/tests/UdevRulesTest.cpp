@@ -1,8 +1,7 @@
 // The card's udev rules replayed by udev itself: "udevadm test" of add
-// events of umockdev devices (the card's modem face, its CD-ROM face,
-// another vendor's CD-ROM and serial adapter), in a private mount namespace
-// with /run and /dev of its own, so that neither the machine's udev sees the
-// rules nor its /dev the links udevadm makes.
+// events of umockdev devices (udev-devices.umockdev: the card's modem face,
+// its CD-ROM face, another vendor's CD-ROM and serial adapter), in a private
+// mount namespace with /run and /dev of its own (udev-replay.sh).
 // The ports get their names, the logged-in user's access (uaccess) and
 // ModemManager's ignore mark; the switch helper runs only for the card's
 // SCSI generic node of type CD-ROM; other devices are left alone.
@@ -20,64 +19,9 @@ using platform_testing::TempEnvironment;
 
 namespace {
 
-constexpr const char *kDevices =
-    // The card in its modem face: interfaces 00 (modem) and 01.
-    "P: /devices/pci0000:00/usb1/1-1\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DEVNAME=/dev/bus/usb/001/002\n"
-    "A: idVendor=3a9c\nA: idProduct=fffe\nA: serial=vlm0001\nA: busnum=1\nA: devnum=2\n\n"
-    "P: /devices/pci0000:00/usb1/1-1/1-1:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n"
-    "A: bInterfaceClass=ff\nA: bInterfaceSubClass=ff\nA: bInterfaceProtocol=ff\n\n"
-    "P: /devices/pci0000:00/usb1/1-1/1-1:1.0/ttyUSB0/tty/ttyUSB0\nN: ttyUSB0\nE: DEVNAME=/dev/ttyUSB0\n"
-    "E: SUBSYSTEM=tty\nE: MAJOR=188\nE: MINOR=0\n\n"
-    "P: /devices/pci0000:00/usb1/1-1/1-1:1.1\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=01\n"
-    "A: bInterfaceClass=ff\nA: bInterfaceSubClass=ff\nA: bInterfaceProtocol=ff\n\n"
-    "P: /devices/pci0000:00/usb1/1-1/1-1:1.1/ttyUSB1/tty/ttyUSB1\nN: ttyUSB1\nE: DEVNAME=/dev/ttyUSB1\n"
-    "E: SUBSYSTEM=tty\nE: MAJOR=188\nE: MINOR=1\n\n"
-    // The card in its CD-ROM face, and its storage as a disk.
-    "P: /devices/pci0000:00/usb1/1-4\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=3a9c\nA: idProduct=f000\n\n"
-    "P: /devices/pci0000:00/usb1/1-4/1-4:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n"
-    "P: /devices/pci0000:00/usb1/1-4/1-4:1.0/host0/target0:0:0/0:0:0:0\nE: SUBSYSTEM=scsi\nE: DEVTYPE=scsi_device\n"
-    "A: type=5\nA: vendor=Velmar  \nA: model=CDMA1X Disk     \n\n"
-    "P: /devices/pci0000:00/usb1/1-4/1-4:1.0/host0/target0:0:0/0:0:0:0/scsi_generic/sg0\nN: sg0\n"
-    "E: DEVNAME=/dev/sg0\nE: SUBSYSTEM=scsi_generic\nE: MAJOR=21\nE: MINOR=0\n\n"
-    "P: /devices/pci0000:00/usb1/1-4/1-4:1.0/host0/target0:0:0/0:0:0:1\nE: SUBSYSTEM=scsi\nE: DEVTYPE=scsi_device\n"
-    "A: type=0\nA: vendor=Velmar  \nA: model=CDMA1X Card     \n\n"
-    "P: /devices/pci0000:00/usb1/1-4/1-4:1.0/host0/target0:0:0/0:0:0:1/scsi_generic/sg1\nN: sg1\n"
-    "E: DEVNAME=/dev/sg1\nE: SUBSYSTEM=scsi_generic\nE: MAJOR=21\nE: MINOR=1\n\n"
-    // Someone else's DVD drive and serial adapter.
-    "P: /devices/pci0000:00/usb1/1-5\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=152d\nA: idProduct=2339\n\n"
-    "P: /devices/pci0000:00/usb1/1-5/1-5:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n"
-    "P: /devices/pci0000:00/usb1/1-5/1-5:1.0/host1/target1:0:0/1:0:0:0\nE: SUBSYSTEM=scsi\nE: DEVTYPE=scsi_device\n"
-    "A: type=5\nA: vendor=HL-DT-ST\nA: model=DVDRAM          \n\n"
-    "P: /devices/pci0000:00/usb1/1-5/1-5:1.0/host1/target1:0:0/1:0:0:0/scsi_generic/sg2\nN: sg2\n"
-    "E: DEVNAME=/dev/sg2\nE: SUBSYSTEM=scsi_generic\nE: MAJOR=21\nE: MINOR=2\n\n"
-    "P: /devices/pci0000:00/usb1/1-2\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=0403\nA: idProduct=6001\n\n"
-    "P: /devices/pci0000:00/usb1/1-2/1-2:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n"
-    "P: /devices/pci0000:00/usb1/1-2/1-2:1.0/ttyUSB3/tty/ttyUSB3\nN: ttyUSB3\nE: DEVNAME=/dev/ttyUSB3\n"
-    "E: SUBSYSTEM=tty\nE: MAJOR=188\nE: MINOR=3\n\n";
-
-// Run in the private mount namespace: the rules, devices file and device
-// path as arguments.
-constexpr const char *kReplay = R"SH(set -e
-mount -t tmpfs tmpfs /run
-mkdir -p /run/udev/rules.d /run/hostdev
-cp "$1" /run/udev/rules.d/
-mount --rbind /dev /run/hostdev
-mount -t tmpfs tmpfs /dev
-for node in null zero random urandom tty; do
-    touch "/dev/$node"
-    mount --bind "/run/hostdev/$node" "/dev/$node"
-done
-mkdir /dev/pts
-mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts
-ln -s pts/ptmx /dev/ptmx
-exec umockdev-run -d "$2" -- udevadm test --action=add "/sys$3"
-)SH";
-
 struct UdevFixture : ::testing::Test {
     TempEnvironment env;
     std::string rules = env.root + "/61-velmarit-card.rules";
-    std::string devices = env.root + "/devices.umockdev";
-    std::string replay = env.root + "/replay.sh";
 
     void SetUp() override
     {
@@ -85,16 +29,14 @@ struct UdevFixture : ::testing::Test {
             std::system("unshare -m true 2>/dev/null") != 0)
             GTEST_SKIP() << "needs root, udevadm (package udev), umockdev-run and a private mount namespace";
         ASSERT_TRUE(platform::WriteFileAtomically(rules, drvsetup::RulesText(), 0644));
-        ASSERT_TRUE(platform::WriteFileAtomically(devices, kDevices, 0644));
-        ASSERT_TRUE(platform::WriteFileAtomically(replay, kReplay, 0644));
     }
 
     // What udev does with an add event of the device: its properties and
     // the programs it would run.
     std::string Replay(const std::string &devpath)
     {
-        const std::string command =
-            "unshare -m sh '" + replay + "' '" + rules + "' '" + devices + "' '" + devpath + "' 2>&1";
+        const std::string command = std::string("unshare -m sh '") + UDEV_REPLAY + "' '" + rules + "' '" +
+                                    UDEV_DEVICES + "' '" + devpath + "' 2>&1";
         std::string output;
         FILE *pipe = popen(command.c_str(), "r");
         if (!pipe) return output;
