@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ bool WindowSystemUsable()
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        const rlimit noCore{0, 0}; // a display Qt cannot open ends the child with an abort
+        setrlimit(RLIMIT_CORE, &noCore);
         static int argc = 1;
         static char name[] = "ProgressPane";
         static char *argv[] = {name, nullptr};
