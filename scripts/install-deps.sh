@@ -13,6 +13,10 @@ packages=(
   # bindings the runner drives the windows with.
   openbox tint2 dbus-daemon at-spi2-core python3 python3-gi python3-pyatspi python3-xlib
 )
+# The Debian package and its test (installer/packaging): dpkg-shlibdeps and
+# file for CPack, lintian for the package test; udev (udevadm) to replay the
+# card's rules in the installer's tests.
+packages+=(dpkg-dev file lintian udev)
 
 missing=()
 for p in "${packages[@]}"; do

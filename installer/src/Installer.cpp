@@ -373,8 +373,12 @@ void CUpdateInstaller::Install()
         platform::Sleep(kAfterDriverMs);
     }
 
-    // 9.
-    if (lastOk && m_steps && !m_steps->Install()) lastOk = false;
+    // 9. On Linux the dial-up set-up belongs to a working installation.
+    std::string setupError;
+    if (lastOk && m_steps && !m_steps->Install(setupError)) {
+        lastOk = false;
+        ShowMessage(Text(u"FailDialUpSetup") + u" " + Wide(setupError), kIconWarning);
+    }
     if (lastOk) {
         GetHardware()->AfterSuccess();
         if (auto devices = platform::CreateDeviceEnumerator())

@@ -54,7 +54,8 @@ private:
 class ISystemSteps {
 public:
     virtual ~ISystemSteps() = default;
-    virtual bool Install() = 0;
+    // False with what went wrong (for the user) when the set-up could not be made.
+    virtual bool Install(std::string &error) = 0;
     // Removes the system's set-up of the dial-up entry of that name.
     virtual void Remove(const std::string &entryName) = 0;
 };

@@ -101,12 +101,12 @@ std::string PortInfPath()
 
 std::string UserDataFolder()
 {
-    const std::string profile = platform::Paths::ProfileFolder();
-    if (!profile.empty()) {
-        const std::string folder =
-            profile + (GetOsCode() == 6 ? "/AppData/roaming/VelmarEVDO/" : "/Application Data/VelmarEVDO/");
-        if (platform::Paths::EnsureFolder(folder)) return folder;
-    }
+    // "Application Data" (and Vista's "AppData\Roaming") is the user's
+    // application-data folder, the dashboard's too: its settings file is then
+    // "../Velmar_CDMA_1X/Config.ini" from here. Only the removal uses the
+    // folder, to delete files in it, so it is not created.
+    const std::string appData = platform::Paths::AppDataFolder();
+    if (!appData.empty()) return appData + "/VelmarEVDO/";
     return ProgramFolder();
 }
 

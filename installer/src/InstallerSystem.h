@@ -22,8 +22,8 @@ std::string ProgramFolder();
 std::string DriverFolder();
 std::string ModemInfPath();
 std::string PortInfPath();
-// The user's data folder, created when missing; the program folder when it
-// cannot be had.
+// The user's data folder: VelmarEVDO in the application-data folder
+// ($XDG_CONFIG_HOME), not created; the program folder when there is none.
 std::string UserDataFolder();
 
 // "ComDB": 32 bytes, one bit per COM port from COM1 in the lowest bit.

@@ -28,8 +28,12 @@ int main(int argc, char **argv)
     installer::DialUpSettings dial;
     dial.entryName = connection.entryName;
     if (!connection.phoneNumber.empty()) dial.phoneNumber = connection.phoneNumber;
-    dial.dns1 = connection.primaryDns;
-    dial.dns2 = connection.secondaryDns;
+    // The settings' servers only when they are switched on; what is not an
+    // address is refused by the set-up, with its reason.
+    if (connection.useDnsServers) {
+        dial.dns1 = connection.primaryDns;
+        dial.dns2 = connection.secondaryDns;
+    }
     installer::SystemSetupOptions options;
     options.root = drvsetup::SystemRoot();
     options.programFolder = installer::ProgramFolder();
@@ -37,7 +41,8 @@ int main(int argc, char **argv)
     installer::LinuxSystemSteps steps(dial, options);
 
     // The progress window brings the window system with it (offscreen, with
-    // its questions on the console, when there is no display).
+    // its questions on the console, when there is no display); a display that
+    // cannot be opened is the framework's failure.
     std::unique_ptr<installer::IProgressWindow> window = installer::CreatePaneWindow();
     if (!window) {
         std::printf("FatalError: MFC initialize fail\n");

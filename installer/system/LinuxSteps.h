@@ -1,6 +1,6 @@
 // The system steps of the installer on Linux: the dial-up set-up of the
-// card's entry (from the connection settings) and the desktop entries, under
-// the root folder of $VELMARIT_ROOT.
+// card's entry (card.conf from the connection settings, and what is
+// generated from it), under the root folder of $VELMARIT_ROOT.
 #pragma once
 
 #include "../src/Installer.h"
@@ -14,14 +14,12 @@ public:
         : m_settings(std::move(settings)), m_options(std::move(options))
     {
     }
-    bool Install() override { return InstallSystemSetup(m_settings, m_options); }
+    bool Install(std::string &error) override { return InstallSystemSetup(m_settings, m_options, error); }
+    // What the set-up generated goes, for the entry the texts name and the
+    // settings' entry too (set up by versions that kept no list of it).
     void Remove(const std::string &entryName) override
     {
-        DialUpSettings settings = m_settings;
-        settings.entryName = entryName;
-        RemoveSystemSetup(settings, m_options);
-        // The texts may name another entry than the settings: both go.
-        if (entryName != m_settings.entryName) RemoveSystemSetup(m_settings, m_options);
+        RemoveSystemSetup(m_options, {entryName, m_settings.entryName});
     }
 
 private:

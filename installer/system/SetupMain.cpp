@@ -1,66 +1,133 @@
-// velmarit-setup: the installer's Linux steps without the card, for the
-// package's maintainer scripts: the card's udev rules, the dial-up set-up of
-// its entry and the desktop entries; "remove" deletes exactly those.
+// velmarit-setup: the card's dial-up set-up as root, for the package's
+// maintainer scripts and for a built tree.
 //
-//   velmarit-setup install|remove [--root DIR] [--user NAME] [--entry NAME]
-//                  [--number N] [--dns1 A.B.C.D] [--dns2 A.B.C.D]
+//   velmarit-setup configure [--root DIR]
+//       generates the pppd peer file, the chat script and the DNS hooks from
+//       /etc/velmarit/card.conf (written with the defaults when missing);
+//       what the package runs at every installation and upgrade.
+//   velmarit-setup install [--root DIR] [--user NAME] [--entry NAME]
+//                          [--number N] [--dns1 A.B.C.D] [--dns2 A.B.C.D]
+//       stores the given values in card.conf (the others stay), configures,
+//       puts the card's udev rules in place where no package did, and adds
+//       the user to the group dip.
+//   velmarit-setup remove [--root DIR] [--purge] [--entry NAME]...
+//       deletes what configure generated (and the rules install wrote); with
+//       --purge also card.conf.
+//   velmarit-setup print rules|card.conf
+//       prints the card's udev rules or the default card.conf (the package
+//       ships both).
 #include "SystemSetup.h"
 
 #include "drvsetup/CardRules.h"
+#include "platform/FileUtil.h"
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *kUsage =
+    "Usage: velmarit-setup configure [--root DIR]\n"
+    "       velmarit-setup install [--root DIR] [--user NAME] [--entry NAME] [--number N] [--dns1 ADDR] [--dns2 ADDR]\n"
+    "       velmarit-setup remove [--root DIR] [--purge] [--entry NAME]...\n"
+    "       velmarit-setup print rules|card.conf\n";
+
+int Fail(const std::string &message)
+{
+    std::fprintf(stderr, "velmarit-setup: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || (std::strcmp(argv[1], "install") != 0 && std::strcmp(argv[1], "remove") != 0)) {
-        std::fprintf(stderr, "Usage: velmarit-setup install|remove [--root DIR] [--user NAME] [--entry NAME] "
-                             "[--number N] [--dns1 ADDR] [--dns2 ADDR]\n");
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (command != "configure" && command != "install" && command != "remove" && command != "print") {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const bool install = std::strcmp(argv[1], "install") == 0;
-    installer::DialUpSettings dial;
+    if (command == "print") {
+        const std::string what = argc == 3 ? argv[2] : "";
+        if (what == "rules")
+            std::fputs(drvsetup::RulesText().c_str(), stdout);
+        else if (what == "card.conf")
+            std::fputs(installer::CardConfText(installer::DialUpSettings()).c_str(), stdout);
+        else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        return 0;
+    }
     installer::SystemSetupOptions options;
     options.root = drvsetup::SystemRoot();
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const std::string name = argv[i], value = argv[i + 1];
-        if (name == "--root") options.root = value;
-        else if (name == "--user") options.userToAdd = value;
-        else if (name == "--entry") dial.entryName = value;
-        else if (name == "--number") dial.phoneNumber = value;
-        else if (name == "--dns1") dial.dns1 = value;
-        else if (name == "--dns2") dial.dns2 = value;
-        else {
-            std::fprintf(stderr, "velmarit-setup: unknown option %s\n", name.c_str());
+    std::map<std::string, std::string> given;
+    std::vector<std::string> entries;
+    bool purge = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--purge" && command == "remove") {
+            purge = true;
+            continue;
+        }
+        const bool known = name == "--root" || (command != "configure" && name == "--entry") ||
+                           (command == "install" &&
+                            (name == "--user" || name == "--number" || name == "--dns1" || name == "--dns2"));
+        if (!known) {
+            std::fprintf(stderr, "velmarit-setup: unknown option %s\n%s", name.c_str(), kUsage);
             return 2;
         }
-    }
-    if ((argc - 2) % 2 != 0) {
-        std::fprintf(stderr, "velmarit-setup: %s needs a value\n", argv[argc - 1]);
-        return 2;
-    }
-    for (const std::string &dns : {dial.dns1, dial.dns2})
-        if (!dns.empty() && !installer::IsDottedQuad(dns)) {
-            std::fprintf(stderr, "velmarit-setup: not an IPv4 address: %s\n", dns.c_str());
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "velmarit-setup: %s needs a value\n", name.c_str());
             return 2;
         }
-    if (!install) {
-        installer::RemoveSystemSetup(dial, options);
+        const std::string value = argv[++i];
+        if (name == "--root")
+            options.root = value;
+        else if (name == "--user")
+            options.userToAdd = value;
+        else if (name == "--entry" && command == "remove")
+            entries.push_back(value);
+        else
+            given[name] = value;
+    }
+
+    std::string error;
+    if (command == "configure") {
+        if (!installer::ConfigureFromCardConf(options, error)) return Fail(error);
+        return 0;
+    }
+    if (command == "remove") {
+        installer::RemoveSystemSetup(options, entries, purge);
         drvsetup::RemoveRules(options.root);
         return 0;
     }
-    if (!drvsetup::InstallRules(options.root)) {
-        std::fprintf(stderr, "velmarit-setup: cannot write the udev rules under %s\n", options.root.c_str());
-        return 1;
+
+    // install: the values given over those card.conf holds.
+    installer::DialUpSettings settings;
+    std::string text;
+    if (platform::ReadWholeFile(drvsetup::UnderRoot(options.root, installer::kCardConfFile), text)) {
+        // A broken card.conf is replaced by what is given, as long as that is usable.
+        std::string ignored;
+        installer::ParseCardConf(text, settings, ignored);
     }
-    if (!installer::InstallSystemSetup(dial, options)) {
-        drvsetup::RemoveRules(options.root);
-        std::fprintf(stderr, "velmarit-setup: cannot write the dial-up set-up under %s\n", options.root.c_str());
-        return 1;
+    if (given.count("--entry")) settings.entryName = given["--entry"];
+    if (given.count("--number")) settings.phoneNumber = given["--number"];
+    if (given.count("--dns1")) settings.dns1 = given["--dns1"];
+    if (given.count("--dns2")) settings.dns2 = given["--dns2"];
+    if (error = installer::CheckDialUpSettings(settings); !error.empty()) return Fail(error);
+    const bool hadRules = std::filesystem::exists(drvsetup::UnderRoot(options.root, drvsetup::kRulesFile));
+    if (!drvsetup::InstallRules(options.root))
+        return Fail("cannot write the udev rules under " + options.root);
+    if (!installer::InstallSystemSetup(settings, options, error)) {
+        if (!hadRules) drvsetup::RemoveRules(options.root);
+        return Fail(error);
     }
     if (options.userToAdd.empty())
         std::printf("velmarit-setup: users who dial with the card must be in the group dip "
-                    "(sudo adduser <user> dip).\n");
+                    "(sudo adduser <user> dip, then log in again).\n");
     return 0;
 }

@@ -1,15 +1,18 @@
-// The dial-up set-up and desktop integration the installer writes as root.
+// The dial-up set-up the installer writes as root, from card.conf.
 #include "SystemSetup.h"
 
 #include "drvsetup/CardRules.h"
 #include "platform/FileUtil.h"
+#include "platform/PppdSetup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <filesystem>
+#include <set>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -17,44 +20,35 @@ extern char **environ;
 namespace installer {
 namespace {
 
+using drvsetup::UnderRoot;
+namespace pppd = platform::pppd;
+
 constexpr const char *kPeersFolder = "etc/ppp/peers/";
 constexpr const char *kChatScript = "etc/chatscripts/velmarit";
 constexpr const char *kDnsUpHook = "etc/ppp/ip-up.d/velmarit-dns";
 constexpr const char *kDnsDownHook = "etc/ppp/ip-down.d/velmarit-dns";
-constexpr const char *kApplications = "usr/share/applications/";
-constexpr const char *kIcons = "usr/share/icons/hicolor/scalable/apps/";
+constexpr const char *kChatProgram = "/usr/sbin/chat";
 
-struct DesktopProgram {
-    const char *file;
+// The keys of card.conf, in the order a new file lists them.
+struct ConfKey {
     const char *name;
-    const char *program;
-    const char *icon;
-    const char *colour;
+    std::string DialUpSettings::*field;
+    const char *comment;
 };
-constexpr DesktopProgram kPrograms[] = {
-    {"velmarit-carddash.desktop", "CardDash", "CardDash", "velmarit-carddash", "#2a6fb0"},
-    {"velmarit-quickdial.desktop", "QuickDial", "QuickDial", "velmarit-quickdial", "#3b9a4a"},
+const ConfKey kConfKeys[] = {
+    {"ENTRY", &DialUpSettings::entryName, "# The dial-up entry: the name of its file in /etc/ppp/peers."},
+    {"NUMBER", &DialUpSettings::phoneNumber,
+     "# The number dialled when the dialling program gives none (digits, * # +)."},
+    {"DNS1", &DialUpSettings::dns1,
+     "# Name servers for dials that choose none; both empty: the peer's servers."},
+    {"DNS2", &DialUpSettings::dns2, nullptr},
 };
 
-std::string Quote(const std::string &text)
+std::string Trim(const std::string &text)
 {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string IconText(const DesktopProgram &program)
-{
-    return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
-                       "  <rect x=\"4\" y=\"14\" width=\"56\" height=\"36\" rx=\"6\" fill=\"") +
-           program.colour +
-           "\"/>\n"
-           "  <path d=\"M18 40 q14 -20 28 0\" stroke=\"#ffffff\" stroke-width=\"4\" fill=\"none\"/>\n"
-           "  <circle cx=\"32\" cy=\"40\" r=\"4\" fill=\"#ffffff\"/>\n"
-           "</svg>\n";
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 bool WriteOwned(const std::string &path, const std::string &text, unsigned mode)
@@ -82,9 +76,34 @@ bool RunProgram(std::vector<std::string> arguments)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool StaticDns(const DialUpSettings &settings)
+std::vector<std::string> Servers(const DialUpSettings &settings)
 {
-    return !settings.dns1.empty() || !settings.dns2.empty();
+    std::vector<std::string> servers;
+    for (const std::string &dns : {settings.dns1, settings.dns2})
+        if (!dns.empty()) servers.push_back(dns);
+    return servers;
+}
+
+std::vector<std::string> ReadList(const std::string &path)
+{
+    std::string text;
+    std::vector<std::string> lines;
+    if (!platform::ReadWholeFile(path, text)) return lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Only files the set-up can have written are ever deleted from the list
+// (card.conf is on it only when the set-up, not a package, created it).
+bool IsGeneratedPath(const std::string &relative)
+{
+    if (relative == kChatScript || relative == kDnsUpHook || relative == kDnsDownHook || relative == kCardConfFile)
+        return true;
+    const std::string peers = kPeersFolder;
+    return relative.rfind(peers, 0) == 0 && IsUsablePeerName(relative.substr(peers.size()));
 }
 
 } // namespace
@@ -97,148 +116,226 @@ bool IsUsablePeerName(const std::string &entryName)
     return entryName.find("..") == std::string::npos;
 }
 
-std::string CleanDialNumber(const std::string &number)
+std::string CheckDialUpSettings(const DialUpSettings &settings)
 {
+    if (!IsUsablePeerName(settings.entryName))
+        return "ENTRY \"" + settings.entryName + "\" cannot name a file in /etc/ppp/peers";
+    if (!pppd::IsDialString(settings.phoneNumber))
+        return "NUMBER \"" + settings.phoneNumber + "\" is not a number a modem dials (digits, * # +)";
+    if (!settings.dns1.empty() && !pppd::IsIpv4Text(settings.dns1))
+        return "DNS1 \"" + settings.dns1 + "\" is not an IPv4 address";
+    if (!settings.dns2.empty() && !pppd::IsIpv4Text(settings.dns2))
+        return "DNS2 \"" + settings.dns2 + "\" is not an IPv4 address";
+    return std::string();
+}
+
+std::string CardConfText(const DialUpSettings &settings, const std::string &existing)
+{
+    std::set<std::string> written;
     std::string out;
-    for (char c : number)
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '#' || c == '+') out += c;
+    std::istringstream in(existing);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto equals = line.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : Trim(line.substr(0, equals));
+        for (const ConfKey &k : kConfKeys) {
+            if (key != k.name) continue;
+            line = key + "=" + settings.*k.field;
+            written.insert(key);
+        }
+        out += line + "\n";
+    }
+    if (existing.empty())
+        out += "# The Velmar data card's dial-up set-up, kept by package upgrades.\n"
+               "# After a change run: sudo velmarit-setup configure\n";
+    for (const ConfKey &k : kConfKeys) {
+        if (written.count(k.name)) continue;
+        if (k.comment) out += std::string(k.comment) + "\n";
+        out += std::string(k.name) + "=" + settings.*k.field + "\n";
+    }
     return out;
 }
 
-bool IsDottedQuad(const std::string &text)
+bool ParseCardConf(const std::string &text, DialUpSettings &settings, std::string &error)
 {
-    int parts = 0, digits = 0, value = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (digits == 0) return false;
-            ++parts;
-            digits = value = 0;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            value = value * 10 + (c - '0');
-            if (++digits > 3 || value > 255) return false;
-        } else {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            error = "line " + std::to_string(number) + " is not KEY=VALUE: " + line;
             return false;
         }
+        const std::string key = Trim(line.substr(0, equals));
+        std::string value = Trim(line.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        for (const ConfKey &k : kConfKeys)
+            if (key == k.name) settings.*k.field = value;
     }
-    return parts == 3 && digits > 0;
+    error = CheckDialUpSettings(settings);
+    return error.empty();
 }
 
 std::string SystemPeerFileText(const DialUpSettings &settings, const SystemSetupOptions &options)
 {
     std::string out;
-    out += "# pppd peer file of the dial-up entry " + Quote(settings.entryName) + " of the Velmar data card.\n";
-    out += "# Written by its installer as root: every privileged option is here. The user's own\n";
-    out += "# options file adds only the user name, the password file and time-outs.\n";
+    out += "# pppd peer file of the dial-up entry " + pppd::Quote(settings.entryName) + " of the Velmar data card.\n";
+    out += "# Generated by velmarit-setup from /etc/velmarit/card.conf: edit that file instead.\n";
+    out += "# Every privileged option is here; the dialling user's options file adds only\n";
+    out += "# the user name, the password file, a local address, usepeerdns and the ipparam.\n";
     out += options.modemDevice + "\n230400\nmodem\ncrtscts\nlock\n";
-    out += "connect " + Quote(std::string("/usr/sbin/chat -v -f /") + kChatScript) + "\n";
+    // chat reports on pppd's output (-s -S), so that every outcome reaches
+    // the dialling program; the number is the user's, else the administrator's.
+    out += "connect " +
+           pppd::Quote(pppd::ConnectCommand(kChatProgram, std::string("/") + kChatScript, settings.phoneNumber)) +
+           "\n";
     out += "noauth\nnoipdefault\ndefaultroute\nreplacedefaultroute\n";
-    if (!StaticDns(settings)) out += "usepeerdns\n";
     out += "novj\nnoccp\nhide-password\nmaxfail 1\nlcp-echo-interval 30\nlcp-echo-failure 4\n";
-    out += "ipparam " + Quote(settings.entryName) + "\n";
+    // How long pppd takes to end the link: a hang-up waits that long for it.
+    out += pppd::TerminateOptionsText();
+    out += "ipparam " + pppd::Quote(pppd::kIpParamWord) + "\n";
     return out;
 }
 
-std::string SystemChatScriptText(const std::string &number)
+std::string SystemChatScriptText()
 {
-    return "ABORT \"BUSY\"\nABORT \"NO CARRIER\"\nABORT \"NO DIALTONE\"\nABORT \"NO ANSWER\"\nABORT \"ERROR\"\n"
-           "TIMEOUT 10\n\"\" \"AT\"\nTIMEOUT 60\nOK \"ATD" +
-           CleanDialNumber(number) + "\"\nCONNECT \"\"\n";
+    return "# The Velmar data card's chat script (generated by velmarit-setup).\n" + pppd::ChatScriptText();
 }
 
-std::string DnsUpHookText(const DialUpSettings &settings)
+std::string DnsHookText(bool up, const DialUpSettings &settings, const SystemSetupOptions &options)
 {
     std::string servers;
-    for (const std::string &dns : {settings.dns1, settings.dns2})
-        if (IsDottedQuad(dns)) servers += (servers.empty() ? "" : " ") + dns;
+    for (const std::string &server : Servers(settings))
+        servers += (servers.empty() ? "" : " ") + server;
+    const std::string script = options.programFolder + "velmarit-dns";
     return "#!/bin/sh\n"
-           "# The static DNS servers of the Velmar data card's dial-up entry (written by its installer).\n"
-           "[ \"$6\" = " + Quote(settings.entryName) + " ] || exit 0\n"
-           "SERVERS=\"" + servers + "\"\n"
-           "if command -v resolvconf >/dev/null 2>&1; then\n"
-           "    for s in $SERVERS; do echo \"nameserver $s\"; done | resolvconf -a \"$1.velmarit\"\n"
-           "else\n"
-           "    [ -e /run/velmarit-resolv.conf ] || cp -P /etc/resolv.conf /run/velmarit-resolv.conf\n"
-           "    rm -f /etc/resolv.conf\n"
-           "    for s in $SERVERS; do echo \"nameserver $s\"; done > /etc/resolv.conf\n"
-           "fi\n";
+           "# The name servers of the Velmar data card's connections (generated by\n"
+           "# velmarit-setup from /etc/velmarit/card.conf: edit that file instead).\n"
+           "[ -x " + script + " ] || exit 0\n"
+           "exec " + script + (up ? " up \"" + servers + "\"" : std::string(" down \"\"")) + " \"$@\"\n";
 }
 
-std::string DnsDownHookText(const DialUpSettings &settings)
+std::vector<std::string> GeneratedFiles(const DialUpSettings &settings, const SystemSetupOptions &options)
 {
-    return "#!/bin/sh\n"
-           "# Takes back what velmarit-dns of ip-up.d gave the resolver.\n"
-           "[ \"$6\" = " + Quote(settings.entryName) + " ] || exit 0\n"
-           "if command -v resolvconf >/dev/null 2>&1; then\n"
-           "    resolvconf -d \"$1.velmarit\"\n"
-           "elif [ -e /run/velmarit-resolv.conf ] || [ -L /run/velmarit-resolv.conf ]; then\n"
-           "    rm -f /etc/resolv.conf\n"
-           "    mv /run/velmarit-resolv.conf /etc/resolv.conf\n"
-           "fi\n";
+    return {UnderRoot(options.root, kPeersFolder + settings.entryName), UnderRoot(options.root, kChatScript),
+            UnderRoot(options.root, kDnsUpHook), UnderRoot(options.root, kDnsDownHook)};
 }
 
-std::string DesktopEntryText(const std::string &name, const std::string &program, const std::string &icon)
+bool ConfigureSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options, bool confCreated)
 {
-    return "[Desktop Entry]\nType=Application\nName=" + name + "\nComment=Velmar CDMA data card\nExec=" + program +
-           "\nIcon=" + icon + "\nTerminal=false\nCategories=Network;Dialup;\n";
-}
-
-std::vector<std::string> SystemSetupFiles(const DialUpSettings &settings, const SystemSetupOptions &options)
-{
-    using drvsetup::UnderRoot;
-    std::vector<std::string> files = {UnderRoot(options.root, kPeersFolder + settings.entryName),
-                                      UnderRoot(options.root, kChatScript)};
-    if (StaticDns(settings)) {
-        files.push_back(UnderRoot(options.root, kDnsUpHook));
-        files.push_back(UnderRoot(options.root, kDnsDownHook));
+    if (!CheckDialUpSettings(settings).empty()) return false;
+    const std::vector<std::string> files = GeneratedFiles(settings, options);
+    const std::string texts[] = {SystemPeerFileText(settings, options), SystemChatScriptText(),
+                                 DnsHookText(true, settings, options), DnsHookText(false, settings, options)};
+    const unsigned modes[] = {0644, 0644, 0755, 0755};
+    const std::string listPath = UnderRoot(options.root, kSetupFilesList);
+    const std::vector<std::string> earlier = ReadList(listPath);
+    std::vector<std::string> written;
+    bool ok = true;
+    for (size_t i = 0; i < files.size() && ok; ++i) {
+        const bool existed = std::filesystem::exists(files[i]);
+        ok = WriteOwned(files[i], texts[i], modes[i]);
+        if (ok && !existed) written.push_back(files[i]);
     }
-    for (const DesktopProgram &p : kPrograms) {
-        files.push_back(UnderRoot(options.root, std::string(kApplications) + p.file));
-        files.push_back(UnderRoot(options.root, std::string(kIcons) + p.icon + ".svg"));
-    }
-    return files;
-}
-
-bool InstallSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options)
-{
-    using drvsetup::UnderRoot;
-    if (!IsUsablePeerName(settings.entryName) || CleanDialNumber(settings.phoneNumber).empty()) return false;
-    bool ok = WriteOwned(UnderRoot(options.root, kPeersFolder + settings.entryName),
-                         SystemPeerFileText(settings, options), 0644) &&
-              WriteOwned(UnderRoot(options.root, kChatScript), SystemChatScriptText(settings.phoneNumber), 0644);
-    // A DNS setting changed to automatic leaves no hook of an earlier run.
+    std::string list;
+    for (const std::string &file : files)
+        list += file.substr(UnderRoot(options.root, "").size()) + "\n";
+    if (confCreated || std::find(earlier.begin(), earlier.end(), kCardConfFile) != earlier.end())
+        list += std::string(kCardConfFile) + "\n";
+    ok = ok && WriteOwned(listPath, list, 0644);
     std::error_code ec;
-    if (StaticDns(settings)) {
-        ok = ok && WriteOwned(UnderRoot(options.root, kDnsUpHook), DnsUpHookText(settings), 0755) &&
-             WriteOwned(UnderRoot(options.root, kDnsDownHook), DnsDownHookText(settings), 0755);
-    } else {
-        std::filesystem::remove(UnderRoot(options.root, kDnsUpHook), ec);
-        std::filesystem::remove(UnderRoot(options.root, kDnsDownHook), ec);
+    if (!ok) {
+        for (const std::string &file : written)
+            std::filesystem::remove(file, ec);
+        return false;
     }
-    for (const DesktopProgram &p : kPrograms) {
-        ok = ok &&
-             WriteOwned(UnderRoot(options.root, std::string(kApplications) + p.file),
-                        DesktopEntryText(p.name, options.programFolder + p.program, p.icon), 0644) &&
-             WriteOwned(UnderRoot(options.root, std::string(kIcons) + p.icon + ".svg"), IconText(p), 0644);
+    // A renamed entry leaves no peer file of its old name behind.
+    for (const std::string &relative : earlier) {
+        if (!IsGeneratedPath(relative)) continue;
+        const std::string path = UnderRoot(options.root, relative);
+        if (relative != kCardConfFile && std::find(files.begin(), files.end(), path) == files.end())
+            std::filesystem::remove(path, ec);
     }
+    return true;
+}
+
+bool InstallSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options, std::string &error)
+{
+    error = CheckDialUpSettings(settings);
+    if (!error.empty()) return false;
+    const std::string conf = UnderRoot(options.root, kCardConfFile);
+    std::string existing;
+    platform::ReadWholeFile(conf, existing);
+    const bool hadConf = !existing.empty();
+    if (!WriteOwned(conf, CardConfText(settings, existing), 0644)) {
+        error = "cannot write " + conf;
+        return false;
+    }
+    bool ok = ConfigureSystemSetup(settings, options, !hadConf);
     if (ok && !options.userToAdd.empty()) {
         if (options.root == "/" && options.groupFile.empty())
             ok = RunProgram({"/usr/bin/gpasswd", "-a", options.userToAdd, "dip"}); // keeps gshadow in step
         else
             ok = AddUserToGroup(options.groupFile.empty() ? UnderRoot(options.root, "etc/group") : options.groupFile,
                                 "dip", options.userToAdd);
+        if (!ok) error = "cannot add " + options.userToAdd + " to the group dip";
+    } else if (!ok) {
+        error = "cannot write the dial-up set-up under " + options.root;
     }
-    if (!ok) RemoveSystemSetup(settings, options);
+    if (!ok) {
+        std::error_code ec;
+        if (hadConf)
+            platform::WriteFileAtomically(conf, existing, 0644);
+        else
+            std::filesystem::remove(conf, ec);
+    }
     return ok;
 }
 
-void RemoveSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options)
+bool ConfigureFromCardConf(const SystemSetupOptions &options, std::string &error)
+{
+    const std::string conf = UnderRoot(options.root, kCardConfFile);
+    DialUpSettings settings;
+    std::string text;
+    const bool hadConf = platform::ReadWholeFile(conf, text);
+    if (hadConf) {
+        if (!ParseCardConf(text, settings, error)) {
+            error = conf + ": " + error;
+            return false;
+        }
+    } else if (!WriteOwned(conf, CardConfText(settings), 0644)) {
+        error = "cannot write " + conf;
+        return false;
+    }
+    if (!ConfigureSystemSetup(settings, options, !hadConf)) {
+        error = "cannot write the dial-up set-up under " + options.root;
+        return false;
+    }
+    return true;
+}
+
+void RemoveSystemSetup(const SystemSetupOptions &options, const std::vector<std::string> &entryNames, bool purge)
 {
     std::error_code ec;
-    if (!IsUsablePeerName(settings.entryName)) return;
-    DialUpSettings withHooks = settings;
-    if (withHooks.dns1.empty() && withHooks.dns2.empty()) withHooks.dns1 = "0.0.0.0"; // list the hooks too
-    for (const std::string &file : SystemSetupFiles(withHooks, options))
-        std::filesystem::remove(file, ec);
+    const std::string listPath = UnderRoot(options.root, kSetupFilesList);
+    for (const std::string &relative : ReadList(listPath))
+        if (IsGeneratedPath(relative)) std::filesystem::remove(UnderRoot(options.root, relative), ec);
+    for (const std::string &name : entryNames) {
+        if (!IsUsablePeerName(name)) continue;
+        DialUpSettings settings;
+        settings.entryName = name;
+        for (const std::string &file : GeneratedFiles(settings, options))
+            std::filesystem::remove(file, ec);
+    }
+    std::filesystem::remove(listPath, ec);
+    if (!purge) return;
+    std::filesystem::remove(UnderRoot(options.root, kCardConfFile), ec);
+    std::filesystem::remove(std::filesystem::path(UnderRoot(options.root, kCardConfFile)).parent_path(), ec);
+    std::filesystem::remove(std::filesystem::path(listPath).parent_path(), ec);
 }
 
 bool AddUserToGroup(const std::string &groupFile, const std::string &group, const std::string &user)

@@ -1,20 +1,32 @@
-// What the installer writes as root on Linux beside the driver binding: the
-// dial-up set-up of the card's entry and the desktop integration.
+// What the set-up writes as root for the card's dial-up beside the driver
+// binding. The administrator's choices live in one configuration file,
+//
+//   /etc/velmarit/card.conf             ENTRY, NUMBER, DNS1, DNS2 (the
+//                                       package's conffile: upgrades keep
+//                                       it, purge removes it)
+//
+// from which the set-up generates
 //
 //   /etc/ppp/peers/<entry>              every privileged pppd option: the
-//                                       card's modem link, speed, chat
-//                                       script, default route (replacing an
-//                                       existing one), peer DNS when the DNS
-//                                       setting is automatic, noipdefault
-//   /etc/chatscripts/velmarit           the chat script dialling the number
-//   /etc/ppp/ip-up.d/velmarit-dns       static DNS servers to the resolver
-//   /etc/ppp/ip-down.d/velmarit-dns     (resolvconf when present); only
-//                                       with static servers
-//   /usr/share/applications/*.desktop   CardDash and QuickDial, with
-//   /usr/share/icons/hicolor/scalable/apps/velmarit-*.svg  their icons
+//                                       card's modem link, speed, the chat
+//                                       connect command (the dialling
+//                                       user's number through chat -T, the
+//                                       administrator's without one),
+//                                       default route (replacing one and
+//                                       restoring it at the end), the times
+//                                       pppd takes to end a link
+//   /etc/chatscripts/velmarit           the chat script
+//   /etc/ppp/ip-up.d/velmarit-dns       hooks that run velmarit-dns, which
+//   /etc/ppp/ip-down.d/velmarit-dns     hands the servers to the resolver
+//                                       and takes them back
+//   /var/lib/velmarit/setup-files       the list of what it generated (and
+//                                       card.conf when it created that, not
+//                                       a package), so that removal deletes
+//                                       exactly that, for every entry name
+//                                       set up so far
 //
-// Every path lies under a root folder ("/" on a real machine). Root-owned
-// (when run as root), 0644, the hooks 0755. Removal deletes exactly these.
+// Every path lies under a root folder ("/" on a real machine). Generated
+// files are root-owned (when run as root), 0644, the hooks 0755.
 #pragma once
 
 #include <string>
@@ -22,10 +34,11 @@
 
 namespace installer {
 
+// The administrator's choices (card.conf).
 struct DialUpSettings {
     std::string entryName = "High Speed Data";
     std::string phoneNumber = "#777";
-    std::string dns1; // empty: automatic
+    std::string dns1; // both empty: the peer's servers
     std::string dns2;
 };
 
@@ -37,26 +50,47 @@ struct SystemSetupOptions {
     std::string groupFile; // empty: <root>/etc/group
 };
 
+constexpr const char *kCardConfFile = "etc/velmarit/card.conf";
+constexpr const char *kSetupFilesList = "var/lib/velmarit/setup-files";
+
 // False when the name cannot be a peer file name.
 bool IsUsablePeerName(const std::string &entryName);
-// Keeps only what a dial string may hold; empty when nothing is left.
-std::string CleanDialNumber(const std::string &number);
-bool IsDottedQuad(const std::string &text);
+// Empty when the settings can be set up; else what is wrong, naming the key.
+std::string CheckDialUpSettings(const DialUpSettings &settings);
+
+// card.conf: its text for the settings, keeping the comments and order of
+// an existing text and adding what it lacks.
+std::string CardConfText(const DialUpSettings &settings, const std::string &existing = std::string());
+// Reads card.conf's text over the defaults; false with the reason when a
+// line is not KEY=VALUE or a value is not usable.
+bool ParseCardConf(const std::string &text, DialUpSettings &settings, std::string &error);
 
 std::string SystemPeerFileText(const DialUpSettings &settings, const SystemSetupOptions &options);
-std::string SystemChatScriptText(const std::string &number);
-std::string DnsUpHookText(const DialUpSettings &settings);
-std::string DnsDownHookText(const DialUpSettings &settings);
-std::string DesktopEntryText(const std::string &name, const std::string &program, const std::string &icon);
+std::string SystemChatScriptText();
+// The ip-up.d (up) or ip-down.d hook: runs velmarit-dns of the program folder.
+std::string DnsHookText(bool up, const DialUpSettings &settings, const SystemSetupOptions &options);
 
-// The files installation writes, under the root.
-std::vector<std::string> SystemSetupFiles(const DialUpSettings &settings, const SystemSetupOptions &options);
+// The files Configure generates, under the root.
+std::vector<std::string> GeneratedFiles(const DialUpSettings &settings, const SystemSetupOptions &options);
 
-// Writes everything (root-owned when run as root); false on a failure, in
-// which case nothing written stays.
-bool InstallSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options);
-// Deletes what installation writes; quietly succeeds when nothing is there.
-void RemoveSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options);
+// Generates the files from the settings (root-owned when run as root),
+// deletes those an earlier run generated that these settings do not (a
+// renamed entry), and records the list. False on a failure; the files this
+// run created are then deleted again.
+// confCreated: card.conf was created by this set-up (it then goes with the rest).
+bool ConfigureSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options,
+                          bool confCreated = false);
+// Writes card.conf from the settings and configures from it; adds the user
+// to the dip group. False with the reason when the settings are not usable
+// (nothing is written then) or a file cannot be written.
+bool InstallSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options, std::string &error);
+// Reads card.conf (the defaults when it is missing) and configures from it.
+bool ConfigureFromCardConf(const SystemSetupOptions &options, std::string &error);
+// Deletes what the set-up generated: the recorded files, and those of the
+// given entry names (set up by versions that kept no list); with purge also
+// card.conf and the list's folder. Quietly succeeds when nothing is there.
+void RemoveSystemSetup(const SystemSetupOptions &options, const std::vector<std::string> &entryNames = {},
+                       bool purge = false);
 
 // Adds a user to the dip group in a group file (etc/group format); true when
 // the user is a member afterwards.

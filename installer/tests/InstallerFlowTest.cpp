@@ -23,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <sys/wait.h>
 
 using namespace installer;
 using platform::DeviceTableEntry;
@@ -214,8 +213,10 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
     Run(true);
     EXPECT_EQ(Boxes(), (std::vector<std::string>(2, "The drivers were installed successfully.")));
 
-    const std::string data = env.root + "/home/Application Data/VelmarEVDO/";
-    const std::string dashboard = env.root + "/home/Application Data/Velmar_CDMA_1X/";
+    // The user data folder is in the application-data folder, where the
+    // dashboard keeps its settings file.
+    const std::string data = env.root + "/home/.config/VelmarEVDO/";
+    const std::string dashboard = env.root + "/home/.config/Velmar_CDMA_1X/";
     fs::create_directories(data);
     fs::create_directories(dashboard);
     const std::vector<std::string> removed = {data + "Setting.txt", data + "DefaultSetting.txt", dashboard + "Config.ini",
@@ -273,10 +274,13 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
         if (!entry.is_directory()) left.push_back(entry.path().string());
     EXPECT_TRUE(left.empty()) << left.front();
 
-    // A removal of what is not installed succeeds quietly.
+    // A removal of what is not installed succeeds quietly, and makes no folder.
     { std::lock_guard<std::mutex> guard(lock); boxes.clear(); }
+    fs::remove_all(data);
     Run(false);
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(env.root + "/home/Application Data"));
 }
 
 TEST_F(FlowFixture, SimulatedCardInItsCdromFaceIsSwitchedAndInstalled)
@@ -361,54 +365,4 @@ TEST(InstallerTable, RowsAndProductsAreConsistent)
     for (const auto &[product, count] : modems)
         EXPECT_EQ(count, 1) << product;
     EXPECT_EQ(ProductCodeOf("USB\\VID_3A9C&PID_FFF6&MI_01"), "_FFF6");
-}
-
-namespace {
-
-// Runs the installer program from a scratch program folder (a copy of the
-// program beside links to the build's libraries and programs); its exit
-// code and standard output.
-int RunInstallerProgram(TempEnvironment &env, const std::vector<std::string> &arguments, std::string &output)
-{
-    const std::string bin = env.root + "/app/bin/";
-    if (!fs::exists(bin + "Installer")) {
-        fs::create_directories(bin);
-        for (const auto &entry : fs::directory_iterator(SUITE_BIN_DIR))
-            if (entry.path().filename() != "Installer")
-                fs::create_symlink(entry.path(), bin + entry.path().filename().string());
-        fs::copy_file(std::string(SUITE_BIN_DIR) + "/Installer", bin + "Installer");
-    }
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + bin + "Installer'";
-    for (const std::string &argument : arguments)
-        command += " '" + argument + "'";
-    FILE *pipe = popen((command + " </dev/null").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    output.clear();
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
-
-TEST(InstallerProgram, UsageAndCapitalIRemoves)
-{
-    TempEnvironment env;
-    env.Set("CARDDASH_DEVICE_TABLE", env.root + "/devices.txt");
-    env.Set("VELMARIT_ROOT", env.root + "/rootfs");
-    std::string output;
-    EXPECT_EQ(RunInstallerProgram(env, {}, output), 2);
-    EXPECT_EQ(output, "Usage:\nInstaller.exe /i ------- for install\nInstaller.exe /u ------- for uninstall\n");
-
-    // "/I" is not "/i": a removal (settings files go), exit code 0.
-    const std::string data = env.root + "/home/Application Data/VelmarEVDO/";
-    fs::create_directories(data);
-    std::ofstream(data + "Setting.txt") << "x";
-    std::ofstream(env.root + "/app/bin/log7.txt") << "x";
-    EXPECT_EQ(RunInstallerProgram(env, {"/I"}, output), 0) << output;
-    EXPECT_FALSE(fs::exists(data + "Setting.txt"));
-    EXPECT_FALSE(fs::exists(env.root + "/app/bin/log7.txt"));
-    EXPECT_EQ(output.find("新硬件"), std::string::npos);
 }

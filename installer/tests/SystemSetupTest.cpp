@@ -1,8 +1,10 @@
-// The Linux steps against a scratch root: the udev rules, the root peer file,
-// chat script and DNS hooks, the desktop entries, with their owners and
-// modes; the peer file as pppd's own option parsing reads it, and a user's
-// file that tries a privileged option refused by it; the dip group; removal
-// of exactly what was written.
+// The Linux steps against a scratch root: card.conf and what is generated
+// from it (the root peer file, chat script and DNS hooks) with their owners
+// and modes; upgrades that keep the administrator's choices and removal of
+// exactly what was generated, for every entry name; the peer file as pppd's
+// own option parsing reads it, and a user's file that tries a privileged
+// option refused by it while the options of the window's settings pass;
+// the dip group; the udev rules.
 #include "SystemSetup.h"
 
 #include "drvsetup/CardRules.h"
@@ -79,24 +81,21 @@ TEST_F(SetupFixture, WritesEveryFileWithItsOwnerAndModeAndRemovesExactlyThem)
     fs::create_directories(root + "/etc/ppp/peers");
     std::ofstream(root + "/etc/ppp/peers/provider") << "# someone else's\n";
     const std::set<std::string> before = FilesUnder(root);
-    struct Case {
-        const char *name;
-        std::string dns1;
-        bool hooks;
-    } cases[] = {{"automatic DNS", "", false}, {"static DNS", "61.139.2.69", true}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        dial.dns1 = c.dns1;
+    for (const std::string dns : {"", "61.139.2.69"}) {
+        SCOPED_TRACE(dns.empty() ? "automatic DNS" : "static DNS");
+        dial.dns1 = dns;
+        std::string error;
         ASSERT_TRUE(drvsetup::InstallRules(root));
-        ASSERT_TRUE(InstallSystemSetup(dial, options));
+        ASSERT_TRUE(InstallSystemSetup(dial, options, error)) << error;
         // Installing twice is harmless: the same files.
-        ASSERT_TRUE(InstallSystemSetup(dial, options));
+        ASSERT_TRUE(InstallSystemSetup(dial, options, error)) << error;
         std::set<std::string> expected = before;
         expected.insert(std::string("/") + drvsetup::kRulesFile);
-        for (const std::string &file : SystemSetupFiles(dial, options))
+        expected.insert(std::string("/") + kCardConfFile);
+        expected.insert(std::string("/") + kSetupFilesList);
+        for (const std::string &file : GeneratedFiles(dial, options))
             expected.insert(file.substr(root.size()));
         EXPECT_EQ(FilesUnder(root), expected);
-        EXPECT_EQ(fs::exists(root + "/etc/ppp/ip-up.d/velmarit-dns"), c.hooks);
         for (const std::string &file : expected) {
             if (file == "/etc/ppp/peers/provider") continue;
             struct stat st {};
@@ -105,29 +104,97 @@ TEST_F(SetupFixture, WritesEveryFileWithItsOwnerAndModeAndRemovesExactlyThem)
             EXPECT_EQ(st.st_mode & 07777, hook ? 0755u : 0644u) << file;
             EXPECT_EQ(st.st_uid, geteuid()) << file; // root's own on a real machine
         }
-        RemoveSystemSetup(dial, options);
+        // Removal without a package: card.conf, which this set-up created, goes too.
+        RemoveSystemSetup(options);
         drvsetup::RemoveRules(root);
         EXPECT_EQ(FilesUnder(root), before);
         // Removing what is not there is quiet.
-        RemoveSystemSetup(dial, options);
+        RemoveSystemSetup(options);
         EXPECT_TRUE(drvsetup::RemoveRules(root));
+    }
+}
+
+TEST_F(SetupFixture, UpgradesKeepTheAdministratorsChoicesAndRemovalKeepsThePackagesConffile)
+{
+    // The package ships card.conf; the administrator changed it.
+    const std::string conf = root + "/" + kCardConfFile;
+    fs::create_directories(fs::path(conf).parent_path());
+    std::ofstream(conf) << "# mine\nENTRY=Campus Link\nNUMBER = *99#\nDNS1=61.139.2.69\n";
+    std::string error;
+    ASSERT_TRUE(ConfigureFromCardConf(options, error)) << error;
+    const std::string peer = root + "/etc/ppp/peers/Campus Link";
+    EXPECT_NE(Read(peer).find(":-*99#}"), std::string::npos) << Read(peer);
+    EXPECT_NE(Read(root + "/etc/ppp/ip-up.d/velmarit-dns").find(" up \"61.139.2.69\" \"$@\"\n"), std::string::npos);
+    // The next upgrade configures again: the same choices, the file untouched.
+    const std::string conffile = Read(conf);
+    ASSERT_TRUE(ConfigureFromCardConf(options, error)) << error;
+    EXPECT_EQ(Read(conf), conffile);
+    EXPECT_NE(Read(peer).find(":-*99#}"), std::string::npos);
+
+    // A new entry name: the old entry's peer file goes.
+    std::ofstream(conf, std::ios::app) << "ENTRY=High Speed Data\n";
+    ASSERT_TRUE(ConfigureFromCardConf(options, error)) << error;
+    EXPECT_FALSE(fs::exists(peer));
+    EXPECT_TRUE(fs::exists(root + "/etc/ppp/peers/High Speed Data"));
+
+    // install with a new number changes only that key, comments kept.
+    DialUpSettings settings;
+    ASSERT_TRUE(ParseCardConf(Read(conf), settings, error)) << error;
+    settings.phoneNumber = "#777";
+    ASSERT_TRUE(InstallSystemSetup(settings, options, error)) << error;
+    EXPECT_EQ(Read(conf), "# mine\nENTRY=High Speed Data\nNUMBER=#777\nDNS1=61.139.2.69\nENTRY=High Speed Data\n"
+                          "DNS2=\n");
+
+    // Removal (the package's "remove") keeps card.conf; purge takes it.
+    RemoveSystemSetup(options, {"Campus Link"});
+    EXPECT_EQ(FilesUnder(root), std::set<std::string>{std::string("/") + kCardConfFile});
+    RemoveSystemSetup(options, {}, true);
+    EXPECT_TRUE(FilesUnder(root).empty());
+    EXPECT_FALSE(fs::exists(root + "/etc/velmarit"));
+
+    // Files of an entry a version without the list set up go by their name.
+    dial.entryName = "Old Entry";
+    ASSERT_TRUE(ConfigureSystemSetup(dial, options));
+    fs::remove(root + "/" + kSetupFilesList);
+    RemoveSystemSetup(options, {"Old Entry"});
+    EXPECT_TRUE(FilesUnder(root).empty());
+}
+
+TEST_F(SetupFixture, CardConfWithUnusableValuesIsRefusedNamingTheKey)
+{
+    struct Case {
+        const char *text;
+        const char *key;
+    } cases[] = {
+        {"NUMBER=#777\"; rm -rf /\n", "NUMBER"},
+        {"DNS1=Auto\n", "DNS1"},
+        {"DNS2=1.2.3.4 5.6.7.8\n", "DNS2"},
+        {"ENTRY=../../shadow\n", "ENTRY"},
+        {"just words\n", "line 1"},
+    };
+    const std::string conf = root + "/" + kCardConfFile;
+    fs::create_directories(fs::path(conf).parent_path());
+    for (const Case &c : cases) {
+        std::ofstream(conf) << c.text;
+        std::string error;
+        EXPECT_FALSE(ConfigureFromCardConf(options, error)) << c.text;
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(root + "/etc/ppp")) << c.text;
     }
 }
 
 TEST_F(SetupFixture, PeerFileHoldsThePrivilegedOptionsAndPppdAcceptsIt)
 {
-    for (const std::string dns : {"", "61.139.2.69"}) {
-        dial.dns1 = dns;
-        const std::string peer = SystemPeerFileText(dial, options);
-        for (const char *line : {"\n/dev/velmarit-modem\n", "\n230400\n", "\nconnect \"/usr/sbin/chat -v -f /etc/chatscripts/velmarit\"\n",
-                                 "\ndefaultroute\n", "\nreplacedefaultroute\n", "\nnoipdefault\n",
-                                 "\nipparam \"High Speed Data\"\n"})
-            EXPECT_NE(peer.find(line), std::string::npos) << line;
-        EXPECT_EQ(peer.find("usepeerdns") != std::string::npos, dns.empty()) << dns;
-    }
-    EXPECT_NE(SystemChatScriptText("#777").find("OK \"ATD#777\"\n"), std::string::npos);
-    // Nothing but dial characters reaches the chat script.
-    EXPECT_NE(SystemChatScriptText("#777\"\nSAY x").find("OK \"ATD#777\"\n"), std::string::npos);
+    const std::string peer = SystemPeerFileText(dial, options);
+    for (const char *line :
+         {"\n/dev/velmarit-modem\n", "\n230400\n",
+          "\nconnect \"/usr/sbin/chat -v -s -S -T \\\"${VELMARIT_NUMBER:-#777}\\\" -f /etc/chatscripts/velmarit\"\n",
+          "\ndefaultroute\n", "\nreplacedefaultroute\n", "\nnoipdefault\n", "\nlcp-restart 3\n",
+          "\nlcp-max-terminate 2\n", "\nchild-timeout 5\n", "\nipparam \"velmarit\"\n"})
+        EXPECT_NE(peer.find(line), std::string::npos) << line;
+    // The DNS choice is the dialling user's (usepeerdns is theirs to give).
+    EXPECT_EQ(peer.find("\nusepeerdns\n"), std::string::npos);
+    EXPECT_NE(SystemChatScriptText().find("OK \"ATD\\T\"\n"), std::string::npos);
 
     // pppd's own option parsing: every option is known (a bad one ends it
     // with its option error before it looks for the kernel's PPP device).
@@ -162,19 +229,26 @@ TEST_F(SetupFixture, AUsersFileCannotOverrideThePeerFilesPrivilegedOptions)
         {"its own connect script", "user \"u\"\nconnect \"/bin/sh -c id\"\n", true},
         {"no authentication of the peer", "user \"u\"\nnoauth\n", true},
         {"its own pppd plugin", "user \"u\"\nplugin /tmp/x.so\n", true},
+        {"the default route of its own choosing", "user \"u\"\nreplacedefaultroute\n", true},
     };
-    // The first case is the file the dial-up back end really writes.
+    // The first case is the file the dial-up back end really writes, with
+    // the window's static IP and DNS server in it: options a user may give.
     platform::PppdRasOptions rasOptions;
     rasOptions.folder = env.root + "/ppp";
     auto ras = platform::CreatePppdRas(rasOptions);
     platform::RasEntry entry;
     entry.localPhoneNumber = "#777";
     entry.deviceName = "/dev/null";
-    entry.options = platform::kRasEoRequireChap; // with the protocols it refuses
+    entry.options = platform::kRasEoRequireChap | platform::kRasEoSpecificIpAddr | platform::kRasEoSpecificNameServers;
+    const uint8_t ip[4] = {10, 64, 0, 7}, dns[4] = {61, 139, 2, 69};
+    std::copy(ip, ip + 4, entry.ipAddress);
+    std::copy(dns, dns + 4, entry.dnsAddress);
     ASSERT_EQ(ras->SetEntryProperties(name, entry), platform::kRasOk);
     ASSERT_EQ(ras->SetEntryDialParams({name, "", "", "ctnet@mycdma.cn", "vnet.mobi", ""}, false), platform::kRasOk);
     ASSERT_TRUE(platform::ReadWholeFile(rasOptions.folder + "/" + name, cases[0].userFile));
     ASSERT_NE(cases[0].userFile.find("refuse-pap"), std::string::npos);
+    ASSERT_NE(cases[0].userFile.find("\n10.64.0.7:\n"), std::string::npos);
+    ASSERT_NE(cases[0].userFile.find("\nipparam \"velmarit dns 61.139.2.69\"\n"), std::string::npos);
     ASSERT_EQ(chown(rasOptions.folder.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chown((rasOptions.folder + "/" + name + ".secrets").c_str(), 65534, 65534), 0);
     const std::string user = env.root + "/user-options";
@@ -191,36 +265,41 @@ TEST_F(SetupFixture, AUsersFileCannotOverrideThePeerFilesPrivilegedOptions)
     fs::remove(peer);
 }
 
-TEST_F(SetupFixture, DnsHooksAreShellScriptsForTheEntryOnly)
+TEST_F(SetupFixture, DnsHooksRunTheDnsScriptWithTheAdministratorsServers)
 {
     dial.dns1 = "61.139.2.69";
-    dial.dns2 = "not an address";
-    const std::string up = DnsUpHookText(dial);
-    EXPECT_NE(up.find("SERVERS=\"61.139.2.69\"\n"), std::string::npos);
-    EXPECT_NE(up.find("[ \"$6\" = \"High Speed Data\" ] || exit 0\n"), std::string::npos);
-    EXPECT_NE(up.find("resolvconf -a"), std::string::npos);
-    EXPECT_NE(DnsDownHookText(dial).find("resolvconf -d"), std::string::npos);
-    for (const std::string &script : {up, DnsDownHookText(dial)}) {
+    dial.dns2 = "8.8.8.8";
+    const std::string up = DnsHookText(true, dial, options), down = DnsHookText(false, dial, options);
+    EXPECT_NE(up.find("[ -x /usr/lib/velmarit/bin/velmarit-dns ] || exit 0\n"), std::string::npos);
+    EXPECT_NE(up.find("exec /usr/lib/velmarit/bin/velmarit-dns up \"61.139.2.69 8.8.8.8\" \"$@\"\n"),
+              std::string::npos);
+    EXPECT_NE(down.find("exec /usr/lib/velmarit/bin/velmarit-dns down \"\" \"$@\"\n"), std::string::npos);
+    for (const std::string &script : {up, down}) {
         const std::string file = env.root + "/hook";
         ASSERT_TRUE(platform::WriteFileAtomically(file, script, 0755));
         EXPECT_EQ(Shell("sh -n '" + file + "'"), 0) << script;
-        // Another entry's link is left alone.
-        EXPECT_EQ(Shell("sh '" + file + "' ppp0 /dev/x 230400 1.2.3.4 5.6.7.8 other"), 0);
+        // Without the script (the package removed, card.conf kept) the hook does nothing.
+        EXPECT_EQ(Shell("sh '" + file + "' ppp0 /dev/x 230400 1.2.3.4 5.6.7.8 velmarit"), 0);
     }
-    EXPECT_TRUE(IsDottedQuad("10.0.0.1"));
-    for (const char *bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1..2.3", "a.b.c.d"})
-        EXPECT_FALSE(IsDottedQuad(bad)) << bad;
 }
 
-TEST_F(SetupFixture, BadEntriesAndNumbersWriteNothing)
+TEST_F(SetupFixture, BadEntriesNumbersAndServersWriteNothing)
 {
-    for (const char *name : {"", "../x", "a/b", ".hidden", "line\nbreak"}) {
-        dial.entryName = name;
-        EXPECT_FALSE(InstallSystemSetup(dial, options)) << name;
+    struct Case {
+        DialUpSettings settings;
+        const char *key;
+    } cases[] = {
+        {{"", "#777", "", ""}, "ENTRY"},          {{"../x", "#777", "", ""}, "ENTRY"},
+        {{"a/b", "#777", "", ""}, "ENTRY"},       {{".hidden", "#777", "", ""}, "ENTRY"},
+        {{"line\nbreak", "#777", "", ""}, "ENTRY"}, {{"High Speed Data", "\"; rm", "", ""}, "NUMBER"},
+        {{"High Speed Data", "", "", ""}, "NUMBER"}, {{"High Speed Data", "#777", "Auto", ""}, "DNS1"},
+        {{"High Speed Data", "#777", "", "10.0.0"}, "DNS2"},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        EXPECT_FALSE(InstallSystemSetup(c.settings, options, error)) << c.settings.entryName;
+        EXPECT_EQ(error.rfind(c.key, 0), 0u) << error;
     }
-    dial = DialUpSettings();
-    dial.phoneNumber = "\"; rm";
-    EXPECT_FALSE(InstallSystemSetup(dial, options));
     EXPECT_TRUE(FilesUnder(root).empty());
 }
 
@@ -235,21 +314,36 @@ TEST_F(SetupFixture, UserJoinsTheDipGroupOnce)
     EXPECT_FALSE(AddUserToGroup(groups, "nogroup", "bob"));
 }
 
-TEST_F(SetupFixture, RulesBindEveryProductNameItsPortsAndRunTheSwitchHelper)
+TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManagerOff)
 {
     const std::string rules = drvsetup::RulesText();
     for (const drvsetup::CardProduct &p : drvsetup::CardProducts()) {
         const std::string product = std::string("ATTR{idVendor}==\"") + p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
-        EXPECT_NE(rules.find(product), std::string::npos) << p.product;
+        // ModemManager keeps off the device on every event, not only at its arrival.
+        EXPECT_NE(rules.find("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", " + product +
+                             ", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n"),
+                  std::string::npos)
+            << p.product;
         EXPECT_NE(rules.find(std::string("echo ") + p.vendor + " " + p.product +
                              " > /sys/bus/usb-serial/drivers/option1/new_id"),
                   std::string::npos);
-        EXPECT_NE(rules.find(std::string("ENV{ID_MODEL_ID}==\"") + p.product + "\", ENV{ID_USB_INTERFACE_NUM}==\"" +
-                             p.modemInterface + "\", SYMLINK+=\"velmarit-modem\""),
+        const std::string port = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" + p.product + "\"";
+        EXPECT_NE(rules.find(port + ", TAG+=\"uaccess\", ENV{ID_MM_DEVICE_IGNORE}=\"1\""), std::string::npos);
+        EXPECT_NE(rules.find(port + ", ENV{ID_USB_INTERFACE_NUM}==\"" + p.modemInterface +
+                             "\", SYMLINK+=\"velmarit-modem\""),
                   std::string::npos);
     }
-    EXPECT_NE(rules.find("GROUP=\"dialout\", MODE=\"0660\""), std::string::npos);
-    EXPECT_NE(rules.find("RUN+=\"/usr/lib/velmarit/velmarit-modeswitch /dev/%k\""), std::string::npos);
+    // The logged-in user's, not the dialout group's.
+    EXPECT_EQ(rules.find("GROUP="), std::string::npos);
+    EXPECT_EQ(rules.find("MODE="), std::string::npos);
+    // The helper runs only for the card's SCSI generic node of type CD-ROM.
+    EXPECT_NE(rules.find("ACTION==\"add\", SUBSYSTEM==\"scsi_generic\", ENV{VELMARIT_CARD}==\"1\", ATTRS{type}==\"5\", "
+                         "RUN+=\"/usr/lib/velmarit/velmarit-modeswitch /dev/%k\""),
+              std::string::npos);
+    EXPECT_NE(rules.find("SUBSYSTEM==\"scsi_generic\", ATTRS{idVendor}==\"3a9c\", ENV{VELMARIT_CARD}=\"1\"\n"),
+              std::string::npos);
+    // How to hand the card to ModemManager instead is written in the file.
+    EXPECT_NE(rules.find("To hand the card to ModemManager instead"), std::string::npos);
     if (access("/usr/bin/udevadm", X_OK) == 0) {
         const std::string file = env.root + "/61-velmarit-card.rules";
         ASSERT_TRUE(platform::WriteFileAtomically(file, rules, 0644));
@@ -264,6 +358,22 @@ TEST_F(SetupFixture, RulesBindEveryProductNameItsPortsAndRunTheSwitchHelper)
     fs::create_directories(root + "/sys/bus/usb-serial/drivers/option1");
     EXPECT_TRUE(drvsetup::BindToSerialDriver(root, "3a9c", "fffe"));
     EXPECT_EQ(Read(root + "/sys/bus/usb-serial/drivers/option1/new_id"), "3a9c fffe\n");
+
+    // Where the package's rules are, the installer writes no second copy.
+    fs::create_directories(root + "/usr/lib/udev/rules.d");
+    std::ofstream(root + "/" + drvsetup::kPackagedRulesFile) << rules;
+    EXPECT_TRUE(drvsetup::InstallRules(root));
+    EXPECT_FALSE(fs::exists(root + "/" + drvsetup::kRulesFile));
+    EXPECT_TRUE(drvsetup::RemoveRules(root));
+    EXPECT_TRUE(fs::exists(root + "/" + drvsetup::kPackagedRulesFile));
+    // The administrator's own copy in /etc (handing the card to
+    // ModemManager) is not the installer's to delete.
+    fs::create_directories(root + "/etc/udev/rules.d");
+    std::string handedOver = rules;
+    handedOver.replace(handedOver.find(", ENV{ID_MM_DEVICE_IGNORE}=\"1\""), 30, "");
+    std::ofstream(root + "/" + drvsetup::kRulesFile) << handedOver;
+    EXPECT_TRUE(drvsetup::RemoveRules(root));
+    EXPECT_TRUE(fs::exists(root + "/" + drvsetup::kRulesFile));
 }
 
 TEST_F(SetupFixture, DriverInstallerOnUdevWritesTheRulesAndBinds)

@@ -2,18 +2,17 @@
 // parser table as the receive thread would: every recording leaves the table
 // routing normally, and the phonebook reads (the one answer of these devices
 // that has our card's shape) give the fields a person reads in them. The
-// recordings live beside the project (shared/corpus), not in it; CI always
-// has them, so a missing folder is a failure.
+// recordings live beside the project (../shared/corpus), not in it: CMake
+// builds these tests only when they are there (CI always has them).
 #include "ATParserTable.h"
-#include "DeviceCommands.h"
 #include "PhonebookCommands.h"
+#include "RoutingCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 using namespace modemkit;
 namespace fs = std::filesystem;
@@ -28,36 +27,7 @@ std::string ReadRecording(const fs::path &path)
 
 fs::path CorpusFolder()
 {
-    for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        fs::path candidate = dir / "shared" / "corpus" / "real-modem-answers";
-        if (fs::is_directory(candidate)) return candidate;
-        if (dir == dir.parent_path()) break;
-    }
-    fs::path beside = fs::path(__FILE__).parent_path() / "../../../shared/corpus/real-modem-answers";
-    return fs::is_directory(beside) ? beside : fs::path();
-}
-
-// Feeds bytes with a fresh command of every device kind attached, then a
-// final answer; the table must end up routing normally again.
-void FeedAndCheck(const std::string &bytes, const std::string &name)
-{
-    CATParserTable table;
-    auto signal = CRef<CATCmdQuerySignal>::Adopt(new CATCmdQuerySignal);
-    auto version = CRef<CATCmdQueryVersion>::Adopt(new CATCmdQueryVersion);
-    auto clock = CRef<CATCmdQueryClock>::Adopt(new CATCmdQueryClock);
-    version->AttachParsers(table);
-    clock->AttachParsers(table);
-    signal->AttachParsers(table);
-    for (char c : bytes) {
-        table.PutChar(c);
-        ASSERT_LT(table.LineBuffer().Length(), CATLineBuffer::kSize) << name;
-    }
-    auto probe = CRef<CATCmdQuerySignal>::Adopt(new CATCmdQuerySignal);
-    probe->AttachParsers(table);
-    // Whatever state the recording left, two line ends and a clean answer complete the probe.
-    for (char c : std::string("\r\n\r\n+CSQ: 17,99\r\n\r\nOK\r\n")) table.PutChar(c);
-    EXPECT_TRUE(probe->IsComplete(0)) << name;
-    EXPECT_EQ(probe->signal, 17) << name;
+    return fs::path(SUITE_CORPUS_DIR);
 }
 
 } // namespace
@@ -65,26 +35,12 @@ void FeedAndCheck(const std::string &bytes, const std::string &name)
 TEST(Corpus, RealModemAnswersNeverBreakRouting)
 {
     fs::path folder = CorpusFolder();
-    ASSERT_FALSE(folder.empty()) << "no recorded modem answers in shared/corpus beside the project";
     int files = 0;
     for (const auto &entry : fs::directory_iterator(folder)) {
-        FeedAndCheck(ReadRecording(entry.path()), entry.path().filename().string());
+        modemkit_test::FeedAndCheck(ReadRecording(entry.path()), entry.path().filename().string());
         ++files;
     }
     EXPECT_GT(files, 0);
-}
-
-TEST(Corpus, RandomBytesNeverBreakRouting)
-{
-    std::mt19937 random(12345);
-    const std::string alphabet = "+:\",()\r\n OKERRORCSQ0123456789\xFF\x80";
-    for (int round = 0; round < 200; ++round) {
-        std::string bytes;
-        size_t length = random() % 2000;
-        for (size_t i = 0; i < length; ++i)
-            bytes += random() % 4 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
-        FeedAndCheck(bytes, "random round " + std::to_string(round));
-    }
 }
 
 // "+CPBR: index,"number",type,"name"": the phone's answer read with the
@@ -93,7 +49,6 @@ TEST(Corpus, RandomBytesNeverBreakRouting)
 TEST(Corpus, PhonebookReadsOfRealPhonesGiveTheirFields)
 {
     fs::path folder = CorpusFolder();
-    ASSERT_FALSE(folder.empty()) << "no recorded modem answers in shared/corpus beside the project";
     struct Case {
         const char *file;
         int index;

@@ -5,7 +5,6 @@
 #include "platform/FileUtil.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -14,20 +13,12 @@ namespace drvsetup {
 
 std::string SystemRoot()
 {
-    const char *root = std::getenv(kRootVariable);
-    std::string text = root && *root ? root : "/";
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    return platform::cardsetup::Root();
 }
 
 std::string UnderRoot(const std::string &root, const std::string &path)
 {
-    std::string relative = path;
-    while (!relative.empty() && relative.front() == '/')
-        relative.erase(relative.begin());
-    if (root == "/") return "/" + relative;
-    return root + "/" + relative;
+    return platform::cardsetup::UnderRoot(root, path);
 }
 
 const std::vector<CardProduct> &CardProducts()
@@ -45,25 +36,42 @@ const std::vector<CardProduct> &CardProducts()
 std::string RulesText(const std::string &helperPath)
 {
     std::string out;
-    out += "# The Velmarit CDMA data card: written by its installer, removed with it.\n";
+    out += "# The Velmar CDMA data card (package velmarit).\n"
+           "#\n"
+           "# Its CD-ROM face gets the storage-to-modem switch from a small privileged\n"
+           "# helper; its serial interfaces are bound to the kernel's option driver; its\n"
+           "# ports go to the user logged in at the seat (uaccess), get the names\n"
+           "# /dev/velmarit-if<nn> and /dev/velmarit-modem, and ModemManager leaves them\n"
+           "# alone (ID_MM_DEVICE_IGNORE), so that the card's own programs talk to it and\n"
+           "# dial through pppd. To hand the card to ModemManager instead, copy this file\n"
+           "# to /etc/udev/rules.d/ (same name), delete its lines that set\n"
+           "# ID_MM_DEVICE_IGNORE, run \"udevadm control --reload\" and plug the card in again.\n";
     out += "ACTION==\"remove\", GOTO=\"velmarit_end\"\n\n";
-    out += "# CD-ROM face: the storage-to-modem switch, sent by a small privileged helper.\n";
-    out += "ACTION==\"add\", SUBSYSTEM==\"scsi_generic\", ATTRS{idVendor}==\"3a9c\", "
+    out += "# CD-ROM face: a SCSI generic node of the card whose SCSI type is CD-ROM (5).\n"
+           "# (All ATTRS of one rule must match on one device: the vendor is looked at\n"
+           "# on the USB device, the type on the SCSI device.)\n";
+    out += "SUBSYSTEM==\"scsi_generic\", ATTRS{idVendor}==\"3a9c\", ENV{VELMARIT_CARD}=\"1\"\n";
+    out += "SUBSYSTEM==\"scsi_generic\", ATTRS{vendor}==\"Velmar*\", ENV{VELMARIT_CARD}=\"1\"\n";
+    out += "ACTION==\"add\", SUBSYSTEM==\"scsi_generic\", ENV{VELMARIT_CARD}==\"1\", ATTRS{type}==\"5\", "
            "RUN+=\"" + helperPath + " /dev/%k\"\n\n";
-    out += "# Modem face: bind every interface to the USB serial driver for such cards.\n";
+    out += "# Modem face: ModemManager keeps off the whole device; every interface goes to\n"
+           "# the USB serial driver for such cards.\n";
     for (const CardProduct &p : CardProducts()) {
-        out += std::string("ACTION==\"add\", SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"") +
-               p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\", RUN+=\"/sbin/modprobe -b option\", " +
+        const std::string match = std::string("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"") +
+                                  p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        out += match + ", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n";
+        out += "ACTION==\"add\", " + match + ", RUN+=\"/sbin/modprobe -b option\", " +
                "RUN+=\"/bin/sh -c 'echo " + p.vendor + " " + p.product +
                " > /sys/bus/usb-serial/drivers/option1/new_id'\"\n";
     }
-    out += "\n# Its ports: the dialout group and names by interface number.\n";
+    out += "\n# Its ports: the logged-in user's, with names by interface number.\n";
     out += "SUBSYSTEM!=\"tty\", GOTO=\"velmarit_end\"\n";
     out += "IMPORT{builtin}=\"usb_id\"\n";
     for (const CardProduct &p : CardProducts()) {
         const std::string match = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" +
                                   p.product + "\"";
-        out += match + ", GROUP=\"dialout\", MODE=\"0660\", SYMLINK+=\"velmarit-if$env{ID_USB_INTERFACE_NUM}\"\n";
+        out += match + ", TAG+=\"uaccess\", ENV{ID_MM_DEVICE_IGNORE}=\"1\", "
+                       "SYMLINK+=\"velmarit-if$env{ID_USB_INTERFACE_NUM}\"\n";
         out += match + ", ENV{ID_USB_INTERFACE_NUM}==\"" + p.modemInterface + "\", SYMLINK+=\"velmarit-modem\"\n";
     }
     out += "LABEL=\"velmarit_end\"\n";
@@ -72,6 +80,8 @@ std::string RulesText(const std::string &helperPath)
 
 bool InstallRules(const std::string &root)
 {
+    // The package's rules serve the card; a second copy in /etc would hide them.
+    if (platform::cardsetup::Exists(UnderRoot(root, kPackagedRulesFile))) return true;
     const std::string path = UnderRoot(root, kRulesFile);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -83,8 +93,13 @@ bool InstallRules(const std::string &root)
 
 bool RemoveRules(const std::string &root)
 {
+    // Only what the installer wrote: an administrator's own copy there (one
+    // that hands the card to ModemManager, say) differs and stays.
+    const std::string path = UnderRoot(root, kRulesFile);
+    std::string text;
+    if (!platform::ReadWholeFile(path, text) || text != RulesText()) return true;
     std::error_code ec;
-    std::filesystem::remove(UnderRoot(root, kRulesFile), ec);
+    std::filesystem::remove(path, ec);
     return !ec;
 }
 

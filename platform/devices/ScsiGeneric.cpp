@@ -42,9 +42,14 @@ bool SendSgIoRequest(const std::string &path, const ScsiRequest &request, int &s
     std::vector<unsigned char> data(request.dataLength);
     std::vector<unsigned char> sense(request.senseLength);
     sg_io_hdr_t header = MakeSgIoHeader(request, cdb, data.data(), sense.data());
-    if (ioctl(fd, SG_IO, &header) != 0) systemError = errno;
+    const int rc = ioctl(fd, SG_IO, &header);
+    const int error = rc != 0 ? errno : 0;
     close(fd);
-    return true;
+    systemError = error;
+    // The kernel refusing the request (no CAP_SYS_RAWIO for a vendor opcode,
+    // a node that is not sg) means nothing reached the device. A device that
+    // went away while answering did take it: the switch makes the card leave.
+    return rc == 0 || error == ENODEV;
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 // The files and the argument vector of the pppd back end, and the
 // interface statistics it reads from sysfs.
 #include "PppdFiles.h"
-#include "RasModemLines.h"
 
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -43,44 +42,13 @@ std::string DefaultPppdFolder()
     return Paths::AppDataFolder() + "/velmarit/ppp";
 }
 
-std::string PppdQuote(const std::string &text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            out += octal;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string ShellQuote(const std::string &text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 std::string PeerFileText(const PeerFileInput &in)
 {
     // Device, speed, chat script, routes and name servers are privileged
     // options: they are in the installer's peer file, and pppd would refuse
     // them (or let them override root's choice) from here.
     std::string out;
-    out += "# The user's pppd options of the dial-up entry " + PppdQuote(in.entryName) + ".\n";
+    out += "# The user's pppd options of the dial-up entry " + Quote(in.entryName) + ".\n";
     out += "# The privileged options are in /etc/ppp/peers/, written by the installer;\n";
     out += "# the password is in the secrets file.\n";
     // The authentication the entry requires: a user may narrow it.
@@ -89,38 +57,76 @@ std::string PeerFileText(const PeerFileInput &in)
     if (chap || pap) out += "refuse-eap\nrefuse-mschap\nrefuse-mschap-v2\n";
     if (chap && !pap) out += "refuse-pap\n";
     if (pap && !chap) out += "refuse-chap\n";
-    if (!in.userName.empty()) out += "user " + PppdQuote(in.userName) + "\n";
-    if (in.hasPassword) out += "file " + PppdQuote(in.files.secrets) + "\n";
+    if (!in.userName.empty()) out += "user " + Quote(in.userName) + "\n";
+    if (in.hasPassword) out += "file " + Quote(in.files.secrets) + "\n";
+    // The local address to ask for: the peer must agree, pppd takes no other.
+    if (!in.staticIp.empty()) out += in.staticIp + ":\n";
+    // The name servers: the peer's, or the given ones, which the root DNS
+    // hook reads (and checks) from the ipparam.
+    if (in.dnsServers.empty()) out += "usepeerdns\n";
+    out += "ipparam " + Quote(pppd::IpParam(in.dnsServers)) + "\n";
     return out;
 }
 
-std::string ChatScriptText(const std::string &number)
+namespace {
+
+std::string AddressText(const uint8_t (&address)[4])
 {
-    const std::string dial = DialCommand(number);
-    if (dial.empty()) return std::string();
-    return "ABORT \"BUSY\"\n"
-           "ABORT \"NO CARRIER\"\n"
-           "ABORT \"NO DIALTONE\"\n"
-           "ABORT \"NO ANSWER\"\n"
-           "ABORT \"ERROR\"\n"
-           "TIMEOUT 10\n"
-           "\"\" \"AT\"\n"
-           "TIMEOUT 60\n"
-           "OK \"" +
-           dial +
-           "\"\n"
-           "CONNECT \"\"\n";
+    return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." + std::to_string(address[2]) + "." +
+           std::to_string(address[3]);
+}
+
+bool IsZero(const uint8_t (&address)[4])
+{
+    return (address[0] | address[1] | address[2] | address[3]) == 0;
+}
+
+// Loopback, multicast and the reserved class: pppd refuses such a local
+// address ("bad local IP address"), and no resolver answers there.
+bool IsUnusable(const uint8_t (&address)[4])
+{
+    return address[0] == 127 || address[0] >= 224 || address[0] == 0;
+}
+
+} // namespace
+
+uint32_t EntryAddresses(const RasEntry &entry, std::string &staticIp, std::vector<std::string> &dnsServers)
+{
+    staticIp.clear();
+    dnsServers.clear();
+    if ((entry.options & kRasEoSpecificIpAddr) && !IsZero(entry.ipAddress)) {
+        if (IsUnusable(entry.ipAddress)) return kRasErrorBadAddress;
+        staticIp = AddressText(entry.ipAddress);
+    }
+    if (entry.options & kRasEoSpecificNameServers) {
+        for (const auto *server : {&entry.dnsAddress, &entry.dnsAddressAlt}) {
+            if (IsZero(*server)) continue; // an empty field of the settings
+            if (IsUnusable(*server)) return kRasErrorBadAddress;
+            dnsServers.push_back(AddressText(*server));
+        }
+    }
+    return kRasOk;
 }
 
 std::string SecretsText(const std::string &password)
 {
-    return "# The password of a dial-up entry; readable by its owner only.\npassword " + PppdQuote(password) + "\n";
+    return "# The password of a dial-up entry; readable by its owner only.\npassword " + Quote(password) + "\n";
 }
 
 std::vector<std::string> PppdArguments(const std::string &pppdProgram, const std::string &entryName,
                                        const std::string &optionsFile)
 {
     return {pppdProgram, "call", entryName, "file", optionsFile, "nodetach"};
+}
+
+std::vector<std::string> PppdEnvironment(char **environment, const std::string &number)
+{
+    const std::string prefix = std::string(pppd::kNumberVariable) + "=";
+    std::vector<std::string> out;
+    for (char **entry = environment; entry && *entry; ++entry)
+        if (std::string(*entry).rfind(prefix, 0) != 0) out.push_back(*entry);
+    out.push_back(prefix + number);
+    return out;
 }
 
 bool ReadInterfaceStatistics(const std::string &sysfsRoot, const std::string &interface, RasStatistics &statistics)

@@ -32,8 +32,8 @@ std::vector<uint32_t> PppdOutputParser::Line(const std::string &rawLine)
         line.pop_back();
     std::vector<uint32_t> states;
 
-    // chat -v logs what it sends and expects: the port is open and the
-    // modem is being dialled.
+    // chat -v -s logs what it sends and expects to pppd's output: the port
+    // is open and the modem is being dialled.
     if (!m_portOpened && (line.rfind("send (", 0) == 0 || line.rfind("expect (", 0) == 0 ||
                           line.rfind("abort on (", 0) == 0 || line.rfind("timeout set to", 0) == 0)) {
         m_portOpened = true;
@@ -67,6 +67,8 @@ std::vector<uint32_t> PppdOutputParser::Line(const std::string &rawLine)
         if (!m_connected) SetError(kRasErrorNoCarrier);
     } else if (line.rfind("Failed to open ", 0) == 0 || Contains(line, "is locked by pid") ||
                Contains(line, "Can't create lock file")) {
+        // "Device or resource busy": a program holds the port exclusively.
+        if (Contains(line, "Device or resource busy")) m_portBusy = true;
         SetError(kRasErrorPortNotAvailable);
     } else if (Contains(line, "unable to open options file") || Contains(line, "Can't open options file")) {
         SetError(kRasErrorCannotFindEntry);

@@ -53,6 +53,29 @@ std::string RasErrorText(uint32_t error)
         {720, "No PPP control protocols were configured."},
         {kRasErrorPppLcpTerminated, "The PPP link control protocol was terminated."},
         {797, "The modem (or other connecting device) was not found or was busy."},
+        // What keeps the pppd back end from dialling, and what to do about it.
+        {kRasErrorPppdMissing, "The dial-up program pppd is not installed. Install it as root "
+                               "(sudo apt install ppp) and dial again."},
+        {kRasErrorNotInDipGroup, "You may not start the dial-up program pppd: your user is not in the group "
+                                 "dip. Add it as root (sudo adduser <your user name> dip), log out and in "
+                                 "again, and dial again."},
+        {kRasErrorNoKernelPpp, "The kernel has no PPP support (/dev/ppp is missing). Load it as root "
+                               "(sudo modprobe ppp_generic) and dial again."},
+        {kRasErrorEntryNotSetUp, "This dial-up connection is not set up for pppd on this computer (it has no "
+                                 "file in /etc/ppp/peers). Install the velmarit package, or run "
+                                 "sudo /usr/lib/velmarit/bin/velmarit-setup install from a built tree."},
+        {kRasErrorCardRulesMissing, "The card's udev rules are not installed, so its modem port "
+                                    "/dev/velmarit-modem does not exist. Install the velmarit package (or run "
+                                    "sudo /usr/lib/velmarit/bin/velmarit-setup install from a built tree), "
+                                    "then plug the card in again."},
+        {kRasErrorPortHeldByModemManager, "ModemManager holds the card's modem port. Install the card's udev "
+                                          "rules (they tell ModemManager to leave the card alone) and plug the "
+                                          "card in again, or stop ModemManager (sudo systemctl stop "
+                                          "ModemManager)."},
+        {kRasErrorBadPhoneNumber, "The phone number of this connection holds characters a modem cannot dial. "
+                                  "Use only digits, *, # and +."},
+        {kRasErrorBadAddress, "The static IP address or a DNS server of this connection cannot be used (a "
+                              "loopback, multicast or reserved address). Correct it in the settings."},
     };
     auto it = kTexts.find(error);
     return it == kTexts.end() ? std::string() : std::string(it->second);

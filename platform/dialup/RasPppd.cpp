@@ -1,17 +1,21 @@
 // The pppd dial-up back end: the user's files of an entry are kept in step
 // with the phone book, and a dial runs "pppd call <entry> file <options>
-// nodetach" (an argument
-// vector given to posix_spawn, no shell), reads its output for the states
-// and errors, and hangs up by ending it (SIGTERM, then SIGKILL).
+// nodetach" (an argument vector given to posix_spawn, no shell) with the
+// number in its environment, reads its output for the states and errors,
+// and hangs up by asking pppd to end (SIGTERM): pppd ends the link and runs
+// ip-down, which restores the routes and name servers; only a pppd still
+// there after kHangUpBoundMs on the process clock is killed.
 #include "PppdFiles.h"
 #include "RasCore.h"
 #include "RasModemLines.h"
 
+#include "platform/CardSetup.h"
 #include "platform/Clock.h"
 #include "platform/FileUtil.h"
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -27,17 +31,68 @@ namespace {
 
 constexpr unsigned kOwnerOnly = 0600;
 
+// The process clock: a test moves it to reach the hang-up's deadline.
 uint64_t NowMs()
 {
-    return SystemClock().NowMs();
+    return GetTickCount64();
+}
+
+// True when a process named ModemManager runs (its name is readable for
+// every user, unlike its open files).
+bool ModemManagerRunning(const std::string &procRoot)
+{
+    DIR *folder = opendir(procRoot.c_str());
+    if (!folder) return false;
+    bool found = false;
+    while (dirent *entry = readdir(folder)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::string name;
+        if (ReadWholeFile(procRoot + "/" + entry->d_name + "/comm", name) && name.rfind("ModemManager", 0) == 0) {
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+// The device the root peer file names (its line that is a path).
+std::string PeerFileDevice(const std::string &peerFile)
+{
+    std::string text;
+    if (!ReadWholeFile(peerFile, text)) return std::string();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && line[0] == '/') return line.substr(0, line.find_first_of(" \t"));
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Why pppd (the given program, else one in the usual places) cannot be run
+// by this user: 0 when it can.
+uint32_t PppdProgramError(const std::string &path)
+{
+    std::vector<std::string> candidates = {path};
+    if (path.empty()) candidates = {"/usr/sbin/pppd", "/sbin/pppd"};
+    for (const std::string &candidate : candidates) {
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) != 0) continue;
+        // Debian's pppd is set-uid root and runs for root and the group dip only.
+        return access(candidate.c_str(), X_OK) == 0 ? kRasOk : kRasErrorNotInDipGroup;
+    }
+    return kRasErrorPppdMissing;
 }
 
 class PppdLink : public RasLink {
 public:
     PppdLink(RasHandle handle, RasDialCallback callback, std::string entryName, std::string deviceName,
-             const PppdRasOptions &options)
+             std::string number, const PppdRasOptions &options)
         : RasLink(handle, std::move(callback)), m_entryName(std::move(entryName)),
-          m_deviceName(std::move(deviceName)), m_options(options)
+          m_deviceName(std::move(deviceName)), m_number(std::move(number)), m_options(options)
     {
     }
     ~PppdLink() override { Wait(kInfinite); }
@@ -79,10 +134,14 @@ protected:
         const int status = Follow(output[0], pid, parser, state);
         close(output[0]);
         if (HangUpRequested()) return 0;
-        if (parser.Connected())
+        if (parser.Connected()) {
             SetStatus(kRasDisconnected, 0); // a drop: the connection just ends
-        else
-            Report(state, parser.ExitError(status));
+            return 0;
+        }
+        uint32_t error = parser.ExitError(status);
+        if (error == kRasErrorPortNotAvailable && parser.PortBusy() && ModemManagerRunning(m_options.procRoot))
+            error = kRasErrorPortHeldByModemManager;
+        Report(state, error);
         return 0;
     }
 
@@ -95,21 +154,27 @@ private:
         for (std::string &argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        std::vector<std::string> environment = PppdEnvironment(environ, m_number);
+        std::vector<char *> envp;
+        for (std::string &variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, m_options.pppdPath.c_str(), &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid, m_options.pppdPath.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
     }
 
     // Reads pppd's output until pppd has ended, reporting the states it
-    // shows; a hang-up request ends pppd (SIGTERM, SIGKILL after the grace
-    // time). Returns pppd's wait status. A child of pppd that still holds
-    // the output open does not keep the link waiting.
+    // shows. A hang-up request asks pppd to end (SIGTERM) and lets it finish
+    // its terminate exchange and ip-down; SIGKILL only once the grace time
+    // has passed on the process clock. Returns pppd's wait status. A child
+    // of pppd that still holds the output open does not keep the link waiting.
     int Follow(int fd, pid_t pid, PppdOutputParser &parser, uint32_t &state)
     {
         constexpr int kExitCheckMs = 100;
@@ -174,6 +239,7 @@ private:
 
     const std::string m_entryName;
     const std::string m_deviceName;
+    const std::string m_number;
     const PppdRasOptions m_options;
     std::atomic<uint64_t> m_connectedAtMs{0};
     mutable std::mutex m_lock;
@@ -211,22 +277,35 @@ protected:
     std::unique_ptr<RasLink> CreateLink(RasHandle handle, const RasEntry &entry, const RasDialParams &params,
                                         RasDialCallback callback, uint32_t &error) override
     {
-        // What cannot work is said at once, not after a dial that never starts.
+        // What cannot work is said at once, each with what to do about it,
+        // not after a dial that never starts.
+        std::string staticIp;
+        std::vector<std::string> dnsServers;
+        if (!pppd::IsDialString(params.phoneNumber)) {
+            error = kRasErrorBadPhoneNumber;
+            return nullptr;
+        }
+        if ((error = EntryAddresses(entry, staticIp, dnsServers)) != kRasOk) return nullptr;
+        if ((error = PppdProgramError(m_options.pppdPath)) != kRasOk) return nullptr;
         struct stat st {};
-        if (m_options.pppdPath.empty() || access(m_options.pppdPath.c_str(), X_OK) != 0) {
-            error = kRasErrorPortNotAvailable;
-            return nullptr;
-        }
         if (stat(m_options.devPpp.c_str(), &st) != 0) {
-            error = kRasErrorNoPppProtocols; // the kernel has no PPP
+            error = kRasErrorNoKernelPpp;
             return nullptr;
         }
-        if (stat((m_options.systemPeers + "/" + params.entryName).c_str(), &st) != 0) {
-            error = kRasErrorCannotFindEntry; // the installer has not set the entry up
+        const std::string peerFile = m_options.systemPeers + "/" + params.entryName;
+        if (stat(peerFile.c_str(), &st) != 0) {
+            error = kRasErrorEntryNotSetUp; // the installer's set-up has not run
+            return nullptr;
+        }
+        const std::string device = PeerFileDevice(peerFile);
+        if (!device.empty() && stat(device.c_str(), &st) != 0) {
+            // The rules make the modem's link; without them it never comes.
+            error = platform::cardsetup::RulesInstalled(platform::cardsetup::Root()) ? kRasErrorDeviceDoesNotExist
+                                                                                     : kRasErrorCardRulesMissing;
             return nullptr;
         }
         return std::make_unique<PppdLink>(handle, std::move(callback), params.entryName, entry.deviceName,
-                                          m_options);
+                                          params.phoneNumber, m_options);
     }
 
 private:
@@ -238,10 +317,10 @@ private:
         input.userName = params.userName;
         input.hasPassword = !params.password.empty();
         input.files = PppdFilesFor(m_options.folder, entryName);
-        // The card must be there; its port and the number are the peer file's.
+        // Addresses nobody can use are refused by the dial, with their text.
+        EntryAddresses(entry, input.staticIp, input.dnsServers);
+        // The card must be there; its port is the root peer file's.
         if (ResolveModemPort(entry.deviceName).empty()) return kRasErrorDeviceDoesNotExist;
-        if (ChatScriptText(params.phoneNumber.empty() ? entry.localPhoneNumber : params.phoneNumber).empty())
-            return kRasErrorWrongInfo;
 
         std::error_code ec;
         std::filesystem::create_directories(m_options.folder, ec);

@@ -33,6 +33,9 @@ typedef const PaneFont *HPANEFONT;
 typedef void *HPROGRESSDLG;
 typedef void (*ProgressWorkFunction)(void *argument);
 
+// Null when the window system the environment names (DISPLAY,
+// WAYLAND_DISPLAY, QT_QPA_PLATFORM) cannot be opened; without any, the
+// window runs offscreen and asks its questions on the console.
 HPROGRESSDLG ProgressDlg_Create(void);
 void ProgressDlg_Destroy(HPROGRESSDLG handle);
 void ProgressDlg_Excute(HPROGRESSDLG handle, ProgressWorkFunction work, void *argument);

@@ -9,6 +9,13 @@
 #include "platform/Clock.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #define PANE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -26,14 +33,46 @@ TPaneRecord *Checked(HPROGRESSDLG handle)
     return record != nullptr && record->tag == kHandleTag ? record : nullptr;
 }
 
+bool NoDisplayNamed()
+{
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Whether the window system the environment names can be opened. Qt ends a
+// program whose display cannot be opened (a fatal error, an abort), so a
+// child process tries it first; its reason reaches the standard error.
+bool WindowSystemUsable()
+{
+    if (QCoreApplication::instance() != nullptr || NoDisplayNamed()) return true;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform == "offscreen" || platform == "minimal") return true;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const rlimit noCore{0, 0}; // a display Qt cannot open ends the child with an abort
+        setrlimit(RLIMIT_CORE, &noCore);
+        static int argc = 1;
+        static char name[] = "ProgressPane";
+        static char *argv[] = {name, nullptr};
+        QGuiApplication application(argc, argv);
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The library brings its own window system context: a console program that
 // calls it has no application object of its own. Without a display it runs
 // the window offscreen and asks its questions on the console.
 void EnsureApplication()
 {
     if (QCoreApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (NoDisplayNamed()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         SetConsoleMessageBoxes(true);
     }
@@ -60,8 +99,10 @@ void DemoWork(void *handle)
 
 using namespace progresspane;
 
+// Null when the window system cannot be started (the caller's fatal error).
 PANE_EXPORT HPROGRESSDLG ProgressDlg_Create(void)
 {
+    if (!WindowSystemUsable()) return nullptr;
     return new TPaneRecord();
 }
 

@@ -1,6 +1,7 @@
 // The progress window on Qt Widgets.
 #include "QtPrgDlgWindow.h"
 
+#include "ConsoleQuestion.h"
 #include "MyProgressBar.h"
 #include "PaneConstants.h"
 
@@ -222,10 +223,8 @@ void CQtPrgDlgWindow::SetFont(const PaneFont &description)
 
 int CQtPrgDlgWindow::MessageBox(const std::u16string &text, const std::u16string &caption, unsigned style)
 {
-    if (g_consoleMessageBoxes) {
-        platform::ConsoleMessageBoxHost console;
-        return console.ShowMessageBox(platform::WideToAnsi(text), platform::WideToAnsi(caption), style);
-    }
+    if (g_consoleMessageBoxes)
+        return ConsoleQuestion().Ask(platform::Utf16ToUtf8(text), platform::Utf16ToUtf8(caption), style);
     int result = platform::IDOK;
     OnWindowThread([&] {
         QMessageBox box(this);

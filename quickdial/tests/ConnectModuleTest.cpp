@@ -3,7 +3,8 @@
 // back end. A card whose network has no dial tone is redialled every 3 s
 // for 30 s of clock time and then reported; a PCMCIA card is refused with
 // text 235, a card that reports an R-UIM with text 560; a connection shows
-// its traffic, leaves its record and is hung up when stopped.
+// its traffic, leaves its record and is hung up when stopped. Through the
+// pppd back end, the real chat's report of no dial tone is redialled too.
 #include "quickdial/ConnectModule.h"
 #include "QuickDialFakes.h"
 #include "quickdial/QuickDialNames.h"
@@ -14,7 +15,9 @@
 #include "carddash_testing/FakeRas.h"
 #include "cardsim_testing/DirectDialup.h"
 #include "platform/Clock.h"
+#include "platform/FileUtil.h"
 #include "platform/MessageBox.h"
+#include "platform/PppdSetup.h"
 #include "platform/Ras.h"
 #include "platform_testing/ScopedProgramPath.h"
 #include "platform_testing/TempEnvironment.h"
@@ -23,8 +26,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <unistd.h>
 
 using namespace quickdial;
 
@@ -270,4 +275,82 @@ TEST_F(ModuleOnCard, AConnectionShowsItsTrafficIsRecordedAndHungUpOnStop)
     // On leaving, the card is powered off through the service.
     EXPECT_TRUE(module->HasService());
     EXPECT_FALSE(card->State().poweredOn);
+}
+
+namespace {
+
+// Stands in for pppd (this kernel has no PPP): runs the root peer file's
+// connect command on the modem line as pppd does (the line raw, chat's
+// reports on pppd's output), then tells of the link as pppd would, until
+// it is asked to end.
+constexpr const char *kPppdRunningChat = R"SH(#!/bin/sh
+peer="$FAKE_PEERS/$2"
+device=$(sed -n 's|^\(/[^ ]*\)$|\1|p' "$peer" | head -n 1)
+connect=$(sed -n 's/^connect "\(.*\)"$/\1/p' "$peer" | sed 's/\\"/"/g')
+stty -F "$device" raw -echo
+if ! /bin/sh -c "$connect" <>"$device" >&0; then
+  echo "Connect script failed"
+  exit 8
+fi
+trap 'echo "Terminating on signal 15"; exit 5' TERM
+echo "Serial connection established."
+echo "Using interface ppp9"
+echo "Connect: ppp9 <--> $device"
+echo "local  IP address 10.1.2.3"
+echo "remote IP address 10.64.64.64"
+while :; do sleep 0.05; done
+)SH";
+
+} // namespace
+
+TEST_F(ModuleOnCard, NoDialToneReportedByChatThroughPppdIsRedialled)
+{
+    // The pppd back end with the real chat: the card's "NO DIALTONE" reaches
+    // the thread as error 680 through chat's report, and the thread redials.
+    if (access("/usr/sbin/chat", X_OK) != 0) GTEST_SKIP() << "no chat program (package ppp)";
+    platform::TestClock clock;
+    platform::ScopedClock useClock(clock);
+    platform::DirectRasOptions unused;
+    ASSERT_NO_FATAL_FAILURE(StartCard(unused, 0));
+    ASSERT_TRUE(card->SetDialAnswer(cardsim::DialAnswer::NoDialtone));
+
+    const std::string peers = env.root + "/peers", chatScript = env.root + "/chatscript";
+    std::filesystem::create_directories(peers);
+    ASSERT_TRUE(platform::WriteFileAtomically(chatScript, platform::pppd::ChatScriptText({3, 3}), 0644));
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        peers + "/High Speed Data",
+        card->PortPath(cardsim::Modem) + "\nconnect " +
+            platform::pppd::Quote(platform::pppd::ConnectCommand("/usr/sbin/chat", chatScript, "#777")) + "\n",
+        0644));
+    ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/pppd", kPppdRunningChat, 0755));
+    ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/dev-ppp", "", 0600));
+    env.Set("FAKE_PEERS", peers);
+    platform::PppdRasOptions pppd;
+    pppd.pppdPath = env.root + "/pppd";
+    pppd.folder = env.root + "/ppp";
+    pppd.devPpp = env.root + "/dev-ppp";
+    pppd.systemPeers = peers;
+    auto ras = platform::CreatePppdRas(pppd);
+    scopedRas.reset();
+    scopedRas = std::make_unique<carddash_testing::ScopedRas>(*ras);
+
+    MakeModule();
+    ASSERT_TRUE(module->Start());
+    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kStatusPollMs)) << "pending: " << Pending(clock) << Shown();
+    ASSERT_TRUE(listener.WaitFor([&] { return module->LastDialError() == platform::kRasErrorNoDialtone; }))
+        << Shown();
+    clock.Advance(kStatusPollMs);
+    // The redial's pause; the network has a dial tone again by its end.
+    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kRedialPauseMs)) << "pending: " << Pending(clock) << Shown();
+    ASSERT_TRUE(card->SetDialAnswer(cardsim::DialAnswer::Connect));
+    clock.Advance(kRedialPauseMs);
+    ASSERT_TRUE(listener.WaitFor([&] { return listener.Connected() == 1; })) << Shown();
+    EXPECT_EQ(card->State().dataCall.dialled, (std::vector<std::string>{"#777", "#777"}));
+
+    module->Stop();
+    ASSERT_TRUE(WaitClosed());
+    module->Wait(platform::kInfinite);
+    EXPECT_TRUE(boxes.Boxes().empty()) << Shown();
+    EXPECT_TRUE(module->WasConnected());
+    scopedRas.reset();
 }

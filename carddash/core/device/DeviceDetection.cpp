@@ -7,7 +7,9 @@
 #include "carddash/CoreNames.h"
 #include "carddash/DetectionLog.h"
 #include "carddash/TextTable.h"
+#include "platform/CardSetup.h"
 #include "platform/Clock.h"
+#include "platform/FileUtil.h"
 #include "platform/OsVersion.h"
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace carddash {
 namespace {
@@ -76,16 +77,35 @@ std::string Property(const std::string &value)
     return value.substr(0, kPropertyLength);
 }
 
-// On Linux the switch needs root: the card's udev rules run a privileged
-// helper that sends it when the CD-ROM face appears. Without them a program
-// that cannot send it itself waits for nothing.
-constexpr const char *kCardRulesFile = "etc/udev/rules.d/61-velmarit-card.rules";
-
-bool CardRulesInstalled()
+// On Linux the switch needs root (the kernel passes a vendor opcode only
+// with CAP_SYS_RAWIO): the card's udev rules run a privileged helper that
+// sends it when the CD-ROM face appears, and note in /run/velmarit when it
+// failed. Empty when that helper will switch the card; otherwise what the
+// user must do, since nobody else will.
+std::string NobodySwitches(const std::string &cdromPath)
 {
-    const char *root = std::getenv("VELMARIT_ROOT");
-    const std::string base = root && *root ? root : "/";
-    return std::filesystem::exists(std::filesystem::path(base) / kCardRulesFile);
+    namespace setup = platform::cardsetup;
+    const std::string root = setup::Root();
+    if (!setup::RulesInstalled(root)) return ModeSwitchAdvice();
+    if (!setup::ModeSwitchHelperInstalled(root))
+        return std::string("The card is in its CD-ROM face and the helper that switches it (") +
+               setup::kModeSwitchHelper +
+               ") is missing. Reinstall the velmarit package, then plug the card in again.";
+    std::string note;
+    if (platform::ReadWholeFile(setup::ModeSwitchNotePath(root, cdromPath), note)) {
+        while (!note.empty() && (note.back() == '\n' || note.back() == '\r'))
+            note.pop_back();
+        return "The card's switch helper could not switch it to its modem face (error " + note +
+               "). Plug the card in again; if it stays a CD-ROM, see the system log of systemd-udevd.";
+    }
+    return std::string();
+}
+
+void TellModeSwitchAdvice(const std::string &advice)
+{
+    DetectionLog("Mode switch not possible: %s\n", advice.c_str());
+    WriteAppLog(advice.c_str());
+    std::fprintf(stderr, "%s\n", advice.c_str());
 }
 
 } // namespace
@@ -93,8 +113,8 @@ bool CardRulesInstalled()
 const char *ModeSwitchAdvice()
 {
     return "The card is in its CD-ROM face and this program may not switch it. Install the card's udev rules "
-           "once as root (sudo /usr/lib/velmarit/bin/velmarit-setup install, or install the velmarit package), "
-           "then plug the card in again.";
+           "once as root (install the velmarit package, or sudo /usr/lib/velmarit/bin/velmarit-setup install "
+           "from a built tree), then plug the card in again.";
 }
 
 const char *KnownDeviceId(size_t index)
@@ -196,19 +216,29 @@ bool SwitchCardToModem(platform::IDeviceEnumerator &devices)
     std::string path;
     if (!FindCardCdrom(devices, path)) return false; // already in modem mode, or no card
     const std::array<uint8_t, 3> command = ModeSwitchCommand();
-    if (!SendModeSwitchCommand(devices, path, command.data(), command.size()) && !CardRulesInstalled()) {
+    if (!SendModeSwitchCommand(devices, path, command.data(), command.size())) {
         // Nobody will switch the card: say why and how to mend it, at once.
-        DetectionLog("Mode switch not possible: no permission and no udev rules\n");
-        WriteAppLog(ModeSwitchAdvice());
-        std::fprintf(stderr, "%s\n", ModeSwitchAdvice());
-        return false;
+        const std::string advice = NobodySwitches(path);
+        if (!advice.empty()) {
+            TellModeSwitchAdvice(advice);
+            return false;
+        }
     }
     const uint32_t start = platform::GetTickCount();
     for (;;) {
         if (AreCardPortsReady(devices)) return true;
         platform::Sleep(kPortPollMs);
-        if (platform::GetTickCount() - start > kSwitchWaitMs) return false;
+        if (platform::GetTickCount() - start > kSwitchWaitMs) break;
     }
+    // Still a CD-ROM after the whole wait: the helper's note may say why now.
+    std::string stillThere;
+    if (FindCardCdrom(devices, stillThere)) {
+        std::string advice = NobodySwitches(stillThere);
+        TellModeSwitchAdvice(!advice.empty() ? advice
+                                             : "The card stayed in its CD-ROM face. Plug it in again; if it "
+                                               "stays a CD-ROM, see the system log of systemd-udevd.");
+    }
+    return false;
 }
 
 std::vector<TModemDevice> EnumModemDevices(platform::IDeviceEnumerator &devices)

@@ -145,7 +145,8 @@ TEST(LocalizerTest, ShippedFilesHaveEveryInstallerText)
 {
     const char16_t *setupKeys[] = {u"MsgBoxTitle",      u"PlugAlert",   u"DeviceExistAlert", u"InstallModem",
                                    u"FailInstallModem", u"InstallPort", u"FailInstallPort",  u"NewDeviceTimeout",
-                                   u"Reboot",           u"InstallOK",   u"UninstallPort",    u"UinstallModem"};
+                                   u"Reboot",           u"InstallOK",   u"UninstallPort",    u"UinstallModem",
+                                   u"FailDialUpSetup"};
     struct Shipped {
         const char *path;
         uint16_t languageId;

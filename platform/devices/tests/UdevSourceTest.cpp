@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <umockdev.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,9 @@ public:
     }
 
     bool attached = false;
+    // Not 0: the system refuses the request with this error, as the kernel
+    // does for a vendor opcode from a caller without CAP_SYS_RAWIO.
+    std::atomic<int> refuseWith{0};
     sg_io_hdr_t header{};
     std::vector<uint8_t> cdb;
     int requests = 0;
@@ -135,6 +139,10 @@ private:
         UMockdevIoctlData *cdb = umockdev_ioctl_data_resolve(header, offsetof(sg_io_hdr_t, cmdp), h->cmd_len, nullptr);
         if (cdb) device->cdb.assign(cdb->data, cdb->data + cdb->data_len);
         ++device->requests;
+        if (int error = device->refuseWith.load()) {
+            umockdev_ioctl_client_complete(client, -1, error);
+            return TRUE;
+        }
         h->status = 0;
         umockdev_ioctl_client_complete(client, 0, 0);
         return TRUE;
@@ -233,6 +241,15 @@ TEST_F(UdevFixture, CdromFaceTakesTheSwitchCommandAsSgIo)
 
     EXPECT_FALSE(Devices().SendScsiCommand("/dev/sg7", request, error));
     EXPECT_EQ(error, ENOENT);
+
+    // A request the system refuses reached nobody: a failure with its error.
+    sg.refuseWith = EPERM;
+    EXPECT_FALSE(Devices().SendScsiCommand(cdroms[0].portName, request, error));
+    EXPECT_EQ(error, EPERM);
+    // The card leaving while it answers is the switch working.
+    sg.refuseWith = ENODEV;
+    EXPECT_TRUE(Devices().SendScsiCommand(cdroms[0].portName, request, error));
+    EXPECT_EQ(error, ENODEV);
 }
 
 TEST_F(UdevFixture, MonitorReportsPortsComingAndGoing)

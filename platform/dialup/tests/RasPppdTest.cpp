@@ -7,6 +7,7 @@
 #include "PppdFiles.h"
 #include "RasTestSupport.h"
 
+#include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "platform/Ras.h"
 #include "platform_testing/TempEnvironment.h"
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <set>
+#include <thread>
 #include <sstream>
 #include <fstream>
 #include <sys/stat.h>
@@ -25,6 +29,17 @@ using platform_testing::TempEnvironment;
 using ras_test::DialRecorder;
 
 namespace {
+
+// Waits (on real time, bounded) until a process of the test's making has
+// made the file.
+bool WaitForFile(const std::string &path)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 std::string Read(const std::string &path)
 {
@@ -52,7 +67,16 @@ RasEntry ModemEntry(uint32_t options = 0x05200010)
 // Prints pppd's output for the mode in $FAKE_PPPD_MODE and records its arguments.
 constexpr const char *kFakePppd = R"SH(#!/bin/sh
 printf '%s\n' "$@" > "$FAKE_PPPD_ARGS"
-trap 'echo "Terminating on signal 15"; exit 5' TERM
+printf '%s\n' "${VELMARIT_NUMBER-unset}" > "$FAKE_PPPD_ARGS.number"
+if [ "$FAKE_PPPD_MODE" = slowend ]; then
+  # The link ends the way pppd ends it: the terminate exchange, then ip-down,
+  # here when the test lets it.
+  trap 'echo "Terminating on signal 15"; touch "$FAKE_PPPD_ARGS.term"; while [ ! -e "$FAKE_PPPD_ARGS.ended" ]; do sleep 0.02; done; touch "$FAKE_PPPD_ARGS.ipdown"; echo "Connection terminated."; exit 5' TERM
+elif [ "$FAKE_PPPD_MODE" = deaf ]; then
+  trap 'touch "$FAKE_PPPD_ARGS.term"' TERM
+else
+  trap 'echo "Terminating on signal 15"; exit 5' TERM
+fi
 chat() {
   echo "abort on (BUSY)"
   echo "send (AT^M)"
@@ -70,7 +94,7 @@ link() {
   echo "Connect: ppp7 <--> /dev/ttyUSB0"
 }
 case "$FAKE_PPPD_MODE" in
-connect|drop)
+connect|drop|slowend|deaf)
   chat; link
   echo "PAP authentication succeeded"
   echo "local  IP address 10.1.2.3"
@@ -84,6 +108,7 @@ busy) chat; echo "BUSY"; echo "Failed (BUSY)"; echo "Connect script failed"; exi
 nodialtone) chat; echo "NO DIALTONE"; echo "Failed (NO DIALTONE)"; echo "Connect script failed"; exit 8 ;;
 auth) chat; link; echo "PAP authentication failed"; echo "Connection terminated."; exit 19 ;;
 noport) echo "Failed to open /dev/ttyUSB0: No such file or directory"; exit 7 ;;
+heldport) echo "Failed to open /dev/velmarit-modem: Device or resource busy"; exit 7 ;;
 *) exit 1 ;;
 esac
 )SH";
@@ -110,9 +135,14 @@ struct PppdFixture : ::testing::Test {
         // The kernel's PPP device and the installer's peer file.
         options.devPpp = env.root + "/dev-ppp";
         options.systemPeers = env.root + "/etc/ppp/peers";
+        options.procRoot = env.root + "/proc";
         ASSERT_TRUE(WriteFileAtomically(options.devPpp, "", 0600));
+        // The root peer file names the modem link the card's rules make.
+        ASSERT_TRUE(WriteFileAtomically(env.root + "/dev-modem", "", 0600));
         std::filesystem::create_directories(options.systemPeers);
-        ASSERT_TRUE(WriteFileAtomically(options.systemPeers + "/High Speed Data", "/dev/velmarit-modem\n", 0644));
+        ASSERT_TRUE(WriteFileAtomically(options.systemPeers + "/High Speed Data",
+                                        "# root's\n" + env.root + "/dev-modem\n230400\n", 0644));
+        env.Set("VELMARIT_ROOT", env.root);
         this->options = options;
         ras = CreatePppdRas(options);
     }
@@ -157,7 +187,10 @@ TEST_F(PppdFixture, EntryBecomesUserOptionsAndSecretsOnly)
                                 "# the password is in the secrets file.\n"
                                 "user \"ctnet@mycdma.cn\"\n"
                                 "file \"" +
-                                    files.secrets + "\"\n");
+                                    files.secrets +
+                                    "\"\n"
+                                    "usepeerdns\n"
+                                    "ipparam \"velmarit dns peer\"\n");
     EXPECT_FALSE(std::filesystem::exists(files.chat));
     EXPECT_NE(Read(files.secrets).find("password \"vnet.mobi\"\n"), std::string::npos);
     // The password is in the owner-only secrets file and nowhere else.
@@ -214,7 +247,10 @@ TEST_F(PppdFixture, NoEntryOptionPutsAPrivilegedOptionIntoTheUsersFile)
         while (std::getline(lines, line)) {
             if (line.empty() || line[0] == '#') continue;
             const std::string word = line.substr(0, line.find(' '));
-            EXPECT_TRUE(word == "user" || word == "file" || word.rfind("refuse-", 0) == 0) << options << ": " << line;
+            const bool localAddress = word.back() == ':' && pppd::IsIpv4Text(word.substr(0, word.size() - 1));
+            EXPECT_TRUE(word == "user" || word == "file" || word == "usepeerdns" || word == "ipparam" ||
+                        localAddress || word.rfind("refuse-", 0) == 0)
+                << options << ": " << line;
         }
     }
 }
@@ -227,9 +263,6 @@ TEST_F(PppdFixture, BadNamesNumbersAndDevicesAreRefused)
     EXPECT_EQ(ras->SetEntryProperties("a/b", ModemEntry()), kRasErrorInvalidName);
 
     RasEntry entry = ModemEntry();
-    entry.localPhoneNumber = "\"; rm -rf /";
-    EXPECT_EQ(ras->SetEntryProperties("High Speed Data", entry), kRasErrorWrongInfo);
-    entry = ModemEntry();
     entry.deviceName = "No Such Modem";
     EXPECT_EQ(ras->SetEntryProperties("High Speed Data", entry), kRasErrorDeviceDoesNotExist);
     EXPECT_EQ(ras->ValidateEntryName("High Speed Data"), kRasOk); // nothing was stored
@@ -246,9 +279,12 @@ TEST_F(PppdFixture, BadNamesNumbersAndDevicesAreRefused)
 
 TEST(PppdFiles, QuotingAndArguments)
 {
-    EXPECT_EQ(ras::PppdQuote("plain"), "\"plain\"");
-    EXPECT_EQ(ras::PppdQuote("a\"b\\c\td"), "\"a\\\"b\\\\c\\011d\"");
-    EXPECT_EQ(ras::ShellQuote("/home/o'brien/x y"), "'/home/o'\\''brien/x y'");
+    EXPECT_EQ(pppd::Quote("plain"), "\"plain\"");
+    EXPECT_EQ(pppd::Quote("a\"b\\c\td"), "\"a\\\"b\\\\c\\011d\"");
+    char first[] = "PATH=/bin", stale[] = "VELMARIT_NUMBER=1;2";
+    char *environment[] = {first, stale, nullptr};
+    EXPECT_EQ(ras::PppdEnvironment(environment, "#777"),
+              (std::vector<std::string>{"PATH=/bin", "VELMARIT_NUMBER=#777"}));
     EXPECT_EQ(ras::PppdArguments("/usr/sbin/pppd", "High Speed Data", "/home/u/.config/velmarit/ppp/High Speed Data"),
               (std::vector<std::string>{"/usr/sbin/pppd", "call", "High Speed Data", "file",
                                         "/home/u/.config/velmarit/ppp/High Speed Data", "nodetach"}));
@@ -317,27 +353,150 @@ TEST_F(PppdFixture, DialFailuresBecomeRasErrors)
 
 TEST_F(PppdFixture, ADialThatCannotWorkFailsAtOnceWithItsError)
 {
+    const std::string unrunnable = env.root + "/pppd-of-root-and-dip";
+    ASSERT_TRUE(WriteFileAtomically(unrunnable, "#!/bin/sh\n", 0640)); // no execute right for us
     struct Case {
         const char *name;
-        std::function<void(PppdRasOptions &)> breakIt;
+        std::function<void(PppdRasOptions &, RasEntry &)> breakIt;
         uint32_t error;
     } cases[] = {
-        {"no /dev/ppp", [&](PppdRasOptions &o) { o.devPpp = env.root + "/no-ppp"; }, kRasErrorNoPppProtocols},
-        {"no peer file of the installer", [&](PppdRasOptions &o) { o.systemPeers = env.root + "/no-peers"; },
-         kRasErrorCannotFindEntry},
-        {"no pppd", [&](PppdRasOptions &o) { o.pppdPath = env.root + "/no-pppd"; }, kRasErrorPortNotAvailable},
+        {"no pppd", [&](PppdRasOptions &o, RasEntry &) { o.pppdPath = env.root + "/no-pppd"; }, kRasErrorPppdMissing},
+        {"a pppd the user may not run", [&](PppdRasOptions &o, RasEntry &) { o.pppdPath = unrunnable; },
+         kRasErrorNotInDipGroup},
+        {"no /dev/ppp", [&](PppdRasOptions &o, RasEntry &) { o.devPpp = env.root + "/no-ppp"; }, kRasErrorNoKernelPpp},
+        {"no peer file of the installer", [&](PppdRasOptions &o, RasEntry &) { o.systemPeers = env.root + "/no-peers"; },
+         kRasErrorEntryNotSetUp},
+        {"no modem link and no udev rules",
+         [&](PppdRasOptions &, RasEntry &) { std::filesystem::remove(env.root + "/dev-modem"); },
+         kRasErrorCardRulesMissing},
+        {"no modem link though the rules are there",
+         [&](PppdRasOptions &, RasEntry &) {
+             std::filesystem::remove(env.root + "/dev-modem");
+             std::filesystem::create_directories(env.root + "/usr/lib/udev/rules.d");
+             std::ofstream(env.root + "/usr/lib/udev/rules.d/61-velmarit-card.rules") << "# rules\n";
+         },
+         kRasErrorDeviceDoesNotExist},
+        {"a number with shell text", [](PppdRasOptions &, RasEntry &e) { e.localPhoneNumber = "#777\"; rm -rf /"; },
+         kRasErrorBadPhoneNumber},
+        {"a number with a line break", [](PppdRasOptions &, RasEntry &e) { e.localPhoneNumber = "#777\nATH"; },
+         kRasErrorBadPhoneNumber},
+        {"a loopback static IP",
+         [](PppdRasOptions &, RasEntry &e) {
+             e.options |= kRasEoSpecificIpAddr;
+             e.ipAddress[0] = 127, e.ipAddress[3] = 1;
+         },
+         kRasErrorBadAddress},
+        {"a multicast DNS server",
+         [](PppdRasOptions &, RasEntry &e) {
+             e.options |= kRasEoSpecificNameServers;
+             e.dnsAddressAlt[0] = 224, e.dnsAddressAlt[3] = 1;
+         },
+         kRasErrorBadAddress},
     };
     for (const Case &c : cases) {
+        ASSERT_TRUE(WriteFileAtomically(env.root + "/dev-modem", "", 0600));
+        std::filesystem::remove_all(env.root + "/usr");
         PppdRasOptions broken = options;
-        c.breakIt(broken);
+        RasEntry entry = ModemEntry();
+        c.breakIt(broken, entry);
         ras = CreatePppdRas(broken);
-        WriteEntry(ModemEntry());
+        WriteEntry(entry);
         RasHandle handle = 0;
         DialRecorder recorder;
         EXPECT_EQ(ras->Dial({"High Speed Data", "", "", "", "", ""}, recorder.Callback(), handle), c.error) << c.name;
         EXPECT_EQ(handle, 0u) << c.name;
         EXPECT_FALSE(std::filesystem::exists(argsFile)) << c.name; // pppd never ran
         EXPECT_FALSE(RasErrorText(c.error).empty()) << c.name;
+    }
+    // Each problem of the set-up has its own text.
+    std::set<std::string> texts;
+    for (const Case &c : cases)
+        texts.insert(RasErrorText(c.error));
+    EXPECT_EQ(texts.size(), 8u);
+}
+
+TEST_F(PppdFixture, APortThatModemManagerHoldsSaysSo)
+{
+    WriteEntry(ModemEntry());
+    for (bool modemManager : {false, true}) {
+        std::filesystem::remove_all(env.root + "/proc");
+        std::filesystem::create_directories(env.root + "/proc/812");
+        std::ofstream(env.root + "/proc/812/comm") << (modemManager ? "ModemManager\n" : "bash\n");
+        DialRecorder recorder;
+        RasHandle handle = Dial("heldport", recorder);
+        ASSERT_TRUE(recorder.WaitError());
+        EXPECT_EQ(recorder.Last().error, modemManager ? kRasErrorPortHeldByModemManager : kRasErrorPortNotAvailable);
+        EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+    }
+}
+
+TEST_F(PppdFixture, TheWindowsNumberDnsAndAddressReachTheDial)
+{
+    // Number: in pppd's environment, for the root peer file's chat -T.
+    // Static IP and DNS: in the user's options file, as options a user may
+    // give; the DNS servers for the root hook in the ipparam.
+    RasEntry entry = ModemEntry(0x05200010 | kRasEoSpecificIpAddr | kRasEoSpecificNameServers);
+    const uint8_t ip[4] = {10, 64, 0, 7}, dns[4] = {61, 139, 2, 69};
+    std::copy(ip, ip + 4, entry.ipAddress);
+    std::copy(dns, dns + 4, entry.dnsAddress);
+    entry.localPhoneNumber = "*99#";
+    WriteEntry(entry);
+    const std::string file = Read(ras::PppdFilesFor(folder, "High Speed Data").peer);
+    EXPECT_NE(file.find("\n10.64.0.7:\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nipparam \"velmarit dns 61.139.2.69\"\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("usepeerdns"), std::string::npos) << file;
+
+    DialRecorder recorder;
+    RasHandle handle = Dial("connect", recorder);
+    ASSERT_TRUE(recorder.WaitState(kRasConnected));
+    EXPECT_EQ(Read(argsFile + ".number"), "*99#\n");
+    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+    // A number given at the dial wins over the entry's.
+    env.Set("VELMARIT_NUMBER", "stale"); // the program's own environment is not passed on as the number
+    env.Set("FAKE_PPPD_MODE", "connect");
+    ASSERT_EQ(ras->Dial({"High Speed Data", "#777", "", "", "", ""}, recorder.Callback(), handle), kRasOk);
+    ASSERT_TRUE(ras_test::WaitStatus(*ras, handle, kRasConnected));
+    EXPECT_EQ(Read(argsFile + ".number"), "#777\n");
+    EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+}
+
+TEST_F(PppdFixture, HangUpLetsPppdEndTheLinkAndRunIpDownBeforeAnyKill)
+{
+    // The bound is longer than pppd's own time to end a link as the peer
+    // file sets it: the terminate exchange plus the wait for ip-down.
+    EXPECT_GT(pppd::kHangUpBoundMs, (pppd::kLcpRestartSeconds * pppd::kLcpMaxTerminate + pppd::kChildTimeoutSeconds) * 1000);
+    EXPECT_EQ(PppdRasOptions().terminateGraceMs, pppd::kHangUpBoundMs);
+
+    options.terminateGraceMs = pppd::kHangUpBoundMs;
+    ras = CreatePppdRas(options);
+    WriteEntry(ModemEntry());
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    {
+        // A peer slow to answer the terminate request: pppd takes its time,
+        // and the clock does not reach the bound, so nothing kills it.
+        DialRecorder recorder;
+        RasHandle handle = Dial("slowend", recorder);
+        ASSERT_TRUE(recorder.WaitState(kRasConnected));
+        ras->HangUp(handle);
+        ASSERT_TRUE(WaitForFile(argsFile + ".term"));
+        clock.Advance(pppd::kHangUpBoundMs - 1);
+        std::ofstream(argsFile + ".ended") << "";
+        ASSERT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+        EXPECT_TRUE(std::filesystem::exists(argsFile + ".ipdown"));
+    }
+    for (const char *file : {".term", ".ended", ".ipdown"})
+        std::filesystem::remove(argsFile + file);
+    {
+        // A pppd that never ends is killed once the bound has passed.
+        DialRecorder recorder;
+        RasHandle handle = Dial("deaf", recorder);
+        ASSERT_TRUE(recorder.WaitState(kRasConnected));
+        ras->HangUp(handle);
+        ASSERT_TRUE(WaitForFile(argsFile + ".term"));
+        clock.Advance(pppd::kHangUpBoundMs);
+        EXPECT_TRUE(ras_test::HangUpAndWait(*ras, handle));
+        EXPECT_FALSE(std::filesystem::exists(argsFile + ".ipdown"));
     }
 }
 

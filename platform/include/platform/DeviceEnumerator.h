@@ -96,9 +96,9 @@ public:
     // false when the node is unknown or the source cannot.
     virtual bool SetDeviceEnabled(const std::string &instanceId, bool enabled) = 0;
     // Sends one command to the CD-ROM at an interface path. False, with the
-    // system error, when the device cannot be opened; true once the command
-    // was handed to the device (systemError then tells how the command
-    // itself went; its answer is not looked at).
+    // system error, when the device cannot be opened or the system refuses
+    // the request; true once the device took the command (its answer is not
+    // looked at; systemError is ENODEV when the device left while answering).
     virtual bool SendScsiCommand(const std::string &interfacePath, const ScsiRequest &request,
                                  int &systemError) = 0;
     // A monitor of arrivals and removals from now on; null when the source

@@ -15,8 +15,13 @@
 //           without a shell (the user must be in the dip group); the states
 //           and errors come from pppd's output and exit status, the
 //           statistics from /sys/class/net/<ppp interface>/statistics.
-//           Without pppd, /dev/ppp or the installer's peer file a dial fails
-//           at once with its error.
+//           The number reaches the root peer file's chat through the
+//           environment, static IP and DNS servers through the user's file
+//           (see PppdSetup.h). A hang-up lets pppd end the link and run
+//           ip-down (kHangUpBoundMs) before it kills it.
+//           What cannot work (no pppd, the user not in dip, no /dev/ppp, no
+//           set-up for the entry, no udev rules) fails the dial at once with
+//           an error of its own whose text says what to do.
 //   direct  dials with AT commands on the modem port itself ("ATD<number>",
 //           CONNECT / NO CARRIER / NO DIALTONE / BUSY / NO ANSWER, carrier
 //           loss) and counts the bytes the port really carries in the data
@@ -30,6 +35,8 @@
 // run) and pppd for every real card. The direct back end makes no IP link,
 // so a real card never falls back to it.
 #pragma once
+
+#include "platform/PppdSetup.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +97,17 @@ enum RasError : uint32_t {
     kRasErrorPppTimeout = 718,
     kRasErrorPppLcpTerminated = 734,
     kRasErrorNoPppProtocols = 720,
+
+    // What keeps the pppd back end from dialling on this machine: numbers
+    // of our own, beyond the system's, each with a text saying what to do.
+    kRasErrorPppdMissing = 20001,     // no pppd program
+    kRasErrorNotInDipGroup = 20002,   // pppd is there, the user may not run it
+    kRasErrorNoKernelPpp = 20003,     // no /dev/ppp
+    kRasErrorEntryNotSetUp = 20004,   // no root peer file for the entry
+    kRasErrorCardRulesMissing = 20005, // no udev rules: no modem link
+    kRasErrorPortHeldByModemManager = 20006,
+    kRasErrorBadPhoneNumber = 20007,  // characters a modem cannot dial
+    kRasErrorBadAddress = 20008,      // a static IP or DNS address nobody can use
 };
 
 // The system's text for an error number (RasGetErrorString); empty for 0 and
@@ -235,8 +253,11 @@ struct PppdRasOptions {
     std::string devPpp = "/dev/ppp";  // the kernel's PPP device
     std::string systemPeers = "/etc/ppp/peers"; // where the installer's peer file lies
     std::string sysfsRoot = "/sys";   // statistics from <root>/class/net/<if>/statistics
+    std::string procRoot = "/proc";   // where running programs are seen (ModemManager)
     uint32_t baud = 230400;
-    uint32_t terminateGraceMs = 3000; // SIGTERM, then SIGKILL after this long
+    // SIGTERM, then SIGKILL once this has passed on the process clock: longer
+    // than pppd's own time to end the link as the peer file sets it.
+    uint32_t terminateGraceMs = pppd::kHangUpBoundMs;
 };
 std::unique_ptr<IRas> CreatePppdRas(const PppdRasOptions &options = {});
 

@@ -72,6 +72,17 @@ struct CommandRecorder : platform::IDeviceEnumerator {
 
 struct SwitchFixture : ::testing::Test {
     TempEnvironment env;
+
+    // The package's rules and the helper they run, under the test's root.
+    void InstallRulesAndHelper()
+    {
+        std::filesystem::create_directories(env.root + "/usr/lib/udev/rules.d");
+        std::ofstream(env.root + "/usr/lib/udev/rules.d/61-velmarit-card.rules") << "# rules\n";
+        const std::string helper = env.root + "/usr/lib/velmarit/velmarit-modeswitch";
+        std::filesystem::create_directories(env.root + "/usr/lib/velmarit");
+        std::ofstream(helper) << "#!/bin/sh\n";
+        std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+    }
     std::string table = env.root + "/devices.txt";
     std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceTableEnumerator(table);
     carddash_testing::DetectionTrace trace{env.root + "/bin/"};
@@ -214,8 +225,7 @@ TEST_F(SwitchFixture, CommandThatCannotBeSentStillWaitsWhileTheRulesSwitchTheCar
 {
     // The installed udev rules run the privileged helper that switches it.
     env.Set("VELMARIT_ROOT", env.root);
-    std::filesystem::create_directories(env.root + "/etc/udev/rules.d");
-    std::ofstream(env.root + "/etc/udev/rules.d/61-velmarit-card.rules") << "# rules\n";
+    InstallRulesAndHelper();
     Write({kCardCdrom});
     clock.onSleep = [&](int sleeps) {
         if (sleeps == 3) Write({Interface(0), Interface(1), Interface(2)});
@@ -227,16 +237,58 @@ TEST_F(SwitchFixture, CommandThatCannotBeSentStillWaitsWhileTheRulesSwitchTheCar
     EXPECT_NE(trace.Text().find("Error CreateFile: /tmp/card/cdrom, Error Code: 13\r\n"), std::string::npos);
 }
 
-TEST_F(SwitchFixture, CommandThatCannotBeSentWithoutRulesEndsAtOnceAndSaysWhy)
+TEST_F(SwitchFixture, CommandThatCannotBeSentWhenNobodyElseSwitchesEndsAtOnceAndSaysWhy)
 {
-    env.Set("VELMARIT_ROOT", env.root); // no rules there
+    env.Set("VELMARIT_ROOT", env.root);
+    const std::string note = env.root + "/run/velmarit/modeswitch-cdrom";
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        const char *advice;
+    } cases[] = {
+        {"no udev rules", [] {}, "sudo /usr/lib/velmarit/bin/velmarit-setup install"},
+        {"rules without their helper",
+         [&] {
+             std::filesystem::create_directories(env.root + "/usr/lib/udev/rules.d");
+             std::ofstream(env.root + "/usr/lib/udev/rules.d/61-velmarit-card.rules") << "# rules\n";
+         },
+         "Reinstall the velmarit package"},
+        {"the helper failed on this CD-ROM",
+         [&] {
+             InstallRulesAndHelper();
+             std::filesystem::create_directories(env.root + "/run/velmarit");
+             std::ofstream(note) << "1 Operation not permitted\n";
+         },
+         "could not switch it to its modem face (error 1 Operation not permitted)"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(env.root + "/usr");
+        std::filesystem::remove_all(env.root + "/etc");
+        std::filesystem::remove_all(env.root + "/run");
+        c.arrange();
+        Write({kCardCdrom});
+        CommandRecorder refusing(*devices);
+        refusing.refuseWith = 13; // permission denied
+        const uint64_t start = clock.NowMs();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SwitchCardToModem(refusing)) << c.name;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(clock.NowMs(), start) << c.name; // no 30 s wait for nothing
+        EXPECT_NE(told.find(c.advice), std::string::npos) << c.name << ": " << told;
+        EXPECT_NE(trace.Text().find(std::string("Mode switch not possible: ") + told.substr(0, 40)),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(SwitchFixture, CdromFaceStillThereAfterTheWaitIsTold)
+{
+    env.Set("VELMARIT_ROOT", env.root);
+    InstallRulesAndHelper();
     Write({kCardCdrom});
     CommandRecorder refusing(*devices);
-    refusing.refuseWith = 13; // permission denied
-    const uint64_t start = clock.NowMs();
+    refusing.refuseWith = 13;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(SwitchCardToModem(refusing));
-    EXPECT_EQ(clock.NowMs(), start); // no 30 s wait for nothing
-    EXPECT_NE(trace.Text().find("Mode switch not possible: no permission and no udev rules"), std::string::npos);
-    EXPECT_NE(std::string(ModeSwitchAdvice()).find("sudo /usr/lib/velmarit/bin/velmarit-setup install"),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("stayed in its CD-ROM face"), std::string::npos);
 }

@@ -59,13 +59,14 @@ bool AreCardPortsReady(platform::IDeviceEnumerator &devices);
 // Switches a card found in its CD-ROM face and waits up to kSwitchWaitMs
 // (on the injectable clock) for its ports; false at once without a CD-ROM
 // face, false when the ports did not come up in time. When the command
-// cannot be sent and the card's udev rules (under $VELMARIT_ROOT, else /)
-// are not installed either, nothing will switch the card: the reason goes
-// to the logs, ModeSwitchAdvice() to the standard error, and the answer is
-// false at once.
+// cannot be sent and nobody else will switch the card (under $VELMARIT_ROOT,
+// else /: no udev rules, no helper for them to run, or the helper's note
+// that it failed on this CD-ROM), what to do goes to the logs and the
+// standard error and the answer is false at once; a CD-ROM face still there
+// after the wait is told the same way.
 bool SwitchCardToModem(platform::IDeviceEnumerator &devices);
-// What the user is told when the switch cannot run: the command that
-// installs the rules.
+// What the user is told when the switch cannot run for want of the udev
+// rules: the command that installs them.
 const char *ModeSwitchAdvice();
 
 std::vector<TModemDevice> EnumModemDevices(platform::IDeviceEnumerator &devices);

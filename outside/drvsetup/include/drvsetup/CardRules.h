@@ -1,20 +1,26 @@
-// The card's udev rules, written once as root: its serial interfaces bound
-// to the kernel's USB serial driver (option, through new_id), its ports in
-// the dialout group with stable names (/dev/velmarit-if<nn>, the modem
-// interface also /dev/velmarit-modem), and the storage-to-modem switch run
-// by the privileged helper on the CD-ROM face. Every path lies under a root
-// folder ("/" on a real machine) so that tests run in a scratch folder.
+// The card's udev rules: its serial interfaces bound to the kernel's USB
+// serial driver (option, through new_id), its ports handed to the logged-in
+// user (uaccess) with stable names (/dev/velmarit-if<nn>, the modem
+// interface also /dev/velmarit-modem) and kept from ModemManager
+// (ID_MM_DEVICE_IGNORE), and the storage-to-modem switch run by the
+// privileged helper on the CD-ROM face. The package ships them in
+// /usr/lib/udev/rules.d; from a built tree the installer writes them to
+// /etc/udev/rules.d. Every path lies under a root folder ("/" on a real
+// machine) so that tests run in a scratch folder.
 #pragma once
+
+#include "platform/CardSetup.h"
 
 #include <string>
 #include <vector>
 
 namespace drvsetup {
 
-constexpr const char *kRootVariable = "VELMARIT_ROOT";
-constexpr const char *kRulesFile = "etc/udev/rules.d/61-velmarit-card.rules";
-// Where the package puts the mode-switch helper.
-constexpr const char *kModeSwitchHelper = "/usr/lib/velmarit/velmarit-modeswitch";
+using platform::cardsetup::kRootVariable;
+// The rules the installer writes where the package's are missing.
+constexpr const char *kRulesFile = platform::cardsetup::kLocalRulesFile;
+constexpr const char *kPackagedRulesFile = platform::cardsetup::kPackagedRulesFile;
+using platform::cardsetup::kModeSwitchHelper;
 constexpr const char *kModemLink = "/dev/velmarit-modem";
 
 // $VELMARIT_ROOT, else "/"; always ends without a separator unless "/".
@@ -32,9 +38,11 @@ const std::vector<CardProduct> &CardProducts();
 
 std::string RulesText(const std::string &helperPath = kModeSwitchHelper);
 
-// Writes the rules (root-owned, 0644); true when they are in place.
+// Puts the rules in place: nothing to do where the package's are; otherwise
+// writes them (root-owned, 0644). True when rules are in place.
 bool InstallRules(const std::string &root);
-// Deletes them; true also when they were not there.
+// Deletes the rules the installer wrote (never the package's, nor a copy
+// the administrator changed); true also when they were not there.
 bool RemoveRules(const std::string &root);
 
 // Hands vendor and product to the option driver's new_id under root (what
