@@ -34,9 +34,11 @@ private:
 };
 
 enum class TextLanguage { Chinese, English };
-// The language the user reads: CARDDASH_LANG ("zh" or "en") when set,
-// otherwise Chinese for a Chinese locale (LC_ALL, LC_MESSAGES or LANG
-// starting with "zh") and English for any other.
+// The language the user reads: the user's default UI language of
+// platform/Locale.h (CARDDASH_LANG ("zh" or "en") when set, otherwise
+// Chinese for a Chinese locale (LC_ALL, LC_MESSAGES or LANG starting with
+// "zh") and English for any other), the one setting that the texts, the
+// message-box buttons, the tray, the pictures and the dates all follow.
 TextLanguage UserTextLanguage();
 
 // The file the process-wide table is loaded from: for an English reader
