@@ -122,7 +122,7 @@ TEST_F(PinDialogsTest, TheChangeDialogChecksTheNewPinOnly)
     WhenModal<CDlgChangePin>([&](CDlgChangePin &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Change PIN"));
         EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcChangeCurrentLabel)), QStringLiteral("Current PIN:"));
-        EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcChangeCount)), QStringLiteral("( 3 attempts left )"));
+        EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcChangeCount)), QStringLiteral("(3 attempts left)"));
         Type(dialog, kIdcPinEdit, "1");
         Type(dialog, kIdcChangeNewEdit, "5678");
         Type(dialog, kIdcChangeConfirmEdit, "5679");
