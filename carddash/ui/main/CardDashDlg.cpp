@@ -21,6 +21,7 @@
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/Splash.h"
 #include "carddash/ui/SystemWatch.h"
+#include "carddash/ui/UserGuide.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WavePlayer.h"
@@ -490,9 +491,8 @@ void CCardDashDlg::RunMenu(unsigned command)
     case 0:
         return;
     case kCmdHelp: {
-        const std::string guide =
-            platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/resource/help.html");
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(guide)));
+        CUserGuide::Open(platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/resource/help.html"),
+                         this);
         return;
     }
     case kCmdAbout:
@@ -581,15 +581,15 @@ void CCardDashDlg::paintEvent(QPaintEvent *event)
 {
     CDialogSK::paintEvent(event);
     if (m_lockType == 0) return;
-    // "Locked" written upwards in red, in the middle of the right panel
-    // area that the lock leaves empty.
+    // "Locked" (in the user's language) written upwards in red, in the
+    // middle of the right panel area that the lock leaves empty.
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = DialogFont();
     font.setPointSize(45);
     painter.setFont(font);
     painter.setPen(QColor(255, 0, 0));
-    const QString text = QStringLiteral("Locked");
+    const QString text = FromAnsi(carddash::GetText(kTextLockedMark));
     const QFontMetrics metrics(font);
     painter.translate(Place(layout::kRightArea).center());
     painter.rotate(-90);
