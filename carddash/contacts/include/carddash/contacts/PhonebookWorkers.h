@@ -43,6 +43,8 @@ public:
     CThreadLoadPB(IPhonebookAPI *api, CPhonebookEmbed &store) : m_api(api), m_store(store) {}
     ~CThreadLoadPB() override { Wait(platform::kInfinite); }
     int Error() const { return m_error; }
+    // "Loading the phonebook..." until the first entry is read.
+    std::string WaitingText() const override;
 
 protected:
     void DoWork() override;
