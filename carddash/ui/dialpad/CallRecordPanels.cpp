@@ -40,7 +40,7 @@ QTableView *MakeView(CDialogBase &panel, int id, CTextRowsModel *model, std::ini
     int column = 0;
     for (int width : widths)
         view->setColumnWidth(column++, width);
-    KeepColumnsFitted(view);
+    KeepColumnsFitted(view, {0}); // the name gives way before the number and the time
     return view;
 }
 

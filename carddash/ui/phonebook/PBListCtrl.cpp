@@ -101,7 +101,7 @@ QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, const std::
     view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (size_t c = 0; c < widths.size(); ++c)
         view.setColumnWidth(static_cast<int>(c), widths[c]);
-    KeepColumnsFitted(&view);
+    KeepColumnsFitted(&view, {0}); // the name gives way before the numbers
     return &view;
 }
 

@@ -23,7 +23,7 @@ constexpr int kLastColumnMinimum = 48;
 // Fits the columns of one view; lives as the view's child.
 class CColumnFitter : public QObject {
 public:
-    explicit CColumnFitter(QTableView *view) : QObject(view), m_view(view)
+    CColumnFitter(QTableView *view, std::vector<int> yielding) : QObject(view), m_view(view), m_yielding(std::move(yielding))
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(0);
@@ -64,22 +64,41 @@ public:
         }
         least[count - 1] = std::max(least[count - 1], kLastColumnMinimum);
         wanted[count - 1] = std::max(wanted[count - 1], least[count - 1]);
-        // The widest columns give way first, down to their headings.
+        // Columns give way down to their headings: the yielding ones first,
+        // then the others, the widest of each kind first.
         int excess = std::accumulate(wanted.begin(), wanted.end(), 0) - available;
+        std::vector<bool> yields(count, false);
+        yields[count - 1] = true;
+        for (int c : m_yielding)
+            if (c >= 0 && c < count) yields[c] = true;
+        for (bool kind : {true, false})
+            excess = GiveWay(wanted, least, excess, [&](int c) { return yields[c] == kind; });
+        for (int c = 0; c + 1 < count; ++c)
+            m_view->setColumnWidth(c, wanted[c]);
+        // The scroll bars follow the new widths now, not at the view's next
+        // turn of the event loop.
+        QMetaObject::invokeMethod(m_view, "updateGeometries");
+    }
+
+    // Narrows the chosen columns by excess pixels in all, widest first,
+    // none below its least width; returns what is still too much.
+    template <class Chosen>
+    static int GiveWay(std::vector<int> &wanted, const std::vector<int> &least, int excess, Chosen chosen)
+    {
+        const int count = static_cast<int>(wanted.size());
         while (excess > 0) {
             int widest = -1;
             for (int c = 0; c < count; ++c)
-                if (wanted[c] > least[c] && (widest < 0 || wanted[c] > wanted[widest])) widest = c;
+                if (chosen(c) && wanted[c] > least[c] && (widest < 0 || wanted[c] > wanted[widest])) widest = c;
             if (widest < 0) break;
             int second = 0;
             for (int c = 0; c < count; ++c)
-                if (c != widest && wanted[c] > least[c]) second = std::max(second, wanted[c]);
+                if (c != widest && chosen(c) && wanted[c] > least[c]) second = std::max(second, wanted[c]);
             const int give = std::min({excess, wanted[widest] - least[widest], std::max(1, wanted[widest] - second)});
             wanted[widest] -= give;
             excess -= give;
         }
-        for (int c = 0; c + 1 < count; ++c)
-            m_view->setColumnWidth(c, wanted[c]);
+        return excess;
     }
 
 protected:
@@ -120,16 +139,19 @@ private:
     }
 
     QTableView *m_view;
+    std::vector<int> m_yielding; // columns that give way first
     QPointer<QAbstractItemModel> m_model;
     QTimer m_timer;
 };
 
 } // namespace
 
-void KeepColumnsFitted(QTableView *view)
+void KeepColumnsFitted(QTableView *view, const std::vector<int> &yielding)
 {
-    if (!view || view->findChild<CColumnFitter *>(QString(), Qt::FindDirectChildrenOnly)) return;
-    new CColumnFitter(view);
+    static const char *const kFitted = "carddashColumnsFitted";
+    if (!view || view->property(kFitted).toBool()) return;
+    view->setProperty(kFitted, true);
+    new CColumnFitter(view, yielding);
 }
 
 QTableWidget *AddReportList(CDialogBase &dialog, int id, std::initializer_list<TListColumn> columns)
@@ -147,14 +169,16 @@ QTableWidget *AddReportList(CDialogBase &dialog, int id, std::initializer_list<T
     list->horizontalHeader()->setStretchLastSection(true);
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     int n = 0;
+    std::vector<int> yielding;
     for (const TListColumn &column : columns) {
+        if (column.yields) yielding.push_back(n);
         auto *header = new QTableWidgetItem(column.text != 0 ? Text(column.text) : QString());
         header->setTextAlignment((column.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         list->setHorizontalHeaderItem(n, header);
         list->setColumnWidth(n, column.width);
         ++n;
     }
-    KeepColumnsFitted(list);
+    KeepColumnsFitted(list, yielding);
     return list;
 }
 

@@ -141,7 +141,7 @@ void CSMSListCtrl::FitColumns()
     // the columns are fitted to what they show after every change.
     for (int column = 0; column < kSMSColumnCount; ++column)
         setColumnWidth(column, kSMSColumnWidths[column]);
-    KeepColumnsFitted(this);
+    KeepColumnsFitted(this, {0}); // the name gives way before the number and the time
 }
 
 void CSMSListCtrl::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include "carddash/ui/WindowBase.h"
 
 #include <initializer_list>
+#include <vector>
 
 class QTableView;
 class QTableWidget;
@@ -15,7 +16,8 @@ namespace carddash::ui {
 struct TListColumn {
     int text;   // the heading's text number; 0 for no heading
     int width;  // pixels, until the list has been fitted
-    bool right = false; // the heading (and the rows a filler aligns by it) on the right
+    bool right = false;  // the heading (and the rows a filler aligns by it) on the right
+    bool yields = false; // gives way first when the list is too narrow (names, free texts)
 };
 
 // Creates the list as control id of the dialog, its columns kept fitted.
@@ -23,11 +25,12 @@ QTableWidget *AddReportList(CDialogBase &dialog, int id, std::initializer_list<T
 
 // Keeps a list's columns fitted to the list and to what they show: every
 // column as wide as its heading and its widest text, the last one taking
-// what is left. When that is more than the list is wide, the widest columns
-// give way down to their headings and their texts are elided; an elided text
-// is shown whole as the cell's tool tip (unless the model gives one). So a
-// list never needs a horizontal scroll bar. Refitted after every change of
-// the rows and of the list's size.
-void KeepColumnsFitted(QTableView *view);
+// what is left. When that is more than the list is wide, columns give way
+// down to their headings, the widest first: first the last column and the
+// columns named as yielding (names, free texts), then the others. A text
+// that does not fit is elided and shown whole as the cell's tool tip (unless
+// the model gives one), so a list needs no horizontal scroll bar. Refitted
+// after every change of the rows and of the list's size, before it paints.
+void KeepColumnsFitted(QTableView *view, const std::vector<int> &yielding = {});
 
 } // namespace carddash::ui
