@@ -33,6 +33,8 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace carddash::ui {
 namespace {
 
@@ -582,7 +584,9 @@ void CCardDashDlg::paintEvent(QPaintEvent *event)
     CDialogSK::paintEvent(event);
     if (m_lockType == 0) return;
     // "Locked" (in the user's language) written upwards in red, in the
-    // middle of the right panel area that the lock leaves empty.
+    // middle of the right panel area that the lock leaves empty. Chinese
+    // characters stand upright, one under the other, as vertical Chinese
+    // is written.
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = DialogFont();
@@ -591,7 +595,18 @@ void CCardDashDlg::paintEvent(QPaintEvent *event)
     painter.setPen(QColor(255, 0, 0));
     const QString text = FromAnsi(carddash::GetText(kTextLockedMark));
     const QFontMetrics metrics(font);
-    painter.translate(Place(layout::kRightArea).center());
+    const QPoint centre = Place(layout::kRightArea).center();
+    const bool upright = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    if (upright) {
+        const int step = metrics.height();
+        int y = centre.y() - step * static_cast<int>(text.size()) / 2;
+        for (QChar c : text) {
+            painter.drawText(QRect(centre.x() - step, y, 2 * step, step), Qt::AlignCenter, QString(c));
+            y += step;
+        }
+        return;
+    }
+    painter.translate(centre);
     painter.rotate(-90);
     painter.drawText(QPoint(-metrics.horizontalAdvance(text) / 2, metrics.ascent() / 2 - metrics.descent() / 2), text);
 }
