@@ -96,16 +96,20 @@ TextLanguage UserTextLanguage()
                                                                                  : TextLanguage::English;
 }
 
-std::string TextFilePath()
+std::string LocalizedFilePath(const std::string &fileName)
 {
     const std::string &folder = platform::Paths::ProgramFolder();
     if (UserTextLanguage() == TextLanguage::English) {
-        const std::string english =
-            platform::Paths::Resolve(folder, std::string(kEnglishTextFileFolder) + kTextFileName);
+        const std::string english = platform::Paths::Resolve(folder, std::string(kEnglishTextFileFolder) + fileName);
         std::error_code error;
         if (std::filesystem::is_regular_file(english, error)) return english;
     }
-    return platform::Paths::Resolve(folder, std::string(kTextFileFolder) + kTextFileName);
+    return platform::Paths::Resolve(folder, std::string(kTextFileFolder) + fileName);
+}
+
+std::string TextFilePath()
+{
+    return LocalizedFilePath(kTextFileName);
 }
 
 CTextTable &TextTable()

@@ -493,8 +493,8 @@ void CCardDashDlg::RunMenu(unsigned command)
     case 0:
         return;
     case kCmdHelp: {
-        CUserGuide::Open(platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/resource/help.html"),
-                         this);
+        // The guide in the reader's language.
+        CUserGuide::Open(carddash::LocalizedFilePath("help.html"), this);
         return;
     }
     case kCmdAbout:

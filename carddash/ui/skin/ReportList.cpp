@@ -23,7 +23,8 @@ constexpr int kLastColumnMinimum = 48;
 // Fits the columns of one view; lives as the view's child.
 class CColumnFitter : public QObject {
 public:
-    CColumnFitter(QTableView *view, std::vector<int> yielding) : QObject(view), m_view(view), m_yielding(std::move(yielding))
+    CColumnFitter(QTableView *view, std::vector<int> yielding)
+        : QObject(view), m_view(view), m_yielding(std::move(yielding))
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(0);

@@ -41,9 +41,12 @@ enum class TextLanguage { Chinese, English };
 // message-box buttons, the tray, the pictures and the dates all follow.
 TextLanguage UserTextLanguage();
 
-// The file the process-wide table is loaded from: for an English reader
-// the English table in "../Localize/en/" when it is there, otherwise
-// "resource.txt" in "../Localize/resource/".
+// A file of the reader's language beside the program: for an English
+// reader the one in "../Localize/en/" when it is there, otherwise the one
+// in "../Localize/resource/" (the texts, the user guide "help.html").
+std::string LocalizedFilePath(const std::string &fileName);
+// The file the process-wide table is loaded from: LocalizedFilePath of
+// "resource.txt".
 std::string TextFilePath();
 // The process-wide table, loaded from TextFilePath() on first use and only
 // read afterwards (tests reload it before other threads exist); a missing,

@@ -122,6 +122,16 @@ TEST(TextTable, AnEnglishReaderGetsTheEnglishTableWhenItIsShipped)
     EXPECT_EQ(TextFilePath(), english);
     env.Set("CARDDASH_LANG", "zh");
     EXPECT_EQ(TextFilePath(), chinese);
+
+    // The user guide follows the same rule.
+    const std::string chineseGuide = env.root + "/Localize/resource/help.html";
+    const std::string englishGuide = env.root + "/Localize/en/help.html";
+    env.Set("CARDDASH_LANG", "en");
+    EXPECT_EQ(LocalizedFilePath("help.html"), chineseGuide);
+    ASSERT_TRUE(platform::WriteFileAtomically(englishGuide, "<html></html>"));
+    EXPECT_EQ(LocalizedFilePath("help.html"), englishGuide);
+    env.Set("CARDDASH_LANG", "zh");
+    EXPECT_EQ(LocalizedFilePath("help.html"), chineseGuide);
 }
 
 TEST(TextTable, BuiltInTextsStandInForAnUnreadableFile)

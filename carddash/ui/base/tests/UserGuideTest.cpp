@@ -123,16 +123,30 @@ TEST_F(UserGuideTest, AMissingGuideIsSaidAndNothingIsStarted)
     EXPECT_EQ(CUserGuide::OwnWindow(), nullptr);
 }
 
-TEST_F(UserGuideTest, TheShippedGuideReadsInOurWindowWithItsPictures)
+TEST_F(UserGuideTest, TheShippedGuidesReadInOurWindowWithTheirPictures)
 {
-    const QString shipped = QStringLiteral(CARDDASH_UI_LOCALIZE_DIR "/resource/help.html");
-    QWidget *window = CUserGuide::ShowOwnWindow(shipped, nullptr);
-    auto *browser = window->findChild<QTextBrowser *>();
-    ASSERT_NE(browser, nullptr);
-    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("CardDash")));
-    // Its pictures are found beside it.
-    const QVariant picture =
-        browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/main-started-en.png")));
-    EXPECT_TRUE(picture.isValid());
-    SaveShot(*window, QStringLiteral("user-guide-shipped"));
+    struct Case {
+        const char *guide, *picture, *title;
+    } cases[] = {
+        {"/resource/help.html", "images/main-started-zh.png",
+         "CardDash \xe4\xbd\xbf\xe7\x94\xa8\xe8\xaf\xb4\xe6\x98\x8e"},
+        {"/en/help.html", "../resource/images/main-started-en.png", "CardDash user guide"},
+    };
+    for (const Case &c : cases) {
+        const QString shipped = QStringLiteral(CARDDASH_UI_LOCALIZE_DIR) + QString::fromLatin1(c.guide);
+        QWidget *window = CUserGuide::ShowOwnWindow(shipped, nullptr);
+        auto *browser = window->findChild<QTextBrowser *>();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8(c.title))) << c.guide;
+        // Its pictures are found from where it is.
+        const QVariant loaded =
+            browser->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(c.picture)));
+        const QImage picture =
+            loaded.typeId() == QMetaType::QByteArray ? QImage::fromData(loaded.toByteArray()) : loaded.value<QImage>();
+        EXPECT_FALSE(picture.isNull()) << c.picture;
+        SaveShot(*window, QString::fromLatin1(c.guide).contains(QStringLiteral("/en/"))
+                              ? QStringLiteral("user-guide-shipped-en")
+                              : QStringLiteral("user-guide-shipped-zh"));
+        delete window;
+    }
 }

@@ -121,8 +121,8 @@ QImage ToolFace(QSize size, bool pressed, const IconFn &icon, const QString &lab
     return image;
 }
 
-// A wide pill on white for a button whose text the button draws itself (in
-// the system's black button text): light faces so that the text reads.
+// A wide pill on white for a button whose text the button draws itself
+// (the connect panel writes it in white): faces deep enough to read it.
 QImage PillFace(QSize size, const QColor &hue, bool pressed, const QColor &around)
 {
     QImage image = Canvas(size);
@@ -139,20 +139,21 @@ QImage PillFace(QSize size, const QColor &hue, bool pressed, const QColor &aroun
     } else {
         body.translate(0, 1);
     }
-    QColor light = hue.lighter(pressed ? 150 : 185);
-    QColor mid = hue.lighter(pressed ? 125 : 150);
+    // Deep enough for the white text the button writes on it.
+    QColor light = hue.lighter(pressed ? 105 : 125);
+    QColor mid = hue.darker(pressed ? 120 : 108);
     QLinearGradient face(0, body.top(), 0, body.bottom());
     face.setColorAt(0, pressed ? mid : light);
     face.setColorAt(1, pressed ? light : mid);
     p.setBrush(face);
-    p.setPen(QPen(hue, 1.2));
+    p.setPen(QPen(hue.darker(125), 1.2));
     p.drawRoundedRect(body, radius, radius);
     // The gloss on the upper half.
     if (!pressed) {
         QRectF gloss(body.left() + radius * 0.5, body.top() + 2, body.width() - radius, body.height() * 0.42);
         QLinearGradient shine(0, gloss.top(), 0, gloss.bottom());
-        shine.setColorAt(0, QColor(255, 255, 255, 170));
-        shine.setColorAt(1, QColor(255, 255, 255, 20));
+        shine.setColorAt(0, QColor(255, 255, 255, 110));
+        shine.setColorAt(1, QColor(255, 255, 255, 10));
         p.setPen(Qt::NoPen);
         p.setBrush(shine);
         p.drawRoundedRect(gloss, gloss.height() / 2, gloss.height() / 2);
