@@ -8,8 +8,18 @@ namespace platform {
 
 int UserDefaultUILanguage()
 {
-    const char *lang = std::getenv("LANG");
-    return lang && std::strncmp(lang, "zh_CN", 5) == 0 ? kLangChineseSimplified : kLangEnglishUS;
+    const auto starts = [](const char *value, const char *prefix) {
+        return std::strncmp(value, prefix, std::strlen(prefix)) == 0;
+    };
+    if (const char *chosen = std::getenv("CARDDASH_LANG"); chosen && *chosen) {
+        if (starts(chosen, "zh")) return kLangChineseSimplified;
+        if (starts(chosen, "en")) return kLangEnglishUS;
+    }
+    // The locale's message language, as the C library ranks its variables.
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char *value = std::getenv(name); value && *value)
+            return starts(value, "zh") ? kLangChineseSimplified : kLangEnglishUS;
+    return kLangEnglishUS;
 }
 
 int SystemDefaultLanguage()

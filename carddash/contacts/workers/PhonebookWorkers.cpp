@@ -14,6 +14,11 @@ namespace carddash::contacts {
 
 // ---- Loading one card storage.
 
+std::string CThreadLoadPB::WaitingText() const
+{
+    return GetText(kTextLoadingPhonebook);
+}
+
 void CThreadLoadPB::DoWork()
 {
     // The storage stays selected for the whole load, and the service stays.

@@ -3,6 +3,7 @@
 #include "carddash/BuiltInTexts.h"
 #include "carddash/CoreNames.h"
 #include "platform/FileUtil.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
@@ -91,28 +92,24 @@ void CTextTable::LoadBuiltInTexts()
 
 TextLanguage UserTextLanguage()
 {
-    const auto chinese = [](const char *value) { return std::string_view(value).substr(0, 2) == "zh"; };
-    if (const char *chosen = std::getenv("CARDDASH_LANG"); chosen && *chosen) {
-        if (chinese(chosen)) return TextLanguage::Chinese;
-        if (std::string_view(chosen).substr(0, 2) == "en") return TextLanguage::English;
+    return platform::UserDefaultUILanguage() == platform::kLangChineseSimplified ? TextLanguage::Chinese
+                                                                                 : TextLanguage::English;
+}
+
+std::string LocalizedFilePath(const std::string &fileName)
+{
+    const std::string &folder = platform::Paths::ProgramFolder();
+    if (UserTextLanguage() == TextLanguage::English) {
+        const std::string english = platform::Paths::Resolve(folder, std::string(kEnglishTextFileFolder) + fileName);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(english, error)) return english;
     }
-    // The locale's message language, as the C library ranks its variables.
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char *value = std::getenv(name); value && *value)
-            return chinese(value) ? TextLanguage::Chinese : TextLanguage::English;
-    return TextLanguage::English;
+    return platform::Paths::Resolve(folder, std::string(kTextFileFolder) + fileName);
 }
 
 std::string TextFilePath()
 {
-    const std::string &folder = platform::Paths::ProgramFolder();
-    if (UserTextLanguage() == TextLanguage::English) {
-        const std::string english =
-            platform::Paths::Resolve(folder, std::string(kEnglishTextFileFolder) + kTextFileName);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(english, error)) return english;
-    }
-    return platform::Paths::Resolve(folder, std::string(kTextFileFolder) + kTextFileName);
+    return LocalizedFilePath(kTextFileName);
 }
 
 CTextTable &TextTable()

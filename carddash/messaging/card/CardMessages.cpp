@@ -20,6 +20,11 @@ std::string LoadStepText(const TSMSRecord &record)
 
 } // namespace
 
+std::string CThreadLoadSMS::WaitingText() const
+{
+    return GetText(kTextReading);
+}
+
 void CThreadLoadSMS::DoWork()
 {
     m_messages.RunLoader(

@@ -193,7 +193,7 @@ protected:
     void SetUp() override
     {
         Sending::SetUp();
-        carddash::TextTable().LoadFromText("119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n640;;;refused\n");
+        carddash::TextTable().LoadFromText("119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n655;;;refused\n");
     }
 };
 

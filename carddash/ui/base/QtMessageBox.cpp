@@ -8,8 +8,11 @@
 #include "platform/Locale.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
 
 namespace carddash::ui {
@@ -33,6 +36,16 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon)
     }
 }
 
+int TitleWidth(const QString &caption)
+{
+    // Window managers write the title in a bold face of about the
+    // application's size, beside an icon and two or three title buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kTitleBarExtras = 140;
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarExtras;
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const std::string &text, const std::string &caption, unsigned type,
@@ -45,9 +58,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string &text, const std:
     box->setTextFormat(Qt::PlainText);
     box->setIcon(ToQtIcon(layout.icon));
     // The buttons speak the language of the texts.
-    const int language = carddash::UserTextLanguage() == carddash::TextLanguage::Chinese
-                             ? platform::kLangChineseSimplified
-                             : platform::kLangEnglishUS;
+    const int language = platform::UserDefaultUILanguage();
     for (int result : layout.buttons) {
         // One role for all keeps the buttons in the Windows order on every
         // desktop's button layout, and keeps Qt from choosing an Escape
@@ -58,6 +69,11 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string &text, const std:
         if (result == layout.defaultButton) box->setDefaultButton(button);
         if (result == layout.escapeButton) box->setEscapeButton(button);
     }
+    // A box is as wide as its text, which may be shorter than its title: a
+    // spacer across the bottom keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box->windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
+#include <QWindow>
 
 #include <climits>
 #include <cstdlib>
@@ -120,9 +121,27 @@ intptr_t CWindowHandle::SendMessage(unsigned message, uintptr_t wParam, intptr_t
 
 // ---- CDialogBase
 
+namespace {
+
+// A dialog of a template has a title, a system menu and a close box, and
+// no maximise box: the window system is told so, and the window keeps the
+// size of its template when shown (FixTemplateSize). Windows that chose
+// their own hints keep them.
+Qt::WindowFlags TemplateWindowFlags(Qt::WindowFlags flags)
+{
+    const bool plainDialog =
+        (flags & Qt::WindowType_Mask) == Qt::Dialog && !(flags & (Qt::FramelessWindowHint | Qt::CustomizeWindowHint));
+    if (!plainDialog) return flags;
+    return flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+} // namespace
+
 CDialogBase::CDialogBase(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_target(std::make_shared<CWindowHandle::Target>())
 {
+    // QDialog makes every window of no type a dialog: look at what it made.
+    if (windowFlags() != TemplateWindowFlags(windowFlags())) setWindowFlags(TemplateWindowFlags(windowFlags()));
     m_target->window = this;
     m_timerWake.setSingleShot(true);
     m_timerWake.setTimerType(Qt::PreciseTimer);
@@ -350,7 +369,19 @@ void CDialogBase::setVisible(bool visible)
         QWidget::setVisible(false);
         return;
     }
+    if (visible) FixTemplateSize();
     QDialog::setVisible(visible);
+}
+
+void CDialogBase::FixTemplateSize()
+{
+    // A framed window of ours is as big as its template: the window manager
+    // then offers neither a maximise box nor resizing edges.
+    if (!isWindow() || (windowFlags() & Qt::FramelessWindowHint)) return;
+    const Qt::WindowType type = windowType();
+    if (type != Qt::Dialog && type != Qt::Window) return;
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    setFixedSize(size());
 }
 
 namespace {
@@ -397,6 +428,27 @@ void CDialogBase::closeEvent(QCloseEvent *event)
     // The dialog decides itself whether a close request ends it.
     event->ignore();
     OnClose();
+}
+
+// ---- Painting before a long step
+
+void PaintNow(QWidget *window)
+{
+    if (!window) return;
+    window->show();
+    // A window that was just mapped is painted only once the window system
+    // has exposed it: wait for that (briefly), so that what the window
+    // shows is on the screen before the window thread goes into a step that
+    // blocks it.
+    if (QWindow *handle = window->windowHandle()) {
+        const uint64_t deadline = platform::GetTickCount64() + kExposeWaitMs;
+        QTimer wake;
+        wake.start(kExposeWakeMs);
+        while (!handle->isExposed() && platform::GetTickCount64() < deadline)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace carddash::ui

@@ -8,6 +8,7 @@
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ReportList.h"
 #include "carddash/voice/VoiceNames.h"
 
 #include <QComboBox>
@@ -39,6 +40,7 @@ QTableView *MakeView(CDialogBase &panel, int id, CTextRowsModel *model, std::ini
     int column = 0;
     for (int width : widths)
         view->setColumnWidth(column++, width);
+    KeepColumnsFitted(view, {0}); // the name gives way before the number and the time
     return view;
 }
 
@@ -148,13 +150,12 @@ void CLeftPanelDialRecord::resizeEvent(QResizeEvent *event)
 {
     CPanelBase::resizeEvent(event);
     const int w = width(), h = height();
-    const int buttonWidth = (w - 24) / 3, buttonHeight = 26;
+    const int buttonHeight = 26;
     GetDlgItem(kIdcRecordDetail)->setGeometry(8, 8, w - 16, h - buttonHeight - 24);
-    int x = 8;
-    for (int id : {kIdcRecordCall, kIdcRecordMessage, kIdcRecordSave}) {
-        GetDlgItem(id)->setGeometry(x, h - buttonHeight - 8, buttonWidth, buttonHeight);
-        x += buttonWidth + 4;
-    }
+    // Each button as wide as its text needs ("Save number" beside "Call").
+    PlaceButtonRow({Item<QAbstractButton>(kIdcRecordCall), Item<QAbstractButton>(kIdcRecordMessage),
+                    Item<QAbstractButton>(kIdcRecordSave)},
+                   QRect(8, h - buttonHeight - 8, w - 16, buttonHeight), 4);
 }
 
 // ---- CDlgRightPanelDialUpRecords

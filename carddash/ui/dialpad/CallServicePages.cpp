@@ -6,6 +6,7 @@
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/PhoneNumEdit.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/voice/VoiceNames.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,14 +16,12 @@
 namespace carddash::ui {
 namespace {
 
-constexpr const char *kServiceCallCaption = "Service call";
-
 void AddRadios(CDialogBase &page, int activeId, int inactiveId, int top)
 {
     auto *active = page.AddControl<QRadioButton>(activeId, DluRect{7, top, 66, 10});
     auto *inactive = page.AddControl<QRadioButton>(inactiveId, DluRect{80, top, 66, 10});
-    active->setText(QStringLiteral("Active"));
-    inactive->setText(QStringLiteral("Deactive"));
+    active->setText(FromAnsi(GetText(voice::kTextActivate)));
+    inactive->setText(FromAnsi(GetText(voice::kTextDeactivate)));
     auto *group = new QButtonGroup(&page);
     group->addButton(active, 0);
     group->addButton(inactive, 1);
@@ -53,13 +52,14 @@ CPageCallForwardingOption::CPageCallForwardingOption(IMessagePrompt &prompt)
     : CMyPage(GetText(kTextForwarding)), m_model(prompt)
 {
     SetTemplateSize(154, 140); // the tabs' bar takes the top of it
-    AddControl<QLabel>(kIdcServiceLabel, DluRect{7, 7, 140, 10})->setText(QStringLiteral("Select a service"));
+    AddControl<QLabel>(kIdcServiceLabel, DluRect{7, 7, 140, 10})->setText(FromAnsi(GetText(voice::kTextSelectService)));
     auto *services = AddControl<QComboBox>(kIdcServiceCombo, DluRect{7, 19, 140, 14});
     for (const voice::TForwardService &service : m_model.Services())
         services->addItem(FromAnsi(service.name));
-    AddControl<QLabel>(kIdcServiceNumberLabel, DluRect{7, 40, 140, 10})->setText(QStringLiteral("Service number"));
+    AddControl<QLabel>(kIdcServiceNumberLabel, DluRect{7, 40, 140, 10})
+        ->setText(FromAnsi(GetText(voice::kTextServiceNumber)));
     auto *code = AddControl<CPhoneNumEdit>(kIdcServiceNumber, DluRect{7, 52, 140, 13});
-    AddControl<QLabel>(kIdcTargetLabel, DluRect{7, 72, 140, 10})->setText(QStringLiteral("Target number"));
+    AddControl<QLabel>(kIdcTargetLabel, DluRect{7, 72, 140, 10})->setText(FromAnsi(GetText(voice::kTextTargetNumber)));
     auto *target = AddControl<CPhoneNumEdit>(kIdcTargetNumber, DluRect{7, 84, 140, 13});
     code->setMaxLength(32);
     target->setMaxLength(32);
@@ -131,7 +131,7 @@ std::optional<std::string> RunCallForwarding(QWidget *parent, IMessagePrompt &pr
     CServiceSheet sheet(parent);
     CPageCallForwardingOption page(prompt);
     sheet.AddPage(&page);
-    sheet.SetTitle(kServiceCallCaption);
+    sheet.SetTitle(GetText(voice::kTextServiceCall));
     if (sheet.DoModal() != IDC_OK) return std::nullopt;
     const std::optional<voice::TForwardService> chosen = page.Chosen();
     if (!chosen) return std::nullopt;

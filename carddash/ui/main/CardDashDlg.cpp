@@ -21,6 +21,7 @@
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/Splash.h"
 #include "carddash/ui/SystemWatch.h"
+#include "carddash/ui/UserGuide.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WavePlayer.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace carddash::ui {
 namespace {
@@ -518,9 +521,8 @@ void CCardDashDlg::RunMenu(unsigned command)
     case 0:
         return;
     case kCmdHelp: {
-        const std::string guide =
-            platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/resource/help.html");
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(guide)));
+        // The guide in the reader's language.
+        CUserGuide::Open(carddash::LocalizedFilePath("help.html"), this);
         return;
     }
     case kCmdAbout:
@@ -616,17 +618,30 @@ void CCardDashDlg::paintEvent(QPaintEvent *event)
 {
     CDialogSK::paintEvent(event);
     if (m_lockType == 0) return;
-    // "Locked" written upwards in red, in the middle of the right panel
-    // area that the lock leaves empty.
+    // "Locked" (in the user's language) written upwards in red, in the
+    // middle of the right panel area that the lock leaves empty. Chinese
+    // characters stand upright, one under the other, as vertical Chinese
+    // is written.
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = DialogFont();
     font.setPointSize(45);
     painter.setFont(font);
     painter.setPen(QColor(255, 0, 0));
-    const QString text = QStringLiteral("Locked");
+    const QString text = FromAnsi(carddash::GetText(kTextLockedMark));
     const QFontMetrics metrics(font);
-    painter.translate(Place(layout::kRightArea).center());
+    const QPoint centre = Place(layout::kRightArea).center();
+    const bool upright = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    if (upright) {
+        const int step = metrics.height();
+        int y = centre.y() - step * static_cast<int>(text.size()) / 2;
+        for (QChar c : text) {
+            painter.drawText(QRect(centre.x() - step, y, 2 * step, step), Qt::AlignCenter, QString(c));
+            y += step;
+        }
+        return;
+    }
+    painter.translate(centre);
     painter.rotate(-90);
     painter.drawText(QPoint(-metrics.horizontalAdvance(text) / 2, metrics.ascent() / 2 - metrics.descent() / 2), text);
 }

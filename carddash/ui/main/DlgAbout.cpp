@@ -3,6 +3,7 @@
 #include "carddash/CoreNames.h"
 #include "carddash/TextTable.h"
 #include "carddash/ui/DialogFont.h"
+#include "carddash/ui/MainNames.h"
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinNames.h"
@@ -28,7 +29,7 @@ std::string AboutCaption()
 std::string AboutText(const std::string &firmware)
 {
     std::string text = "CardDash " + std::string(kProgramVersion);
-    if (!firmware.empty()) text += "\nFirmware " + firmware;
+    if (!firmware.empty()) text += "\n" + FromAnsi(carddash::GetText(kTextFirmware)).toStdString() + " " + firmware;
     text += "\n\xC2\xA9 2026 Velmarit";
     return text;
 }
@@ -40,9 +41,7 @@ CDlgAbout::CDlgAbout(QWidget *parent, std::string firmware)
     SetTemplateSize(200, 70);
     setFixedSize(size());
     auto *icon = AddControl<QLabel>(kIdcAboutIcon, DluRect{9, 9, 24, 24});
-    const QImage picture = ProgramBitmap(kIconApplication);
-    if (!picture.isNull())
-        icon->setPixmap(QPixmap::fromImage(picture).scaled(icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(ScaledPicture(ProgramBitmap(kIconApplication), icon->size()));
     auto *title = AddControl<QLabel>(kIdcAboutTitle, DluRect{42, 9, 150, 12});
     QFont bold = DialogFont();
     bold.setBold(true);

@@ -71,8 +71,7 @@ void OpenProgress(int range)
         g_progress->move(over.center() - QPoint(g_progress->width() / 2, g_progress->height() / 2));
     }
     if (range != 0) g_progress->Bar()->setRange(0, range);
-    g_progress->show();
-    Repaint(g_progress);
+    PaintNow(g_progress);
 }
 
 void StepProgress(int position, const std::string &text)

@@ -26,6 +26,25 @@ namespace {
 constexpr int kPageWidth = 219 + 4;
 constexpr int kPageHeight = 198;
 
+// Group boxes as the template means them: a titled group's frame runs
+// through the middle of its title, which stands on the page's colour over
+// it, so that the controls placed under the title keep clear of both; an
+// untitled group's frame runs along its top (a check box there stands on
+// the line).
+void StyleTemplateGroups(QWidget &page)
+{
+    const int half = page.fontMetrics().height() / 2;
+    for (QGroupBox *group : page.findChildren<QGroupBox *>()) {
+        const int top = group->title().isEmpty() ? 0 : half;
+        group->setStyleSheet(
+            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 3px;"
+                           " margin-top: %1px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                           " left: 6px; padding: 0 2px; background-color: palette(window); }")
+                .arg(top));
+    }
+}
+
 } // namespace
 
 CPageOptionPanelNetwork::CPageOptionPanelNetwork(CConnectionSettings *settings, CMySheet *sheet)
@@ -138,6 +157,7 @@ void CPageOptionPanelNetwork::OnInitDialog()
     for (const auto &[id, text] : kTexts)
         SetDlgItemText(id, GetText(text));
     ApplyDialogFont(this);
+    StyleTemplateGroups(*this);
     // The check box on the group's line covers the line only behind its text.
     if (auto *box = Item<QCheckBox>(kIdcNetUseStaticIp)) {
         box->resize(box->sizeHint().width() + 2, box->height());

@@ -3,6 +3,7 @@
 
 #include "carddash/ui/PhonebookWindowModel.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ReportList.h"
 
 #include <QHeaderView>
 
@@ -100,6 +101,7 @@ QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, const std::
     view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (size_t c = 0; c < widths.size(); ++c)
         view.setColumnWidth(static_cast<int>(c), widths[c]);
+    KeepColumnsFitted(&view, {0}); // the name gives way before the numbers
     return &view;
 }
 

@@ -14,23 +14,28 @@ namespace carddash::ui {
 void PaintBackground(QPainter &painter, const QImage &picture, int style, QSize client)
 {
     if (picture.isNull()) return;
+    // Sizes in units of the layout: a picture of twice the size (for a
+    // scaled screen) covers what its plain partner covers.
+    const QSize size = picture.deviceIndependentSize().toSize();
     switch (style) {
     case kBackgroundTile:
-        for (int y = 0; y < client.height(); y += picture.height())
-            for (int x = 0; x < client.width(); x += picture.width())
+        for (int y = 0; y < client.height(); y += size.height())
+            for (int x = 0; x < client.width(); x += size.width())
                 painter.drawImage(x, y, picture);
         break;
     case kBackgroundCentre:
-        painter.drawImage((client.width() - picture.width()) / 2, (client.height() - picture.height()) / 2, picture);
+        painter.drawImage((client.width() - size.width()) / 2, (client.height() - size.height()) / 2, picture);
         break;
     case kBackgroundStretch:
         // A plain stretch keeps the key colour pure at the edges of the
         // shape (smoothing would blend it into its neighbours).
         painter.drawImage(QRect(QPoint(0, 0), client), picture);
         break;
-    default:
-        painter.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), client));
+    default: {
+        const QSize shown = client.boundedTo(size);
+        painter.drawImage(QRect(QPoint(0, 0), shown), picture, QRect(QPoint(0, 0), shown * picture.devicePixelRatio()));
         break;
+    }
     }
 }
 
@@ -75,7 +80,7 @@ void CDialogSK::SetBackgroundBitmap(int resourceNumber)
 void CDialogSK::SetBackgroundImage(const QImage &picture)
 {
     m_background = picture;
-    if (m_style == kBackgroundResize && !m_background.isNull()) resize(m_background.size());
+    if (m_style == kBackgroundResize && !m_background.isNull()) resize(m_background.deviceIndependentSize().toSize());
     ApplyColorKey();
     update();
 }
@@ -83,7 +88,7 @@ void CDialogSK::SetBackgroundImage(const QImage &picture)
 void CDialogSK::SetBackgroundStyle(int style)
 {
     m_style = style;
-    if (m_style == kBackgroundResize && !m_background.isNull()) resize(m_background.size());
+    if (m_style == kBackgroundResize && !m_background.isNull()) resize(m_background.deviceIndependentSize().toSize());
     ApplyColorKey();
     update();
 }
@@ -123,7 +128,8 @@ void CDialogSK::BuildPendingRegion()
     // keeps its black pixels.
     QRegion shape(rect());
     if (m_keyWanted && !m_background.isNull()) {
-        QImage visible = m_background.copy(QRect(QPoint(0, 0), size()).intersected(m_background.rect()));
+        const QImage own = AtOwnSize(m_background);
+        QImage visible = own.copy(QRect(QPoint(0, 0), size()).intersected(own.rect()));
         shape -= QRegion(visible.rect()) - RegionWithoutColor(visible, m_transparent);
     }
     setMask(shape);

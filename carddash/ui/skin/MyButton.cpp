@@ -57,3 +57,38 @@ void CMyButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace carddash::ui
+
+namespace carddash::ui {
+
+void PlaceButtonRow(const std::vector<QAbstractButton *> &buttons, const QRect &row, int gap)
+{
+    if (buttons.empty()) return;
+    const int count = static_cast<int>(buttons.size());
+    const int room = row.width() - gap * (count - 1);
+    std::vector<int> widths;
+    int wanted = 0;
+    for (QAbstractButton *button : buttons) {
+        // The text and a margin of the frame each side.
+        widths.push_back(button->fontMetrics().horizontalAdvance(button->text()) + 12);
+        wanted += widths.back();
+    }
+    if (wanted <= room) {
+        const int extra = room - wanted;
+        for (int i = 0; i < count; ++i)
+            widths[i] += extra / count + (i < extra % count ? 1 : 0);
+    } else {
+        // Too narrow for every text: each gives way in proportion.
+        int given = 0;
+        for (int i = 0; i < count; ++i) {
+            widths[i] = i + 1 < count ? widths[i] * room / wanted : room - given;
+            given += widths[i];
+        }
+    }
+    int x = row.left();
+    for (int i = 0; i < count; ++i) {
+        buttons[i]->setGeometry(x, row.top(), widths[i], row.height());
+        x += widths[i] + gap;
+    }
+}
+
+} // namespace carddash::ui

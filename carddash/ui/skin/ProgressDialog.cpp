@@ -2,6 +2,7 @@
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/DashEvents.h"
 
+#include "carddash/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"
@@ -37,9 +38,7 @@ QProgressBar *BuildProgressTemplate(CDialogBase &dialog)
     dialog.SetTemplateSize(219, 36);
     auto *icon = dialog.AddControl<QLabel>(kIdcProgressIcon, DluRect{5, 16, 20, 20});
     icon->resize(32, 32);
-    const QImage picture = ProgramBitmap(kIconApplication);
-    if (!picture.isNull())
-        icon->setPixmap(QPixmap::fromImage(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    icon->setPixmap(ScaledPicture(ProgramBitmap(kIconApplication), QSize(32, 32)));
     auto *text = dialog.AddControl<QLabel>(kIdcProgressText, DluRect{32, 4, 181, 10});
     text->setAlignment(Qt::AlignCenter);
     auto *bar = dialog.AddControl<QProgressBar>(kIdcProgressBar, DluRect{32, 23, 181, 8});
@@ -52,7 +51,12 @@ QProgressBar *BuildProgressTemplate(CDialogBase &dialog)
 CDlgProgressEx::CDlgProgressEx(carddash::CPrgressThread &worker, QWidget *parent, bool cancellable)
     : CDialogBase(parent, Qt::Dialog | Qt::FramelessWindowHint), m_worker(worker), m_core(worker, *this, cancellable)
 {
-    BuildProgressTemplate(*this);
+    QProgressBar *bar = BuildProgressTemplate(*this);
+    // From the first paint the window says what it waits for, and its bar
+    // runs until the worker's first step gives it a range and a position.
+    const std::string waiting = worker.WaitingText();
+    SetDlgItemText(kIdcProgressText, waiting.empty() ? carddash::GetText(kTextPleaseWait) : waiting);
+    bar->setRange(0, 0);
 }
 
 CDlgProgressEx::~CDlgProgressEx()

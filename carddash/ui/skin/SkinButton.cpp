@@ -63,7 +63,7 @@ void CxSkinButton::SetSkinBitmaps(int normal, int pressed, int disabled, int mas
     m_drawMode = drawMode > 1 ? kDrawTile : drawMode < 0 ? kDrawOwnSize : drawMode;
     m_border = border;
     if (mask) {
-        m_mask.LoadImage(ProgramBitmap(mask));
+        m_mask.LoadImage(AtOwnSize(ProgramBitmap(mask)));
         m_region = RegionFromMask(m_mask.Image());
         if (m_drawMode == kDrawOwnSize && !m_mask.IsNull()) resize(m_mask.Size());
         setMask(m_region);
@@ -123,7 +123,7 @@ void CxSkinButton::DrawPicture(QPainter &painter, const QImage &picture) const
     if (!m_mask.IsNull()) {
         // The picture where the mask is black, what lies behind the button
         // where it is white.
-        QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+        QImage shown = AtOwnSize(picture).convertToFormat(QImage::Format_ARGB32);
         QImage mask = m_mask.Image().convertToFormat(QImage::Format_RGB32);
         if (m_drawMode == kDrawStretch) {
             shown = shown.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -1,9 +1,13 @@
 // The skin folder's pictures, the program's own and CMyBitmap.
 #include "carddash/ui/SkinStore.h"
 
+#include "carddash/TextTable.h"
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
 
 #include <memory>
 #include <mutex>
@@ -38,12 +42,42 @@ std::string SkinFolder()
     return platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/resource/");
 }
 
+std::string LanguageSkinFolder()
+{
+    if (carddash::UserTextLanguage() != carddash::TextLanguage::English) return {};
+    return platform::Paths::Resolve(platform::Paths::ProgramFolder(), "../Localize/en/");
+}
+
+int PictureScale()
+{
+    // Pictures drawn at twice their size stay sharp on a screen of any
+    // ratio above 1 (Qt scales them down the rest of the way).
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
+
+QString ScaledPartnerPath(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("@2x.png");
+}
+
+QImage WithScaledPartner(const QImage &picture, const QString &path, int scale)
+{
+    if (scale < 2 || picture.isNull()) return picture;
+    QImage sharp(ScaledPartnerPath(path));
+    // Only a partner of exactly twice the size belongs to the picture: a
+    // replaced picture of another size is shown as it is.
+    if (sharp.isNull() || sharp.size() != picture.size() * 2) return picture;
+    sharp.setDevicePixelRatio(2);
+    return sharp;
+}
+
 CSkinStore &CSkinStore::Instance()
 {
     std::lock_guard<std::mutex> guard(g_storeLock);
     if (!g_store) {
         g_store = std::make_unique<CSkinStore>();
-        g_store->LoadFolder(SkinFolder());
+        g_store->LoadFolder(SkinFolder(), LanguageSkinFolder(), PictureScale());
     }
     return *g_store;
 }
@@ -54,15 +88,21 @@ void CSkinStore::Reset()
     g_store.reset();
 }
 
-void CSkinStore::LoadFolder(const std::string &folder)
+void CSkinStore::LoadFolder(const std::string &folder, const std::string &languageFolder, int scale)
 {
     m_pictures.clear();
     for (const SkinFile &entry : SkinFileTable()) {
-        std::string path = platform::Paths::Resolve(folder, entry.file);
+        // The language's own picture (one with words) before the common one.
+        QString path;
+        for (const std::string &place : {languageFolder, folder}) {
+            if (place.empty()) continue;
+            path = QString::fromStdString(platform::Paths::Resolve(place, entry.file));
+            if (QFileInfo::exists(path)) break;
+        }
         // The format is the file's own: a BMP in the table's name, or any
         // picture Qt reads that a skin author saved under that name.
-        QImage picture(QString::fromStdString(path));
-        if (!picture.isNull()) m_pictures[entry.number] = picture;
+        QImage picture(path);
+        if (!picture.isNull()) m_pictures[entry.number] = WithScaledPartner(picture, path, scale);
     }
 }
 
@@ -74,12 +114,33 @@ const QImage *CSkinStore::Find(int number) const
 
 QImage ProgramBitmap(int number)
 {
-    QString base = QStringLiteral(":/carddash/bitmaps/%1").arg(number);
-    for (const char *extension : {".bmp", ".png"}) {
-        QString path = base + QLatin1String(extension);
-        if (QFile::exists(path)) return QImage(path);
+    const bool english = carddash::UserTextLanguage() == carddash::TextLanguage::English;
+    for (const char *folder : {english ? ":/carddash/bitmaps/en/" : "", ":/carddash/bitmaps/"}) {
+        if (!*folder) continue;
+        for (const char *extension : {".bmp", ".png"}) {
+            const QString path = QLatin1String(folder) + QString::number(number) + QLatin1String(extension);
+            if (QFile::exists(path)) return WithScaledPartner(QImage(path), path, PictureScale());
+        }
     }
     return {};
+}
+
+QImage AtOwnSize(const QImage &picture)
+{
+    if (picture.devicePixelRatio() == 1.0) return picture;
+    QImage own =
+        picture.scaled(picture.deviceIndependentSize().toSize(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    own.setDevicePixelRatio(1);
+    return own;
+}
+
+QPixmap ScaledPicture(const QImage &picture, QSize size)
+{
+    if (picture.isNull()) return {};
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap scaled = QPixmap::fromImage(picture.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
 }
 
 bool CMyBitmap::LoadSkinBitmap(int number)

@@ -50,8 +50,7 @@ void CSplashWnd::ShowSplash(QWidget *mainWindow)
     if (over.isValid()) splash->move(over.center() - QPoint(splash->width() / 2, splash->height() / 2));
     g_splash = splash;
     splash->SetTimer(kTimerSplash, kSplashMs);
-    splash->show();
-    splash->repaint();
+    PaintNow(splash);
 }
 
 void CSplashWnd::HideSplash()

@@ -84,9 +84,11 @@ CDlgSelectSender::CDlgSelectSender(QWidget *parent, std::vector<TNamedNumber> cu
     setFixedSize(size());
     AddControl<QLabel>(kIdcAvailableLabel, DluRect{7, 6, 120, 10})->setText(Text(kTextPhonebookList));
     AddControl<QLabel>(kIdcChosenLabel, DluRect{173, 6, 120, 10})->setText(Text(kTextRecipient));
-    QTableWidget *offered = AddReportList(*this, kIdcAvailableList, {{kTextSMSName, 70}, {kTextSMSMobile, 100}});
+    QTableWidget *offered =
+        AddReportList(*this, kIdcAvailableList, {{kTextSMSName, 70, false, true}, {kTextSMSMobile, 100}});
     PlaceItem(offered, DluRect{7, 18, 120, 126});
-    QTableWidget *chosen = AddReportList(*this, kIdcChosenList, {{kTextSMSName, 70}, {kTextSMSMobile, 100}});
+    QTableWidget *chosen =
+        AddReportList(*this, kIdcChosenList, {{kTextSMSName, 70, false, true}, {kTextSMSMobile, 100}});
     PlaceItem(chosen, DluRect{173, 18, 120, 126});
     AddControl<CMyButton>(kIdcAddChosen, DluRect{133, 50, 34, 15})->setText(QStringLiteral(">>"));
     AddControl<CMyButton>(kIdcRemoveChosen, DluRect{133, 72, 34, 15})->setText(Text(kTextDeleteButton));

@@ -3,6 +3,7 @@
 #include "SMSWidgets.h"
 #include "carddash/SMSNames.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/ReportList.h"
 #include "carddash/ui/SMSPanels.h"
 
 #include <QEvent>
@@ -136,13 +137,11 @@ void CSMSListCtrl::FitColumns()
     m_model.SetUnreadFont(unreadFont);
     // The panel is narrower than the five columns: the name (with the
     // icon), the number, the priority and the whole time fill it, the text
-    // follows (it is shown whole in the left panel and as the tool tip).
-    const QFontMetrics bold(unreadFont);
-    setColumnWidth(0, kSMSColumnWidths[0]);
-    setColumnWidth(1, bold.horizontalAdvance(QStringLiteral("13900000000")) + 8);
-    setColumnWidth(2, fontMetrics().horizontalAdvance(Text(kColumnHeaders[2])) + 10);
-    setColumnWidth(3, bold.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 8);
-    setColumnWidth(4, kSMSColumnWidths[4]);
+    // follows (it is shown whole in the left panel and as the tool tip);
+    // the columns are fitted to what they show after every change.
+    for (int column = 0; column < kSMSColumnCount; ++column)
+        setColumnWidth(column, kSMSColumnWidths[column]);
+    KeepColumnsFitted(this, {0}); // the name gives way before the number and the time
 }
 
 void CSMSListCtrl::changeEvent(QEvent *event)

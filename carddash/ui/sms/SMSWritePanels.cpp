@@ -160,7 +160,8 @@ CDlgRightPanelWriteSMS::CDlgRightPanelWriteSMS(QWidget *parent, const WritePanel
     SetControlId(label, kIdcRecipientLabel);
     label->SetBackColor(kPanelWhite);
     label->setText(Text(kTextRecipient));
-    QTableWidget *list = AddReportList(*this, kIdcRecipientList, {{kTextSMSName, 80}, {kTextSMSMobile, 150}});
+    QTableWidget *list =
+        AddReportList(*this, kIdcRecipientList, {{kTextSMSName, 80, false, true}, {kTextSMSMobile, 150}});
     QObject::connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     list->installEventFilter(this);
 

@@ -2,7 +2,9 @@
 // service code.
 #include "carddash/voice/ForwardService.h"
 
+#include "carddash/TextTable.h"
 #include "carddash/voice/CallManager.h"
+#include "carddash/voice/VoiceNames.h"
 
 #include "platform/MessageBox.h"
 
@@ -11,10 +13,10 @@ namespace carddash::voice {
 std::vector<TForwardService> InitialForwardServices()
 {
     return {
-        {"Call Forwarding Immediate", "*301", "*302", "", true, true},
-        {"Call Forwarding When Busy", "*305", "*306", "", true, true},
-        {"Call Forwarding No Answer", "*303", "*304", "", true, true},
-        {"Deactivate All", "", "*308", "", false, true},
+        {GetText(kTextForwardImmediate), "*301", "*302", "", true, true},
+        {GetText(kTextForwardBusy), "*305", "*306", "", true, true},
+        {GetText(kTextForwardNoAnswer), "*303", "*304", "", true, true},
+        {GetText(kTextForwardDeactivateAll), "", "*308", "", false, true},
     };
 }
 
@@ -73,11 +75,11 @@ bool CCallForwardingModel::Confirm()
     TForwardService &service = m_services[static_cast<size_t>(m_selection)];
     const bool active = m_radio == kActive;
     if (m_serviceNumber.empty()) {
-        m_prompt.ShowMessageText("Service number can not be empty", platform::MB_OK | platform::MB_ICONINFORMATION);
+        m_prompt.ShowMessageText(GetText(kTextServiceNumberEmpty), platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     if (active && service.needsTarget && m_target.empty()) {
-        m_prompt.ShowMessageText("Target number cannot be empty", platform::MB_OK | platform::MB_ICONINFORMATION);
+        m_prompt.ShowMessageText(GetText(kTextTargetNumberEmpty), platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     service.activate = active;

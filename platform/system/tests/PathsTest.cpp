@@ -103,4 +103,15 @@ TEST(Locale, LanguageAndDefaultFormats)
     EXPECT_EQ(FormatShortDate(morning, kLangEnglishUS), "5/6/2008");
     EXPECT_EQ(FormatTimeOfDay(morning, kLangEnglishUS), "9:05:03 AM");
     EXPECT_EQ(FormatTimeOfDay(evening, kLangEnglishUS), "9:05:03 PM");
+
+    // The same setting as the texts': a chosen language, then the locale's
+    // message language before LANG.
+    env.Set("CARDDASH_LANG", "zh");
+    EXPECT_EQ(UserDefaultUILanguage(), kLangChineseSimplified);
+    EXPECT_EQ(SystemDefaultLanguage(), kLangChineseSimplified);
+    env.Unset("CARDDASH_LANG");
+    env.Set("LC_MESSAGES", "zh_TW.UTF-8");
+    EXPECT_EQ(UserDefaultUILanguage(), kLangChineseSimplified);
+    env.Set("LC_ALL", "C.UTF-8");
+    EXPECT_EQ(UserDefaultUILanguage(), kLangEnglishUS);
 }

@@ -49,6 +49,10 @@ public:
     // so when no progress is shown).
     void RunHere() { DoWork(); }
 
+    // What the dialog says until the first step arrives: what the work
+    // waits for. Empty: the dialog's general "please wait".
+    virtual std::string WaitingText() const { return {}; }
+
 protected:
     // The worker's job. Reports with SetProgress, checks IsCancelled between steps.
     virtual void DoWork() = 0;

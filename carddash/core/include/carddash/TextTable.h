@@ -34,14 +34,19 @@ private:
 };
 
 enum class TextLanguage { Chinese, English };
-// The language the user reads: CARDDASH_LANG ("zh" or "en") when set,
-// otherwise Chinese for a Chinese locale (LC_ALL, LC_MESSAGES or LANG
-// starting with "zh") and English for any other.
+// The language the user reads: the user's default UI language of
+// platform/Locale.h (CARDDASH_LANG ("zh" or "en") when set, otherwise
+// Chinese for a Chinese locale (LC_ALL, LC_MESSAGES or LANG starting with
+// "zh") and English for any other), the one setting that the texts, the
+// message-box buttons, the tray, the pictures and the dates all follow.
 TextLanguage UserTextLanguage();
 
-// The file the process-wide table is loaded from: for an English reader
-// the English table in "../Localize/en/" when it is there, otherwise
-// "resource.txt" in "../Localize/resource/".
+// A file of the reader's language beside the program: for an English
+// reader the one in "../Localize/en/" when it is there, otherwise the one
+// in "../Localize/resource/" (the texts, the user guide "help.html").
+std::string LocalizedFilePath(const std::string &fileName);
+// The file the process-wide table is loaded from: LocalizedFilePath of
+// "resource.txt".
 std::string TextFilePath();
 // The process-wide table, loaded from TextFilePath() on first use and only
 // read afterwards (tests reload it before other threads exist); a missing,

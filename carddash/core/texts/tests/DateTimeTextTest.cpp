@@ -62,6 +62,22 @@ TEST_F(DateTimeText, StylesInTheEnglishLocale)
     EXPECT_EQ(FormatDateTime(Utc(2008, 1, 2, 0, 30, 0), kTimeOnly), "12:30:00 AM");
 }
 
+// The dates speak the language of the texts: a chosen language wins over
+// the locale, as it does for the texts.
+TEST_F(DateTimeText, TheChosenLanguageDecidesTheFormats)
+{
+    const int64_t evening = Utc(2008, 12, 25, 21, 5, 3);
+    env.Set("LANG", "en_US.UTF-8");
+    env.Set("CARDDASH_LANG", "zh");
+    EXPECT_EQ(FormatDateTime(evening, kDateTimeNoSeconds), "2008-12-25 21:05");
+    env.Set("LANG", "zh_CN.UTF-8");
+    env.Set("CARDDASH_LANG", "en");
+    EXPECT_EQ(FormatDateTime(evening, kDateTimeNoSeconds), "12/25/2008 9:05 PM");
+    env.Unset("CARDDASH_LANG");
+    env.Set("LC_MESSAGES", "en_US.UTF-8");
+    EXPECT_EQ(FormatDateTime(evening, kDateOnly), "12/25/2008");
+}
+
 TEST_F(DateTimeText, ParsingBothFormsGivesTheSameMoment)
 {
     struct Case {

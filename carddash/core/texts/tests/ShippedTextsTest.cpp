@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace carddash;
 
@@ -26,7 +28,40 @@ std::set<int> BuiltInNumbers()
 }
 
 // Numbers the programs use that only the file holds.
-const int kFileOnlyNumbers[] = {568, 640, 641, 642};
+const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657};
+
+// Built-in texts whose shipped wording is proofread: English words in
+// Chinese, the typo "3.1 Mbps Kbps", and the Chinese limit of a message
+// (70 characters, not 75).
+const std::set<int> kProofread = {236, 237, 243, 274, 368, 557, 558, 559, 560, 600,
+                                  602, 604, 609, 611, 613, 614, 615, 616};
+
+// Names, units and protocol words that stay Latin in the Chinese table.
+const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer", "Velmar High Speed Data Card"};
+const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM",
+                                           "PIN",      "PUK",  "DNS",     "IP", "Kbps", "Mbps",   "KB",  "CHAP",
+                                           "PAP"};
+
+// The Latin words of a UTF-8 text, after the product names are taken out.
+std::vector<std::string> LatinWords(std::string text)
+{
+    for (const char *phrase : kLatinPhrases)
+        for (size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase))
+            text.erase(at, std::string(phrase).size());
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        const bool part = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (part) {
+            word += c;
+        } else {
+            // A word with a letter: digits alone are numbers, not English.
+            if (word.find_first_not_of("0123456789") != std::string::npos) words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
 
 std::string Conversions(const std::string &text)
 {
@@ -80,6 +115,9 @@ TEST(ShippedTexts, ResourceFileHoldsEveryNumberInCodePage936)
             builtIn.replace(builtIn.size() - 2, 2, "\n");
         if (number == 208) { // the file may give the sent and unsent counts
             EXPECT_EQ(Conversions(text), "%d%d");
+        } else if (kProofread.count(number)) {
+            EXPECT_NE(text, builtIn) << number;
+            EXPECT_EQ(Conversions(text), Conversions(builtIn)) << number;
         } else {
             EXPECT_EQ(text, builtIn) << number;
         }
@@ -89,6 +127,16 @@ TEST(ShippedTexts, ResourceFileHoldsEveryNumberInCodePage936)
     EXPECT_EQ(shipped.GetText(235),
               "Velmar High Speed Data Card\xbc\xec\xb2\xe2\xb2\xbb\xb5\xbd"
               "PCMCIA\xc4\xa3\xbf\xe9\n\xc7\xeb\xd6\xd8\xd0\xc2\xb2\xe5\xc8\xeb\xd2\xbb\xb4\xce");
+}
+
+TEST(ShippedTexts, TheChineseTableSpeaksChineseSaveForNames)
+{
+    CTextTable chinese = LoadShipped("../Localize/resource/resource.txt");
+    for (const auto &[number, text] : chinese.Texts())
+        for (const std::string &word : LatinWords(platform::Utf16ToUtf8(platform::AnsiToWide(text, 936))))
+            EXPECT_TRUE(kLatinWords.count(word)) << number << ": " << word;
+    EXPECT_EQ(platform::Utf16ToUtf8(platform::AnsiToWide(chinese.GetText(614), 936)), "\xe9\x80\x9f\xe5\xba\xa6: 3.1 Mbps"); // "速度: 3.1 Mbps"
+    EXPECT_EQ(LatinWords("CDMA_1X Connected"), (std::vector<std::string>{"CDMA_1X", "Connected"}));
 }
 
 TEST(ShippedTexts, EnglishTranslationHasTheSameNumbersAndPlaceholders)

@@ -3,6 +3,7 @@
 #include "carddash/TextTable.h"
 #include "carddash/BuiltInTexts.h"
 #include "platform/FileUtil.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform_testing/TempEnvironment.h"
@@ -72,6 +73,8 @@ TEST(TextTable, MissingNumbersAndFilesGiveTheFallback)
     EXPECT_EQ(TextFilePath(), env.root + "/Localize/resource/resource.txt");
 }
 
+// The texts, the message-box buttons, the tray and the dates all follow one
+// setting: the user's default UI language of the platform.
 TEST(TextTable, TheLanguageFollowsTheLocaleUnlessChosen)
 {
     struct Case {
@@ -98,6 +101,10 @@ TEST(TextTable, TheLanguageFollowsTheLocaleUnlessChosen)
         for (const auto &[name, value] : variables)
             value ? env.Set(name, value) : env.Unset(name);
         EXPECT_EQ(UserTextLanguage(), c.language);
+        EXPECT_EQ(platform::UserDefaultUILanguage(), c.language == TextLanguage::Chinese
+                                                         ? platform::kLangChineseSimplified
+                                                         : platform::kLangEnglishUS);
+        EXPECT_EQ(platform::SystemDefaultLanguage(), platform::UserDefaultUILanguage());
     }
 }
 
@@ -115,6 +122,16 @@ TEST(TextTable, AnEnglishReaderGetsTheEnglishTableWhenItIsShipped)
     EXPECT_EQ(TextFilePath(), english);
     env.Set("CARDDASH_LANG", "zh");
     EXPECT_EQ(TextFilePath(), chinese);
+
+    // The user guide follows the same rule.
+    const std::string chineseGuide = env.root + "/Localize/resource/help.html";
+    const std::string englishGuide = env.root + "/Localize/en/help.html";
+    env.Set("CARDDASH_LANG", "en");
+    EXPECT_EQ(LocalizedFilePath("help.html"), chineseGuide);
+    ASSERT_TRUE(platform::WriteFileAtomically(englishGuide, "<html></html>"));
+    EXPECT_EQ(LocalizedFilePath("help.html"), englishGuide);
+    env.Set("CARDDASH_LANG", "zh");
+    EXPECT_EQ(LocalizedFilePath("help.html"), chineseGuide);
 }
 
 TEST(TextTable, BuiltInTextsStandInForAnUnreadableFile)

@@ -98,6 +98,8 @@ private:
 class CThreadLoadSMS : public CPrgressThread {
 public:
     explicit CThreadLoadSMS(CCardMessages &messages) : m_messages(messages) {}
+    // "Reading..." until the first message is read.
+    std::string WaitingText() const override;
 
 protected:
     void DoWork() override;

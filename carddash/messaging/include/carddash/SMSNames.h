@@ -36,6 +36,7 @@ constexpr int kTextUnknownName = 119;       // "<未知>"
 constexpr int kTextSending = 120;           // "正在发送短信..."
 constexpr int kTextStorageFull = 121;       // "短消息存储空间已满!"
 constexpr int kTextDeleting = 133;          // "正在删除..."
+constexpr int kTextReading = 134;           // "正在读取..."
 constexpr int kTextDeleteFailed = 137;      // "删除操作失败!"
 constexpr int kTextNoRecipients = 138;      // "请选择收件人!"
 constexpr int kTextPriorityNormal = 185;    // "一般"
@@ -52,7 +53,7 @@ constexpr int kTextPriority = 340;          // "优先级"
 constexpr int kTextDeleteAll = 346;         // "确实要删除所有记录吗?"
 constexpr int kTextTemplateEmpty = 458;     // "请输入内容"
 constexpr int kTextLoadFailed = 556;        // "加载失败，请稍后再试"
-constexpr int kTextMessageRefused = 640;    // the text or a number holds what the card cannot be sent
+constexpr int kTextMessageRefused = 655;    // the text or a number holds what the card cannot be sent
 constexpr int kTextNewVoiceMail = 558;      // "New Voice Mail"
 
 // Message length limits by text class (carddash/AnsiText.h).

@@ -173,3 +173,23 @@ TEST_F(QtMessageBoxTest, TheTextTablesBoxesGoThroughTheInstalledHostInBothLangua
     }
     carddash::TextTable().LoadFromText("");
 }
+
+// A box as wide as a short text would cut its title in the window
+// manager's title bar: it is made wide enough for the whole title.
+TEST_F(QtMessageBoxTest, AShortBoxIsWideEnoughForItsWholeTitle)
+{
+    ScopedLang lang("en_US.UTF-8");
+    const QString caption = QStringLiteral("Orlinq USB Modem Dialer - a long title of a short box");
+    auto box = BuildMessageBox("Delete?", caption.toStdString(), MB_OKCANCEL | MB_ICONQUESTION);
+    box->show();
+    QApplication::processEvents();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(caption) + 100) << box->width();
+    // The spacer widens the box; it does not make it taller.
+    auto plain = BuildMessageBox("Delete?", "", MB_OKCANCEL | MB_ICONQUESTION);
+    plain->show();
+    QApplication::processEvents();
+    EXPECT_EQ(box->height(), plain->height());
+    SaveShot(*box, QStringLiteral("messagebox-long-title"));
+}

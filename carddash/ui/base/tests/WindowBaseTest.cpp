@@ -293,3 +293,29 @@ TEST_F(WindowBaseTest, HidingADialogKeepsItsModalRunUntilItEnds)
     EXPECT_EQ(dialog.DoModal(), 5);
     EXPECT_FALSE(dialog.isVisible());
 }
+
+TEST_F(WindowBaseTest, ADialogOffersNoMaximiseBoxAndKeepsItsTemplatesSize)
+{
+    for (Qt::WindowFlags flags : {Qt::WindowFlags(), Qt::WindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)}) {
+        RecordingDialog dialog;
+        CDialogBase plain(nullptr, flags);
+        for (CDialogBase *window : {static_cast<CDialogBase *>(&dialog), &plain}) {
+            window->SetTemplateSize(120, 60);
+            const QSize size = window->size();
+            window->show();
+            QApplication::processEvents();
+            const Qt::WindowFlags shown = window->windowFlags();
+            EXPECT_TRUE(shown & Qt::CustomizeWindowHint);
+            EXPECT_TRUE(shown & Qt::WindowCloseButtonHint);
+            EXPECT_TRUE(shown & Qt::WindowTitleHint);
+            EXPECT_FALSE(shown & Qt::WindowMaximizeButtonHint);
+            EXPECT_EQ(window->minimumSize(), size);
+            EXPECT_EQ(window->maximumSize(), size);
+            window->hide();
+        }
+    }
+    // A window that chose its own hints keeps them (QuickDial's minimise box).
+    CDialogBase own(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(own.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(own.windowFlags() & Qt::CustomizeWindowHint);
+}

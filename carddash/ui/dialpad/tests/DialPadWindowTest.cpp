@@ -14,6 +14,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinStore.h"
+#include "carddash/voice/VoiceNames.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "platform/Clock.h"
@@ -361,7 +362,10 @@ TEST_P(DialPadWindows, ForwardingPageChecksItsBoxesAndGivesTheDialString)
         // OK without a target: told, the sheet stays.
         QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
         EXPECT_FALSE(sheet.Ended());
-        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Target number cannot be empty"});
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{GetText(voice::kTextTargetNumberEmpty)});
+        // The dialog speaks the user's language.
+        EXPECT_EQ(sheet.windowTitle(), FromAnsi(GetText(voice::kTextServiceCall)));
+        EXPECT_EQ(page.Item<QRadioButton>(kIdcActivate)->text(), FromAnsi(GetText(voice::kTextActivate)));
         QTest::keyClicks(page.GetDlgItem(kIdcTargetNumber), "1380000x0000");
         QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
     });

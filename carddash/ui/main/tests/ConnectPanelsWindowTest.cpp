@@ -213,7 +213,8 @@ TEST_P(PanelWindows, AboutBoxShowsTheVersionsAndEndsWithOK)
     about.Create();
     QApplication::processEvents();
     const QString text = about.Item<QLabel>(kIdcAboutText)->text();
-    EXPECT_TRUE(text.contains("Firmware V1.2.3 (KT660+)")) << text.toStdString();
+    // The firmware's label in the user's language.
+    EXPECT_TRUE(text.contains(FromAnsi(GetText(kTextFirmware)) + " V1.2.3 (KT660+)")) << text.toStdString();
     EXPECT_EQ(about.Item<QLabel>(kIdcAboutTitle)->text(), FromAnsi(GetText(kTextAppTitle)));
     EXPECT_FALSE(about.windowTitle().contains('&'));
     EXPECT_FALSE(about.windowTitle().contains("..."));

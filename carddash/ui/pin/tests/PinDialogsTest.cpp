@@ -74,7 +74,7 @@ TEST_F(PinDialogsTest, ThePinDialogShowsTheAttemptsAndRefusesShortPins)
     LoadShippedTexts(Language::English);
     WhenModal<CDlgInputPin>([](CDlgInputPin &dialog) {
         EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcPinLabel)),
-                  QStringLiteral("Please enter the PIN: (3 attempts left)"));
+                  QStringLiteral("Please enter the PIN (attempts left: 3):"));
         SaveShot(dialog, QStringLiteral("pin-entry-en"));
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
@@ -122,7 +122,7 @@ TEST_F(PinDialogsTest, TheChangeDialogChecksTheNewPinOnly)
     WhenModal<CDlgChangePin>([&](CDlgChangePin &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Change PIN"));
         EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcChangeCurrentLabel)), QStringLiteral("Current PIN:"));
-        EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcChangeCount)), QStringLiteral("( 3 attempts left )"));
+        EXPECT_EQ(FromAnsi(dialog.GetDlgItemText(kIdcChangeCount)), QStringLiteral("(attempts left: 3)"));
         Type(dialog, kIdcPinEdit, "1");
         Type(dialog, kIdcChangeNewEdit, "5678");
         Type(dialog, kIdcChangeConfirmEdit, "5679");

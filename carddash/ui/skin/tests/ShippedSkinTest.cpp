@@ -6,6 +6,10 @@
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/SkinStore.h"
 
+#include "platform/Paths.h"
+#include "platform_testing/TempEnvironment.h"
+
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -174,4 +178,90 @@ TEST_F(ShippedSkinTest, PicturesShownAtTheirOwnSizeMatchTheBackgroundUnderThem)
         // And it stays inside the window.
         EXPECT_LE(at.x() + picture.width(), background.width()) << place.number;
     }
+}
+
+namespace {
+
+// The pictures with words: drawn again in English.
+const int kPicturesWithWords[] = {kBmpNetUp,         kBmpNetDown,       kBmpDialUp,        kBmpDialDown, kBmpSettingUp,
+                                  kBmpSettingDown,   kBmpHelpUp,        kBmpHelpDown,      kBmpLogo,     kBmpLogoKT660,
+                                  kBmpLogoKV216Plus, kBmpLogoKV218Plus, kBmpLogoKT660Plus, kBmpSplash};
+
+QString SkinPath(const std::string &folder, const char *file)
+{
+    return QString::fromStdString(folder) + QString::fromLatin1(file);
+}
+
+QString PartnerOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral("@2x.png");
+}
+
+// Every picture of the list has a partner of exactly twice its size.
+void ExpectPartners(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QImage picture(path), sharp(PartnerOf(path));
+        ASSERT_FALSE(picture.isNull()) << path.toStdString();
+        ASSERT_FALSE(sharp.isNull()) << PartnerOf(path).toStdString();
+        EXPECT_EQ(sharp.size(), picture.size() * 2) << path.toStdString();
+        EXPECT_EQ(sharp.hasAlphaChannel(), picture.hasAlphaChannel()) << path.toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(ShippedSkinTest, EveryPictureHasAPartnerOfTwiceItsSizeForScaledScreens)
+{
+    const std::string english = SkinFolder() + "../en/";
+    QStringList paths;
+    for (const SkinFile &entry : SkinFileTable())
+        paths << SkinPath(SkinFolder(), entry.file);
+    for (int number : kPicturesWithWords)
+        for (const SkinFile &entry : SkinFileTable())
+            if (entry.number == number) paths << SkinPath(english, entry.file);
+    for (const char *folder : {":/carddash/bitmaps/", ":/carddash/bitmaps/en/"})
+        for (const QString &name : QDir(QString::fromLatin1(folder)).entryList(QDir::Files))
+            if (!name.contains(QStringLiteral("@2x"))) paths << QString::fromLatin1(folder) + name;
+    EXPECT_GT(paths.size(), 100);
+    ExpectPartners(paths);
+
+    // The background of twice the size keeps its colour key in the corners only.
+    const QImage sharp = QImage(QStringLiteral(":/carddash/bitmaps/129@2x.png")).convertToFormat(QImage::Format_RGB32);
+    const int w = sharp.width(), h = sharp.height();
+    for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(sharp.pixel(corner) & 0xFFFFFF, 0x00FF00u) << corner.x() << "," << corner.y();
+    EXPECT_NE(sharp.pixel(w / 2, h / 2) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(ShippedSkinTest, AnEnglishReaderSeesEveryPictureWithWordsInEnglish)
+{
+    platform_testing::TempEnvironment env;
+    // The build's skin beside the test program, not the scratch folder's.
+    platform::Paths::OverrideProgramPath("");
+    auto pictures = [] {
+        CSkinStore::Reset();
+        std::vector<QImage> shown;
+        for (int number : kPicturesWithWords) {
+            CMyBitmap picture;
+            EXPECT_TRUE(picture.LoadSkinBitmap(number)) << number;
+            shown.push_back(picture.Image());
+        }
+        shown.push_back(ProgramBitmap(kBmpMainBackground));
+        CMyBitmap connect; // no words: one picture for both
+        EXPECT_TRUE(connect.LoadSkinBitmap(kBmpConnectUp));
+        shown.push_back(connect.Image());
+        return shown;
+    };
+    env.Set("CARDDASH_LANG", "zh");
+    const std::vector<QImage> chinese = pictures();
+    env.Set("CARDDASH_LANG", "en");
+    const std::vector<QImage> english = pictures();
+    ASSERT_EQ(chinese.size(), english.size());
+    for (size_t i = 0; i + 1 < chinese.size(); ++i) {
+        EXPECT_EQ(english[i].size(), chinese[i].size()) << i;
+        EXPECT_NE(english[i], chinese[i]) << i;
+    }
+    EXPECT_EQ(english.back(), chinese.back());
+    CSkinStore::Reset();
 }

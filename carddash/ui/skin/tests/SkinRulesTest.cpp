@@ -77,6 +77,64 @@ TEST(SkinStoreTest, PresentFilesAreLoadedOnceAndMissingOrUnreadableOnesLeftOut)
     CSkinStore::Reset();
 }
 
+// An English reader's pictures with words come from the English folder;
+// on a scaled screen a picture's partner of exactly twice its size replaces
+// it (same size in the layout), and a partner of any other size does not.
+TEST(SkinStoreTest, TheLanguagesPicturesComeFirstAndPartnersOfTwiceTheSizeServeScaledScreens)
+{
+    platform_testing::TempEnvironment env;
+    const std::string folder = env.root + "/Localize/resource/";
+    const std::string english = env.root + "/Localize/en/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(english);
+    auto save = [](const std::string &path, QSize size, QColor colour) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(path))) << path;
+    };
+    save(folder + "Net-up.bmp", {8, 6}, Qt::green);
+    save(folder + "Net-up@2x.png", {16, 12}, Qt::red);
+    save(folder + "help-up.bmp", {8, 6}, Qt::green);
+    save(folder + "help-up@2x.png", {10, 10}, Qt::red); // not its partner: a replaced picture
+    save(english + "Net-up.bmp", {8, 6}, Qt::blue);
+
+    CSkinStore plain;
+    plain.LoadFolder(folder, "", 1);
+    EXPECT_EQ(plain.Find(kBmpNetUp)->pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(plain.Find(kBmpNetUp)->devicePixelRatio(), 1.0);
+
+    CSkinStore scaled;
+    scaled.LoadFolder(folder, "", 2);
+    const QImage *sharp = scaled.Find(kBmpNetUp);
+    EXPECT_EQ(sharp->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(sharp->size(), QSize(16, 12));
+    EXPECT_EQ(sharp->devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharp->deviceIndependentSize().toSize(), QSize(8, 6));
+    EXPECT_EQ(scaled.Find(kBmpHelpUp)->pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(scaled.Find(kBmpHelpUp)->devicePixelRatio(), 1.0);
+
+    CSkinStore inEnglish;
+    inEnglish.LoadFolder(folder, english, 1);
+    EXPECT_EQ(inEnglish.Find(kBmpNetUp)->pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(inEnglish.Find(kBmpHelpUp)->pixelColor(0, 0), QColor(Qt::green)); // no English one: the common one
+
+    // The process's store takes the folder of the reader's language.
+    env.Set("LANG", "zh_CN.UTF-8");
+    EXPECT_EQ(LanguageSkinFolder(), "");
+    env.Set("CARDDASH_LANG", "en");
+    EXPECT_EQ(LanguageSkinFolder(), english);
+    CSkinStore::Reset();
+    EXPECT_EQ(CSkinStore::Instance().Find(kBmpNetUp)->pixelColor(0, 0), QColor(Qt::blue));
+    CSkinStore::Reset();
+
+    // A picture of twice the size counts once in the layout.
+    CMyBitmap bitmap;
+    bitmap.LoadImage(*sharp);
+    EXPECT_EQ(bitmap.Size(), QSize(8, 6));
+    EXPECT_EQ(AtOwnSize(*sharp).size(), QSize(8, 6));
+    EXPECT_EQ(AtOwnSize(*sharp).devicePixelRatio(), 1.0);
+}
+
 TEST(SkinButtonLookTest, EachStateShowsItsPictureEdgeAndText)
 {
     using P = SkinPicture;

@@ -73,7 +73,59 @@ protected:
     }
 };
 
+// A worker whose first step waits until the test has looked at its window
+// (a card that takes its time to answer).
+class SlowStartWorker : public carddash::CPrgressThread {
+public:
+    platform::Event started{false, false};
+    std::string waiting; // its own text before the first step; empty: none
+
+    std::string WaitingText() const override { return waiting; }
+
+protected:
+    void DoWork() override
+    {
+        platform::WaitForObject(started, platform::kInfinite);
+        SetProgress(1, 3, "1/3");
+    }
+};
+
 } // namespace
+
+// Until the worker's first step the window already says what it waits for,
+// and its bar runs.
+TEST_F(StandardDialogsTest, AProgressWindowSaysWhatItWaitsForFromItsFirstPaint)
+{
+    struct Case {
+        Language language;
+        std::string own;
+        QString text;
+        const char *shot;
+    } cases[] = {
+        {Language::Chinese, "", QStringLiteral("请稍候..."), "progress-waiting-zh"},
+        {Language::English, "", QStringLiteral("Please wait..."), "progress-waiting-en"},
+        {Language::English, "Reading the card...", QStringLiteral("Reading the card..."), nullptr},
+    };
+    for (const Case &c : cases) {
+        LoadShippedTexts(c.language);
+        SlowStartWorker worker;
+        worker.waiting = c.own;
+        QString before, after;
+        int busyMaximum = -1;
+        WhenModal<CDlgProgressEx>([&](CDlgProgressEx &dialog) {
+            before = dialog.Text();
+            busyMaximum = dialog.Bar()->maximum();
+            if (c.shot) SaveShot(dialog, QString::fromLatin1(c.shot));
+            worker.started.Set();
+            ASSERT_TRUE(WaitUntil([&] { return dialog.Bar()->value() == 1; }));
+            after = dialog.Text();
+        });
+        CQtProgressRunner().RunModal(worker, false);
+        EXPECT_EQ(before, c.text);
+        EXPECT_EQ(busyMaximum, 0) << "a running bar until the first step";
+        EXPECT_EQ(after, QStringLiteral("1/3"));
+    }
+}
 
 TEST_F(StandardDialogsTest, CheckingDontAskAgainAndOkSwitchesTheQuestionOff)
 {

@@ -2,7 +2,9 @@
 // button's service code.
 #include "carddash/voice/ForwardService.h"
 
+#include "carddash/TextTable.h"
 #include "carddash/voice/CallManager.h"
+#include "carddash/voice/VoiceNames.h"
 #include "carddash_testing/ScriptedPrompts.h"
 #include "voice_testing/FakeVoice.h"
 
@@ -18,7 +20,9 @@ TEST(ForwardService, InitialTableAndDialStrings)
 {
     const auto services = InitialForwardServices();
     ASSERT_EQ(services.size(), 4u);
-    EXPECT_EQ(services[0].name, "Call Forwarding Immediate");
+    // The names in the user's language.
+    EXPECT_EQ(services[0].name, carddash::GetText(kTextForwardImmediate));
+    EXPECT_EQ(services[3].name, carddash::GetText(kTextForwardDeactivateAll));
     EXPECT_EQ(services[1].activationCode, "*305");
     EXPECT_EQ(services[2].deactivationCode, "*304");
     EXPECT_FALSE(services[3].needsTarget);
@@ -81,10 +85,10 @@ TEST_F(ForwardingModel, ChecksBeforeOk)
 {
     model.SelectService(1);
     EXPECT_FALSE(model.Confirm());
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Target number cannot be empty"});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{carddash::GetText(kTextTargetNumberEmpty)});
     model.SetServiceNumber("");
     EXPECT_FALSE(model.Confirm());
-    EXPECT_EQ(prompt.Texts().back(), "Service number can not be empty");
+    EXPECT_EQ(prompt.Texts().back(), carddash::GetText(kTextServiceNumberEmpty));
     EXPECT_EQ(prompt.ShownBoxes().back().type, platform::MB_OK | platform::MB_ICONINFORMATION);
     EXPECT_FALSE(model.Chosen());
 

@@ -26,6 +26,11 @@ public:
         Set("XDG_RUNTIME_DIR", root + "/run");
         Set("CARDDASH_SYSTEM_ROOT", root + "/system");
         Unset("CARDDASH_OSVERSION");
+        // The user's language is then LANG's alone, whatever the caller's
+        // environment chose.
+        Unset("CARDDASH_LANG");
+        Unset("LC_ALL");
+        Unset("LC_MESSAGES");
         std::filesystem::create_directories(root + "/home/.config");
         std::filesystem::create_directories(root + "/bin");
         platform::Paths::OverrideProgramPath(root + "/bin/CardDash");

@@ -45,6 +45,8 @@ public:
     explicit CThreadLoadPB(CPhonebookEmbed &store) : m_store(store) {}
     ~CThreadLoadPB() override { Wait(platform::kInfinite); }
     int Error() const { return m_error; }
+    // "Loading the phonebook..." until the first entry is read.
+    std::string WaitingText() const override;
 
 protected:
     void DoWork() override;

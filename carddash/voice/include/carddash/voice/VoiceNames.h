@@ -52,10 +52,24 @@ constexpr uint32_t kDialPauseMs = 2500;
 // Texts.
 constexpr int kTextLockedEmergencyOnly = 287; // "锁定状态只允许呼叫紧急号码"
 constexpr int kTextNoRuimEmergencyOnly = 447; // "无UIM卡只能拨打紧急号码"
-constexpr int kTextNumberRefused = 641;       // the number holds characters that cannot be dialled
+constexpr int kTextNumberRefused = 656;       // the number holds characters that cannot be dialled
 constexpr int kTextDialled = 166;             // "已拨电话"
 constexpr int kTextReceived = 167;            // "已接来电"
 constexpr int kTextMissed = 168;              // "未接来电"
+// The call-forwarding dialog's texts in the user's language (only the text
+// file has them).
+constexpr int kTextServiceCall = 643;          // the dialog's caption "Service call"
+constexpr int kTextSelectService = 644;        // "Select a service"
+constexpr int kTextServiceNumber = 645;        // "Service number"
+constexpr int kTextTargetNumber = 646;         // "Target number"
+constexpr int kTextActivate = 647;             // the radio "Active"
+constexpr int kTextDeactivate = 648;           // the radio "Deactive"
+constexpr int kTextServiceNumberEmpty = 649;   // "Service number can not be empty"
+constexpr int kTextTargetNumberEmpty = 650;    // "Target number cannot be empty"
+constexpr int kTextForwardImmediate = 651;     // "Call Forwarding Immediate"
+constexpr int kTextForwardBusy = 652;          // "Call Forwarding When Busy"
+constexpr int kTextForwardNoAnswer = 653;      // "Call Forwarding No Answer"
+constexpr int kTextForwardDeactivateAll = 654; // "Deactivate All"
 
 // Files in the user data folder.
 constexpr const char *kCallRecordFileName = "callrecord.txt";

@@ -137,6 +137,9 @@ protected:
     virtual void OnClose() { OnCommand(IDC_CANCEL); }
 
     bool event(QEvent *event) override;
+    // Fixes the size of a framed window to the one it has (its template's)
+    // (setVisible calls it before the window is shown).
+    void FixTemplateSize();
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -167,5 +170,13 @@ private:
     bool m_ignoreEndKeys = false;
     int m_result = 0;
 };
+
+// Shows the window and paints it on the screen at once: for windows shown
+// just before the window thread blocks in a long step (the splash, the
+// start-up progress). Waits up to kExposeWaitMs on the process clock for the
+// window system to expose a newly mapped window.
+constexpr uint32_t kExposeWaitMs = 1000;
+constexpr int kExposeWakeMs = 20; // the wait looks at the clock this often
+void PaintNow(QWidget *window);
 
 } // namespace carddash::ui

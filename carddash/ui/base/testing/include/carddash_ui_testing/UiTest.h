@@ -59,9 +59,12 @@ template <class T> void WhenModal(std::function<void(T &)> act)
     watch->start(0);
 }
 
-// Saves the widget's picture as ui-shots/<name>.png in the build folder.
+// Saves the widget's picture as ui-shots/<name>.png in the build folder, as
+// the user would see it: layouts that are due (scroll bars that come or go)
+// are done first; nothing else that is queued runs.
 inline void SaveShot(QWidget &widget, const QString &name)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QDir().mkpath(QStringLiteral(CARDDASH_UI_SHOT_DIR));
     QString path = QStringLiteral(CARDDASH_UI_SHOT_DIR "/") + name + QStringLiteral(".png");
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();

@@ -148,6 +148,8 @@ constexpr int kTextCallEndedAtExit = 587;
 constexpr int kTextDialerUpgrade = 609;
 constexpr int kTextCallForwardingMenu = 367;
 constexpr int kTextDataOnlyMode = 616;
+constexpr int kTextLockedMark = 640; // written on the window while locked
+constexpr int kTextFirmware = 641;   // the firmware version's label in the about box
 
 // ---- Sounds, beside the program: "../music/".
 constexpr const char *kSoundMessage = "../music/sms.wav";

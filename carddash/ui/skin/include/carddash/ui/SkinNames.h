@@ -67,6 +67,7 @@ constexpr int kTextDontAskAgain = 407;
 constexpr int kTextOK = 294;
 constexpr int kTextCancel = 295;
 constexpr int kTextDeleteCaption = 330;
+constexpr int kTextPleaseWait = 210; // "请稍候...": a progress window before its first step
 
 // The modal progress dialog (template 265).
 constexpr int kIddProgress = 265;
