@@ -103,8 +103,7 @@ int CEmbedSMSBox::Load(ISMSLoadProgress *progress, int *res)
     if (!pass) return Report(res, kDMResultFailed);
     if (m_loaded) return Report(res, kDMResultOk);
     int total = 0, used = 0, info = kDMResultFailed;
-    m_api.SelectStorage(m_type, nullptr);
-    m_api.GetStorageInfo(&total, &used, &info);
+    m_api.GetStorageInfoIn(m_type, &total, &used, &info);
     if (info != kDMResultOk) return Report(res, kDMResultFailed);
 
     Report(res, kDMResultOk);
@@ -115,7 +114,7 @@ int CEmbedSMSBox::Load(ISMSLoadProgress *progress, int *res)
     for (int i = 0; i < m_capacity && GetCount() < used && !m_api.Released(); ++i) {
         TSMSItem item;
         int read = kDMResultFailed;
-        m_api.ReadSMS(i, &item, 0, &read);
+        m_api.ReadSMSIn(m_type, i, &item, &read);
         if (read == kDMResultOk) {
             item.cardIndex = i;
             Insert(item);
@@ -133,9 +132,8 @@ bool CEmbedSMSBox::Delete(int position)
     if (!pass) return false;
     TSMSItem *item = GetItem(position);
     if (!item) return false;
-    m_api.SelectStorage(m_type, nullptr);
     int result = kDMResultFailed;
-    m_api.DeleteSMS(item->cardIndex, &result);
+    m_api.DeleteSMSIn(m_type, item->cardIndex, &result);
     if (result != kDMResultOk) return false;
 
     int at;
@@ -171,7 +169,6 @@ bool CEmbedSMSBox::Add(TSMSItem *item, bool *exists)
         Shielded(std::unique_ptr<TSMSItem>(), [&] { return std::make_unique<TSMSItem>(*item); });
     if (!copy) return false;
     int written = kDMResultFailed;
-    m_api.SelectStorage(m_type, nullptr);
     m_api.WriteSMS(copy.get(), &written);
     if (written != kDMResultOk) return false;
     return Insert(*copy) >= 0;
@@ -187,8 +184,7 @@ bool CEmbedSMSBox::SetState(int position, int state)
     // Reading the message again is what changes an unread one to read on the card.
     TSMSItem fresh;
     int read = kDMResultFailed;
-    m_api.SelectStorage(m_type, nullptr);
-    m_api.ReadSMS(item->cardIndex, &fresh, 0, &read);
+    m_api.ReadSMSIn(m_type, item->cardIndex, &fresh, &read);
     if (read != kDMResultOk) return false;
 
     int at;
@@ -221,8 +217,7 @@ void CEmbedSMSBox::OnSMSNew(int index)
         TSMSItem item;
         item.cardIndex = index;
         int read = kDMResultFailed;
-        m_api.SelectStorage(m_type, nullptr);
-        m_api.ReadSMS(index, &item, 0, &read);
+        m_api.ReadSMSIn(m_type, index, &item, &read);
         // A message that could not be read is cached all the same, as a
         // record of defaults with its card index: the program sees that
         // something arrived and can delete it, and the next state change

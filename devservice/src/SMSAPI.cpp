@@ -44,9 +44,14 @@ int CATSMSAPI::SelectStorage(int type, int *res)
 
 int CATSMSAPI::GetStorageInfo(int *total, int *used, int *res)
 {
+    return GetStorageInfoIn(m_boxType.load(), total, used, res);
+}
+
+int CATSMSAPI::GetStorageInfoIn(int type, int *total, int *used, int *res)
+{
     if (!total || !used) return Report(res, kDMResultFailed);
     int info[2] = {0, 0};
-    int result = Gated(m_gate, [&] { return Module_GetSMSStorageInfo(m_module, StorageName(), info); });
+    int result = Gated(m_gate, [&] { return Module_GetSMSStorageInfo(m_module, SMSStorageName(type), info); });
     if (result == kModuleOk) {
         *total = info[0];
         *used = info[1];
@@ -56,9 +61,14 @@ int CATSMSAPI::GetStorageInfo(int *total, int *used, int *res)
 
 int CATSMSAPI::ReadSMS(int index, TSMSItem *item, int, int *res)
 {
+    return ReadSMSIn(m_boxType.load(), index, item, res);
+}
+
+int CATSMSAPI::ReadSMSIn(int type, int index, TSMSItem *item, int *res)
+{
     if (!item) return Report(res, kDMResultFailed);
     TModuleSMSItem read{};
-    int result = Gated(m_gate, [&] { return Module_ReadSMS(m_module, StorageName(), index, &read); });
+    int result = Gated(m_gate, [&] { return Module_ReadSMS(m_module, SMSStorageName(type), index, &read); });
     if (result != kModuleOk) return ReportModule(res, result);
     bool copied = Shielded(false, [&] {
         std::string number = TextOf(read.number, sizeof read.number);
@@ -81,7 +91,13 @@ int CATSMSAPI::ReadSMS(int index, TSMSItem *item, int, int *res)
 
 int CATSMSAPI::DeleteSMS(int index, int *res)
 {
-    return ReportModule(res, Gated(m_gate, [&] { return Module_DeleteSMS(m_module, StorageName(), index); }));
+    return DeleteSMSIn(m_boxType.load(), index, res);
+}
+
+int CATSMSAPI::DeleteSMSIn(int type, int index, int *res)
+{
+    return ReportModule(res,
+                        Gated(m_gate, [&] { return Module_DeleteSMS(m_module, SMSStorageName(type), index); }));
 }
 
 int CATSMSAPI::WriteSMS(TSMSItem *, int *res)

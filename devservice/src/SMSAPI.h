@@ -35,6 +35,13 @@ public:
     TSMSItem *NewSMSItem() override;
     void FreeSMSItem(TSMSItem *item) override;
 
+    // The same in the storage of a box type, whatever the program selected:
+    // the boxes work on the engine's notification thread and the program's
+    // alike, and must not move the program's selection.
+    int GetStorageInfoIn(int type, int *total, int *used, int *res);
+    int ReadSMSIn(int type, int index, TSMSItem *item, int *res);
+    int DeleteSMSIn(int type, int index, int *res);
+
     // The registered handlers in registration order (a copy, so that a
     // handler may unregister itself while being called).
     std::vector<ISMSEventHandler *> EventHandlers() const;
@@ -44,8 +51,6 @@ public:
     bool Released() const { return m_gate && m_gate->IsClosed(); }
 
 private:
-    const char *StorageName() const { return SMSStorageName(m_boxType.load()); }
-
     MODULE_HANDLE m_module;
     CServiceGate *m_gate;
     std::atomic<int> m_boxType{kSMSBoxIncoming};

@@ -101,6 +101,10 @@ public:
     // Selects a message storage; used and total are those of the storage
     // asked for (family 1 keeps "MO" inside "MT", reported in the second pair).
     int SelectSMSStorage(const std::string &storage, int &used, int &total);
+    // Held from a storage's selection to the end of the command that works
+    // in it, so that callers on other threads cannot select another storage
+    // in between (the card has one selected storage for all of them).
+    std::unique_lock<std::mutex> LockSMSStorage() { return std::unique_lock<std::mutex>(m_smsStorageLock); }
 
     // The facility password of the call-barring locks.
     void SetLockPassword(const std::string &password);
@@ -115,6 +119,7 @@ private:
     // Serialises what opens, closes and reconfigures the port (start, stop,
     // baud change, shutdown), which may come from different threads.
     std::mutex m_frameLock;
+    std::mutex m_smsStorageLock;
     std::mutex m_shutdownLock;
     bool m_shutDown = false;                 // guarded by m_shutdownLock
     std::vector<platform::Event *> m_wakes;  // guarded by m_shutdownLock

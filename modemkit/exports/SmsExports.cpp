@@ -41,6 +41,7 @@ int Module_ReadSMS(MODULE_HANDLE h, const char *storage, int index, TModuleSMSIt
     return WithInstance(h, [&](CModuleCore &core) {
         if (!item || !storage) return static_cast<int>(kResultNullArgument);
         if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
+        auto storageLock = core.LockSMSStorage();
         if (core.ModelFamily() == 2) {
             int used = 0, total = 0;
             int selected = core.SelectSMSStorage(storage, used, total);
@@ -108,6 +109,7 @@ int Module_DeleteSMS(MODULE_HANDLE h, const char *storage, int index)
     return WithInstance(h, [&](CModuleCore &core) {
         if (!storage) return static_cast<int>(kResultNullArgument);
         if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
+        auto storageLock = core.LockSMSStorage();
         if (core.ModelFamily() == 2) {
             int used = 0, total = 0;
             int selected = core.SelectSMSStorage(storage, used, total);
@@ -122,6 +124,7 @@ int Module_GetSMSStorageInfo(MODULE_HANDLE h, const char *storage, int info[2])
     return WithInstance(h, [&](CModuleCore &core) {
         if (!info || !storage) return static_cast<int>(kResultNullArgument);
         if (!IsSafeArgument(ArgumentKind::StorageName, storage)) return MODULE_BAD_ARGUMENT;
+        auto storageLock = core.LockSMSStorage();
         core.Execute(new CATCmdSMSSetIndicator, kIndicatorTimeoutMs); // its result does not matter
         int used = 0, total = 0;
         int result = core.SelectSMSStorage(storage, used, total);

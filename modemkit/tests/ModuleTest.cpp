@@ -341,9 +341,11 @@ TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
     } cases[] = {
         {"silent card: the storage selection of a read waits 30 s (the read is never sent)", Fault::Silent, 1,
          read, [&] { waitFor(30000, 1); }},
-        {"silent card: one read on the wire, two queued behind it", Fault::Silent, 3, read,
+        // The two others wait for the message storage the first one holds
+        // (or have not reached the module yet when it is destroyed).
+        {"silent card: one read on the wire, two waiting for the storage behind it", Fault::Silent, 3, read,
          [&] {
-             ASSERT_TRUE(clock.WaitForWaiters(3));
+             ASSERT_TRUE(clock.WaitForWaiters(1));
              ASSERT_TRUE(card->WaitReceived(cardsim::Port::Interface1, 1, 5000));
          }},
         {"silent card: the encoding switch of a send waits 10 s (the text is never sent)", Fault::Silent, 1, send,
@@ -380,7 +382,15 @@ TEST_F(Module, DestroyWhileOtherThreadsWaitOnTheCardEndsTheirCallsAtOnce)
         c.drive();
         const size_t sentBefore = card->ReceivedCount(cardsim::Port::Interface1);
         EXPECT_EQ(Module_Destroy(m), MODULE_OK);
-        for (auto &call : calls) EXPECT_EQ(call.get(), MODULE_NO_ANSWER);
+        // The call on the wire ends without an answer; one that had not
+        // reached the module finds its handle gone.
+        int unanswered = 0;
+        for (auto &call : calls) {
+            const int result = call.get();
+            unanswered += result == MODULE_NO_ANSWER;
+            EXPECT_TRUE(result == MODULE_NO_ANSWER || result == MODULE_BAD_HANDLE) << result;
+        }
+        EXPECT_GE(unanswered, 1);
         EXPECT_EQ(clock.NowMs(), start) << "no wait ran out its time";
         EXPECT_EQ(card->ReceivedCount(cardsim::Port::Interface1), sentBefore) << "nothing more went to the card";
         int signal;

@@ -161,6 +161,9 @@ bool CModule::DialOnce()
 {
     m_connection.HangUp();
     m_lastDialError.store(0);
+    // Each attempt starts without the last one's error: a redial that
+    // connects leaves nothing to report.
+    SetErrorText("");
     if (!m_connection.Dial(m_settings, carddash::DialOptions(m_settings))) {
         // No dial-up to wait for (no pppd, the port taken): say why at once.
         SetErrorText(DialErrorText(m_connection.StartError(), 0));

@@ -215,7 +215,11 @@ void CCardMessages::RunThreeStorageLoader(const LoadProgress &progress)
     }
     if (!ok) {
         m_loaded = false;
-        m_prompt.ShowMessage(kTextLoadFailed, platform::MB_ICONWARNING);
+        // A connection that took the card meanwhile (its service let go, or
+        // the modem port online) is no failure of the card: the load runs
+        // again when the card is back.
+        if (m_session.SMSAPI() && !m_session.IsOnlineLocked())
+            m_prompt.ShowMessage(kTextLoadFailed, platform::MB_ICONWARNING);
         return;
     }
     m_remaining = remainingOf(SMSBoxId::CardOutbox);
@@ -241,7 +245,11 @@ void CCardMessages::LoadCardMessages(bool withProgress)
 void CCardMessages::ReloadCardMessages()
 {
     m_loaded = false;
+    // A connection took the card again before the reload came: the next
+    // hang-up reloads, or the read panel loads when it is shown.
+    if (!m_session.SMSAPI() || m_session.IsOnlineLocked()) return;
     RunLoader(nullptr);
+    if (!m_session.SMSAPI()) return;
     m_loaded = true;
     int unread = 0;
     for (const TSMSRecord &r : m_store.CardInbox().Snapshot())

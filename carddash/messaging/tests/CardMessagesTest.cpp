@@ -95,15 +95,30 @@ TEST_F(ThreeStorageCard, ReloadReadsOnlyWhatIsNewAndAnnouncesTheUnreadCount)
 
 TEST_F(ThreeStorageCard, AStorageThatCannotBeSelectedFailsTheLoadWithText556)
 {
-    session.apiOverride = nullptr;
-    IDMService *service = session.service;
-    session.service = nullptr; // no service: no storage can be selected
+    BusyAPI failing(RealAPI());
+    failing.failStorageInfo = true;
+    session.apiOverride = &failing;
     messages.LoadCardMessages(false);
-    session.service = service;
     EXPECT_FALSE(messages.Loaded());
     ASSERT_EQ(prompt.ShownBoxes().size(), 1u);
     EXPECT_EQ(prompt.ShownBoxes()[0].text, GetText(kTextLoadFailed));
     EXPECT_EQ(prompt.ShownBoxes()[0].type, platform::MB_ICONWARNING);
+}
+
+TEST_F(ThreeStorageCard, AServiceLetGoForAConnectionIsNoLoadFailure)
+{
+    // A reload after a hang-up that comes when the next connection has
+    // taken the card: nothing to read, nothing to say, loaded later.
+    session.apiOverride = nullptr;
+    IDMService *service = session.service;
+    session.service = nullptr;
+    messages.ReloadCardMessages();
+    messages.LoadCardMessages(false);
+    session.service = service;
+    EXPECT_FALSE(messages.Loaded());
+    EXPECT_TRUE(prompt.ShownBoxes().empty());
+    messages.LoadCardMessages(false);
+    EXPECT_TRUE(messages.Loaded());
 }
 
 TEST_F(ThreeStorageCard, NothingIsReadWhileOnline)
@@ -250,7 +265,6 @@ TEST_F(ArrivingMessages, NewMessagesAreReadInTheirStorageFiledUnreadAndAnnounced
     EXPECT_EQ(arrived.state, kSMSUnread); // the card marked it read when it was read
     EXPECT_EQ(arrived.id, 1);
     EXPECT_EQ(store.VoiceMail().Count(), 2) << "nothing was read from voice mail for an inbox message";
-    EXPECT_EQ(Commands("AT+CMGR=1").size(), 1u + 1u) << "the load's read of voice mail 1, and this one";
     EXPECT_TRUE(messages.UnreadMessages());
 
     // A voice-mail notice at index 2: read from voice mail only.

@@ -86,10 +86,18 @@ public:
     explicit BusyAPI(ISMSAPI &real) : m_real(real) {}
     int busyReads = 0;   // how many reads answer busy (-1: all)
     int busyDeletes = 0; // how many deletes answer busy (-1: all)
+    bool failStorageInfo = false; // every storage query fails
     int reads = 0, deletes = 0;
 
     int SelectStorage(int type, int *res) override { return m_real.SelectStorage(type, res); }
-    int GetStorageInfo(int *total, int *used, int *res) override { return m_real.GetStorageInfo(total, used, res); }
+    int GetStorageInfo(int *total, int *used, int *res) override
+    {
+        if (failStorageInfo) {
+            if (res) *res = kDMResultFailed;
+            return kDMResultFailed;
+        }
+        return m_real.GetStorageInfo(total, used, res);
+    }
     int ReadSMS(int index, TSMSItem *item, int unused, int *res) override
     {
         ++reads;

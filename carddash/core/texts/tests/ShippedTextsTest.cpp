@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,10 +38,12 @@ const std::set<int> kProofread = {236, 237, 243, 274, 368, 557, 558, 559, 560, 6
                                   602, 604, 609, 611, 613, 614, 615, 616};
 
 // Names, units and protocol words that stay Latin in the Chinese table.
-const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer", "Velmar High Speed Data Card"};
+const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer", "Velmar High Speed Data Card", "(C) Velmar"};
 const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM",
                                            "PIN",      "PUK",  "DNS",     "IP", "Kbps", "Mbps",   "KB",  "CHAP",
-                                           "PAP"};
+                                           "PAP",
+                                           // the dial pauses a number may hold
+                                           "P", "W", "T"};
 
 // The Latin words of a UTF-8 text, after the product names are taken out.
 std::vector<std::string> LatinWords(std::string text)
@@ -48,6 +51,13 @@ std::vector<std::string> LatinWords(std::string text)
     for (const char *phrase : kLatinPhrases)
         for (size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase))
             text.erase(at, std::string(phrase).size());
+    // printf conversions and menu accelerators are not words.
+    for (size_t at = 0; at + 1 < text.size();) {
+        if ((text[at] == '%' || text[at] == '&') && std::isalpha(static_cast<unsigned char>(text[at + 1])))
+            text.replace(at, 2, " ");
+        else
+            ++at;
+    }
     std::vector<std::string> words;
     std::string word;
     for (char c : text + " ") {

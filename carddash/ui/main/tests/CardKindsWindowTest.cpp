@@ -5,7 +5,9 @@
 // hang-up opens a new one; the call manager must follow each change and
 // never touch a service that is gone.
 #include "DevService.h"
+#include "carddash/CoreNames.h"
 #include "carddash/DialThread.h"
+#include "carddash/SMSNames.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"
@@ -68,12 +70,35 @@ TEST_P(CardKindsWindow, ReconnectsThreeTimesAndSurvivesThePullWhileOnline)
 
         Connect();
         (*card)->Remove();
-        ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Controller().DeviceRemoved(); }, 20000));
-        EXPECT_EQ(window->Session().calls.VoiceService(), nullptr) << "the pulled card's service is let go";
-        EXPECT_EQ(window->Session().DialState(), kDialIdle);
+        // The removal's card work (the service let go, the dial ended) runs
+        // off the window thread once the window has seen the removal.
+        ASSERT_TRUE(carddash_ui_testing::WaitUntil(
+            [&] {
+                return window->Controller().DeviceRemoved() && window->Session().calls.VoiceService() == nullptr &&
+                       window->Session().DialState() == kDialIdle;
+            },
+            20000))
+            << "the pulled card's service is let go and the dial ended";
+        // Only the questions of the disconnects were asked: the card's
+        // messages read again after each hang-up loaded without a word.
+        for (const std::string &text : boxes.Texts())
+            EXPECT_NE(text, carddash::GetText(carddash::kTextLoadFailed));
         CloseWindow();
         card.reset();
     }
+}
+
+TEST_P(CardKindsWindow, APcCardEndsTheStartUpWithItsNotDetectedText)
+{
+    // A PC card's ports carry no interface number: the dashboard cannot use
+    // it, and says so instead of opening anything.
+    StartCard([&](cardsim::Options &options) { options.kind = cardsim::CardKind::Pcmcia; });
+    Open();
+    EXPECT_NE(window->Startup().outcome, carddash::ui::StartupOutcome::Running);
+    EXPECT_FALSE(window->Session().HasService());
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), carddash::GetText(carddash::kTextNoCardPorts));
+    CloseWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CardKindsWindow, ::testing::Values(Language::English),
