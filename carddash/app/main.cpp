@@ -6,6 +6,7 @@
 #include "carddash/DeviceDetection.h"
 #include "carddash/ServiceLibrary.h"
 #include "carddash/SoundKitLibrary.h"
+#include "carddash/app/InstanceLock.h"
 #include "carddash/app/TerminationWatch.h"
 #include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/CardDashDlg.h"
@@ -25,9 +26,10 @@
 int main(int argc, char **argv)
 {
     std::setlocale(LC_ALL, "");
-    // Another dashboard or the quick-connect program runs: end without a word.
-    platform::CSingleInstanceLock instance(carddash::ui::kInstanceSemaphore);
-    if (!instance.Created() || !instance.Held()) return 0;
+    // Another dashboard or the quick-connect program runs: end at once
+    // (one line on standard error says which).
+    const auto instance = carddash::TakeInstanceLock("CardDash");
+    if (!instance) return 0;
     if (!carddash::ui::CheckDisplay("CardDash")) return 1;
 
     QApplication app(argc, argv);

@@ -74,7 +74,7 @@ bool TerminateFirstProcessNamed(const std::string &name)
     return !found.empty() && kill(found.front(), SIGTERM) == 0;
 }
 
-CSingleInstanceLock::CSingleInstanceLock(const std::string &name)
+CSingleInstanceLock::CSingleInstanceLock(const std::string &name, const std::string &holder)
 {
     // Only in a folder that no other user can enter or fill: a stranger's
     // folder or lock file must not keep the programs from starting.
@@ -86,10 +86,26 @@ CSingleInstanceLock::CSingleInstanceLock(const std::string &name)
     if (fd < 0) return;
     m_created = true;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char text[256];
+        const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+        if (got > 0) {
+            m_otherHolder.assign(text, static_cast<size_t>(got));
+            // One line of printable text at most: the file is ours, but a
+            // holder that died mid-write may have left anything.
+            m_otherHolder = m_otherHolder.substr(0, m_otherHolder.find('\n'));
+            for (char &c : m_otherHolder)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        }
         close(fd);
         return;
     }
     m_fd = fd;
+    if (!holder.empty()) {
+        const std::string line = holder + " " + std::to_string(getpid()) + "\n";
+        if (ftruncate(fd, 0) == 0 && pwrite(fd, line.data(), line.size(), 0) < 0) {
+            // Only a courtesy to a second start: the lock holds without it.
+        }
+    }
 }
 
 CSingleInstanceLock::~CSingleInstanceLock()

@@ -1,9 +1,10 @@
 // QuickDial: the one-click connection program (CQuickDialApp). One
 // dashboard or quick-connect program per user at a time: started while
-// another runs, it ends at once without a word. Otherwise its window runs
+// another runs, it ends at once (a line on standard error says why). Otherwise its window runs
 // until the connection thread has ended, or until SIGTERM or SIGHUP (a
 // logout) ends it; its records and settings are on disk either way.
 #include "carddash/ServiceLibrary.h"
+#include "carddash/app/InstanceLock.h"
 #include "carddash/app/TerminationWatch.h"
 #include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/DlgPassword.h"
@@ -45,12 +46,10 @@ public:
     int InitInstance(int argc, char **argv)
     {
         std::setlocale(LC_ALL, "");
-        // Another quick-connect program or the dashboard runs: end without a word.
-        m_semaphore = std::make_unique<platform::CSingleInstanceLock>(carddash::ui::kInstanceSemaphore);
-        if (!m_semaphore->Created() || !m_semaphore->Held()) {
-            m_semaphore.reset();
-            return 0;
-        }
+        // Another quick-connect program or the dashboard runs: end at once
+        // (one line on standard error says which).
+        m_semaphore = carddash::TakeInstanceLock("QuickDial");
+        if (!m_semaphore) return 0;
         if (!carddash::ui::CheckDisplay("QuickDial")) return 1;
 
         QApplication app(argc, argv);

@@ -22,6 +22,7 @@
 #include "carddash_testing/FakeRas.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/DirectDialup.h"
+#include "platform/FileUtil.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform_testing/ScopedProgramPath.h"
@@ -362,10 +363,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, QuickDialWindow, ::testing::Values(Language:
 // The program itself: started while the dashboard (or another quick-connect
 // program) holds the one-instance lock, it ends at once without a window
 // or a word.
-TEST(QuickDialProgram, StartedWhileTheDashboardRunsEndsSilently)
+TEST(QuickDialProgram, StartedWhileTheDashboardRunsEndsAtOnceWithOneLineNamingIt)
 {
     platform_testing::TempEnvironment env;
-    platform::CSingleInstanceLock dashboard("VelmaritEVDOCard");
+    platform::CSingleInstanceLock dashboard("VelmaritEVDOCard", "CardDash");
     ASSERT_TRUE(dashboard.Held());
     const std::string output = env.root + "/output.txt";
     posix_spawn_file_actions_t actions;
@@ -382,5 +383,8 @@ TEST(QuickDialProgram, StartedWhileTheDashboardRunsEndsSilently)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(std::filesystem::file_size(output), 0u);
+    std::string printed;
+    ASSERT_TRUE(platform::ReadWholeFile(output, printed));
+    EXPECT_EQ(printed, "QuickDial: not started, CardDash (process " + std::to_string(getpid()) +
+                           ") is running already; only one of them runs at a time.\n");
 }

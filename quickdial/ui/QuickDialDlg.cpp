@@ -68,6 +68,8 @@ CQuickDialDlg::CQuickDialDlg(platform::IDeviceEnumerator &devices, std::unique_p
 {
     // Only its own commands end the window: Escape and Enter do nothing.
     IgnoreEndKeys();
+    // The tray icon's menu answers while the window is shown.
+    SetModalToWindowSystem(false);
     SetDialogFont(DialogFont());
     SetTemplateSize(kWindowWidthDlu, kWindowHeightDlu);
     setFixedSize(size());
@@ -75,7 +77,9 @@ CQuickDialDlg::CQuickDialDlg(platform::IDeviceEnumerator &devices, std::unique_p
     status->setWordWrap(true);
     status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetWindowText(kWindowCaption);
-    m_module.SetCloseRequest([handle = Handle()] { handle.PostMessage(WM_CLOSE); });
+    // The one connection attempt is over (connected and ended, failed,
+    // stopped from the tray, by a removal or a suspend): the program ends.
+    m_module.SetCloseRequest([handle = Handle()] { handle.PostMessage(kMsgModuleEnded); });
 }
 
 CQuickDialDlg::~CQuickDialDlg()
@@ -144,6 +148,13 @@ bool CQuickDialDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lPara
             for (const auto &[broadcast, port] : m_deviceWatch->Take())
                 m_deviceCheck.OnDeviceChange(broadcast, port);
         if (wParam != 0) m_deviceCheck.OnDeviceChange(wParam, {});
+        result = 1;
+        return true;
+    case kMsgModuleEnded:
+        // Posted as the thread's last step: it has returned or is returning.
+        m_module.Wait(platform::kInfinite);
+        m_tray.Delete();
+        EndDialog(IDC_CANCEL);
         result = 1;
         return true;
     case kMsgSuspend:

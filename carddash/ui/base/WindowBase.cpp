@@ -343,9 +343,24 @@ int CDialogBase::DoModal()
     OnInitDialog();
     if (m_ended) return m_result;
     m_inModal = true;
-    int result = exec();
+    // What QDialog::exec does, with a loop that a hidden window leaves only
+    // through EndDialog.
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_ShowModal, m_modalToWindowSystem);
+    QPointer<CDialogBase> self(this);
+    show();
+    if (!m_ended) {
+        QEventLoop loop;
+        m_modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+    }
+    if (!self) return m_result;
+    m_modalLoop = nullptr;
     m_inModal = false;
-    return m_ended ? m_result : result;
+    setAttribute(Qt::WA_ShowModal, false);
+    if (deleteOnClose) deleteLater();
+    return m_result;
 }
 
 void CDialogBase::Create()
@@ -360,6 +375,7 @@ void CDialogBase::EndDialog(int result)
     m_ended = true;
     m_result = result;
     QDialog::done(result);
+    if (m_modalLoop) m_modalLoop->exit();
 }
 
 void CDialogBase::setVisible(bool visible)

@@ -110,6 +110,8 @@ CCardDashDlg::CCardDashDlg(platform::IDeviceEnumerator &devices, std::unique_ptr
       m_controller(*this, *m_session, CLockCodeStore::Instance().GetLockType()), m_lockType(m_controller.LockType())
 {
     SetDialogFont(DialogFont());
+    // The tray icons' menus answer while the window is shown.
+    SetModalToWindowSystem(false);
     BuildControls();
     m_pinLock = std::make_unique<CPinLockCommands>(
         this, PinLockWindow{[this]() -> IDMCommon * {

@@ -22,19 +22,25 @@ class CSingleInstanceLock {
 public:
     // Takes the lock without waiting. Created() is false when the lock file
     // cannot be made; Held() is false when another process holds it.
-    explicit CSingleInstanceLock(const std::string &name);
+    // The holder (for example the program's name) is written into the lock
+    // file while the lock is held, so that a second start can name it.
+    explicit CSingleInstanceLock(const std::string &name, const std::string &holder = {});
     ~CSingleInstanceLock();
     CSingleInstanceLock(const CSingleInstanceLock &) = delete;
     CSingleInstanceLock &operator=(const CSingleInstanceLock &) = delete;
 
     bool Created() const { return m_created; }
     bool Held() const { return m_fd >= 0; }
+    // When another process holds the lock: what it wrote as its holder
+    // ("<holder> <pid>"), or empty.
+    const std::string &OtherHolder() const { return m_otherHolder; }
     // Releases the lock early (it is released at destruction otherwise).
     void Release();
 
 private:
     int m_fd = -1;
     bool m_created = false;
+    std::string m_otherHolder;
 };
 
 } // namespace platform

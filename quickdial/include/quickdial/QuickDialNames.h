@@ -29,6 +29,7 @@ constexpr unsigned kTrayId = 1046;
 constexpr unsigned kMsgStatusChanged = 2025;  // the window copies its status text into control 1000
 constexpr unsigned kMsgDeviceChange = 0x0219; // WM_DEVICECHANGE
 constexpr unsigned kMsgSuspend = 1051;        // what the suspend watch posts
+constexpr unsigned kMsgModuleEnded = 2026;    // the connection thread's last word: the program ends
 constexpr unsigned kCmdDisconnect = 62080;
 constexpr unsigned kCmdAddressSettings = 62352;
 constexpr unsigned kCmdAboutSystem = 16;

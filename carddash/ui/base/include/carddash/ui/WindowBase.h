@@ -20,6 +20,7 @@
 #include "carddash/ui/WindowMessages.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
@@ -113,8 +114,13 @@ public:
 
     // ---- Modal run.
     // Calls OnInitDialog, then runs the dialog modally unless it already
-    // ended; returns the result given to EndDialog.
+    // ended; returns the result given to EndDialog. The run is a loop of
+    // its own that only EndDialog ends (hiding the window does not).
     int DoModal();
+    // A program's main window runs its modal loop without being modal to
+    // the window system, so that its tray icon, menus and other windows
+    // stay usable while it is shown.
+    void SetModalToWindowSystem(bool modal) { m_modalToWindowSystem = modal; }
     // Calls OnInitDialog and shows the dialog without a modal run.
     void Create();
     void EndDialog(int result);
@@ -167,6 +173,8 @@ private:
     DialogBaseUnits m_baseUnits;
     bool m_ended = false;
     bool m_inModal = false;
+    bool m_modalToWindowSystem = true;
+    QPointer<QEventLoop> m_modalLoop;
     bool m_ignoreEndKeys = false;
     int m_result = 0;
 };

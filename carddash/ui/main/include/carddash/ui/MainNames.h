@@ -90,7 +90,6 @@ constexpr uint32_t kFailedStartPauseMs = 500;
 constexpr uint32_t kCloseCallWaitMs = 1000;
 constexpr uint32_t kCloseCallPollMs = 10;
 constexpr uint32_t kClosePauseMs = 1000;
-constexpr const char *kInstanceSemaphore = "VelmaritEVDOCard";
 
 // ---- Texts.
 constexpr int kTextAbout = 101;
