@@ -45,8 +45,15 @@ int CPinPukComm::ReadPinAttempts()
     IDMCommon *common = Common();
     int result = kDMResultFailed;
     const int count = common ? common->QueryPinCount(&result) : 0;
-    m_pinAttempts = result == kDMResultOk ? count : 0;
+    m_pinQueryFailed = result != kDMResultOk;
+    m_pinAttempts = m_pinQueryFailed ? 0 : count;
     return m_pinAttempts;
+}
+
+void CPinPukComm::ShowCardUnusable()
+{
+    m_boxes.ShowMessageBox(GetText(kTextCardUnusable), GetText(kTextPinCaption),
+                           platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 int CPinPukComm::ReadPukAttempts()

@@ -60,6 +60,17 @@ bool CPinFlows::EnterPinOrPuk()
     return PukPhase();
 }
 
+PinFlowEnd CPinFlows::EndOfMenuFlow()
+{
+    // No PIN attempts left: the dashboard ends. A card that did not answer
+    // the query has told nothing: the user hears that the card cannot be
+    // used now (as at start-up), and the window stays.
+    if (m_comm.ReadPinAttempts() != 0) return PinFlowEnd::Done;
+    if (!m_comm.PinQueryFailed()) return PinFlowEnd::CloseDashboard;
+    m_comm.ShowCardUnusable();
+    return PinFlowEnd::Done;
+}
+
 PinFlowEnd CPinFlows::TogglePinLock()
 {
     const bool on = m_comm.IsPinLockOn();
@@ -79,7 +90,7 @@ PinFlowEnd CPinFlows::TogglePinLock()
             return PinFlowEnd::Done;
         }
     }
-    return m_comm.ReadPinAttempts() != 0 ? PinFlowEnd::Done : PinFlowEnd::CloseDashboard;
+    return EndOfMenuFlow();
 }
 
 PinFlowEnd CPinFlows::ChangePinFlow()
@@ -93,7 +104,7 @@ PinFlowEnd CPinFlows::ChangePinFlow()
         if (!m_dialogs.AskChangePin(left, current.Text(), newPin.Text())) return PinFlowEnd::Done;
         if (m_comm.ChangePin(current.Text(), newPin.Text())) break;
     }
-    return m_comm.ReadPinAttempts() != 0 ? PinFlowEnd::Done : PinFlowEnd::CloseDashboard;
+    return EndOfMenuFlow();
 }
 
 } // namespace carddash

@@ -217,6 +217,21 @@ TEST_F(PinFlowsTest, WithoutAServiceEveryOperationFailsQuietlyToZeroAttempts)
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextPinBlocked)});
 }
 
+TEST_F(PinFlowsTest, AMenuFlowWhoseAttemptsQueryFailsSaysSoAndKeepsTheDashboard)
+{
+    // The card stops answering while the menu's flow runs: its zero is no
+    // count, so the dashboard is not closed behind the user's back.
+    CPinPukComm silent([] { return static_cast<IDMCommon *>(nullptr); }, boxes);
+    ScriptedPinDialogs silentDialogs{boxes};
+    CPinFlows silentFlows{silent, silentDialogs};
+    for (auto flow : {&CPinFlows::TogglePinLock, &CPinFlows::ChangePinFlow}) {
+        boxes.boxes.clear();
+        EXPECT_EQ((silentFlows.*flow)(), PinFlowEnd::Done);
+        ASSERT_FALSE(boxes.Texts().empty());
+        EXPECT_EQ(boxes.Texts().back(), GetText(kTextCardUnusable));
+    }
+}
+
 } // namespace
 
 // A code holding what would leave its field of the card's command line (a

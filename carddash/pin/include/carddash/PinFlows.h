@@ -59,6 +59,9 @@ public:
     bool PukPhase(std::string *newPin = nullptr);
 
 private:
+    // How a menu flow ends once its dialogs are done.
+    PinFlowEnd EndOfMenuFlow();
+
     CPinPukComm &m_comm;
     IPinDialogs &m_dialogs;
 };

@@ -30,6 +30,10 @@ public:
     int ReadPukAttempts();
     int PinAttempts() const { return m_pinAttempts; }
     int PukAttempts() const { return m_pukAttempts; }
+    // Whether the last PIN attempts query got no answer (its 0 is no count).
+    bool PinQueryFailed() const { return m_pinQueryFailed; }
+    // Text 573 (the card cannot be used), as the start-up says it.
+    void ShowCardUnusable();
 
     // Enters the PIN. Wrong: 357 with the attempts left, or 359 when none
     // are (caption 570). No message on success. Every operation here shows
@@ -65,6 +69,7 @@ private:
     platform::IMessageBoxHost &m_boxes;
     int m_pinAttempts = 0;
     int m_pukAttempts = 0;
+    bool m_pinQueryFailed = false;
     bool m_lockKnownOn = false;
 };
 
