@@ -23,6 +23,10 @@ def quickdial_then_dashboard(run):
     check(lock_is_free(run.instance_lock),
           f"QuickDial ended but the one-instance lock is held by {lock_holders(run.instance_lock)}")
     check(len(run.connection_records()) == 1, "QuickDial's connection was not recorded")
+    # QuickDial powers the card off as it ends; a powered-off card answers
+    # nothing until it is plugged in again, as the user does.
+    check(run.card.status().get("power") == "off", "QuickDial left the card powered on")
+    run.card.ask("power on")
 
     # The dashboard starts now that QuickDial is gone.
     dash = start_dashboard(run)
