@@ -126,10 +126,12 @@ int CPhonebookEmbed::GetCount()
     return static_cast<int>(m_entries.size());
 }
 
-int CPhonebookEmbed::CheckDuplicate(const TPhoneBookItem &record)
+int CPhonebookEmbed::CheckDuplicate(const TPhoneBookItem &record, int except)
 {
     bool overlap = false;
-    for (const auto &e : m_entries) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (static_cast<int>(i) == except) continue;
+        const auto &e = m_entries[i];
         bool sameName = e->name == record.name, sameNumber = e->mobile == record.mobile;
         if (sameName && sameNumber) return kDuplicateIdentical;
         if (sameName || sameNumber) overlap = true;

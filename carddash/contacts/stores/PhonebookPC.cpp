@@ -76,11 +76,13 @@ int CPhonebookPC::GetCount()
     return static_cast<int>(m_contacts.size());
 }
 
-int CPhonebookPC::CheckDuplicate(const TPhoneBookItem &record)
+int CPhonebookPC::CheckDuplicate(const TPhoneBookItem &record, int except)
 {
     const TPhoneBookItemEx probe(record);
     bool overlap = false;
-    for (const auto &c : m_contacts) {
+    for (size_t i = 0; i < m_contacts.size(); ++i) {
+        if (static_cast<int>(i) == except) continue;
+        const auto &c = m_contacts[i];
         bool sameName = c->name == probe.name;
         bool mobile = SameValue(c->mobile, probe.mobile), home = SameValue(c->home, probe.home),
              office = SameValue(c->office, probe.office), email = SameValue(c->email, probe.email),

@@ -161,8 +161,8 @@ bool CPhonebookWorkflows::EditContact(PhonebookLocation location, int index, ICo
     while (m_prompts.detail.Show(detail)) {
         TPhoneBookItemEx contact = ContactOf(detail, full);
         if (contact == original) return false;
-        // Against the whole store, the contact itself included.
-        if (!DuplicateDecision(store.CheckDuplicate(contact))) continue;
+        // Against the other contacts: the one edited is no duplicate of itself.
+        if (!DuplicateDecision(store.CheckDuplicate(contact, index))) continue;
         CThreadEditPB worker(store, list, contact, index, m_prompts.message, m_set.Session());
         m_prompts.progress.RunModal(worker, false);
         return worker.Succeeded();

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <filesystem>
@@ -406,6 +407,8 @@ void CCallManager::OnCallWaiting(const std::string &number)
     if (!m_second) m_second = std::make_unique<Call>();
     m_second->record.number = number;
     m_second->record.type = kCallIncoming;
+    // Unanswered, the record keeps the time it rang.
+    m_second->record.startTime = m_session.Now();
     if (ICallStatusListener *listener = m_listener.load()) listener->OnNotice(number);
 }
 
@@ -484,10 +487,17 @@ void CCallManager::EndSecondCall()
     if (m_second && m_second->record.type == kCallOutgoing) EndSecondCallLocked();
 }
 
+uint32_t CCallManager::SecondCallSeconds(const Call &call) const
+{
+    // A second call that was talked on (a waiting call accepted, a third
+    // party called) is received or dialled, never missed: it counts at
+    // least one second.
+    return std::max<uint32_t>(1, static_cast<uint32_t>(ElapsedSeconds(call.connectedAt)));
+}
+
 void CCallManager::EndSecondCallLocked()
 {
-    if (m_second->record.type == kCallOutgoing && m_second->connected)
-        m_second->record.duration = ElapsedSeconds(m_second->connectedAt);
+    if (m_second->connected) m_second->record.duration = SecondCallSeconds(*m_second);
     m_book.Store(m_second->record);
     m_second.reset();
     m_secondActive = false;
@@ -514,8 +524,7 @@ void CCallManager::EndCall(int reason)
     }
     if (m_current.connected) m_current.record.duration = ElapsedSeconds(m_current.connectedAt);
     m_current.connected = false;
-    if (m_second && m_second->connected && !m_second->record.IsMissed())
-        m_second->record.duration = ElapsedSeconds(m_second->connectedAt);
+    if (m_second && m_second->connected) m_second->record.duration = SecondCallSeconds(*m_second);
     m_book.Store(m_current.record);
     if (m_second) m_book.Store(m_second->record);
     m_state = kCallIdle;

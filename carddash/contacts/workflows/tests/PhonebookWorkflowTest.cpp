@@ -159,9 +159,10 @@ TEST_F(PhonebookWorkflowTest, NewContactOnTheDataCardTakesTheFirstFreeIndex)
     EXPECT_TRUE(message.WasShown(kTextWriteCardFailed));
 }
 
-TEST_F(PhonebookWorkflowTest, EditingWritesOnlyAChangeAndAsksWhenTheNameStays)
+TEST_F(PhonebookWorkflowTest, EditingWritesOnlyAChangeAndAsksOnlyAboutTheOtherContacts)
 {
     CardEntry("ME", 5, "139", "Wang");
+    CardEntry("ME", 6, "188", "Zhao");
     set.Device().EnsureLoaded(true);
     const size_t writes = CardWrites();
     detail.Answer(Detail("Wang", "139"));
@@ -170,12 +171,19 @@ TEST_F(PhonebookWorkflowTest, EditingWritesOnlyAChangeAndAsksWhenTheNameStays)
     EXPECT_EQ(detail.opened[0].caption, GetText(kTextEditContactCaption));
     EXPECT_EQ(detail.opened[0].mobile, "139");
 
+    // The contact is no duplicate of itself: a new number alone asks nothing.
     detail.Answer(Detail("Wang", "1390"));
+    EXPECT_TRUE(flows.EditContact(Location::Device, 0, &list));
+    EXPECT_TRUE(message.Texts().empty());
+    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"5:1390:Wang", "6:188:Zhao"}));
+
+    // Another contact's number: the question, then the write.
+    detail.Answer(Detail("Wang", "188"));
     message.Answer({platform::IDYES});
     EXPECT_TRUE(flows.EditContact(Location::Device, 0, &list));
     EXPECT_EQ(message.Texts(), (std::vector<std::string>{GetText(kTextPartlyDuplicate)}));
-    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"5:1390:Wang"}));
-    EXPECT_EQ(list.Calls(), (std::vector<std::string>{"update 0"}));
+    EXPECT_EQ(CardEntries("ME"), (std::vector<std::string>{"5:188:Wang", "6:188:Zhao"}));
+    EXPECT_EQ(list.Calls(), (std::vector<std::string>{"update 0", "update 0"}));
 
     card->SetPhonebookAccess(false);
     detail.Answer(Detail("Li", "1"));

@@ -285,7 +285,9 @@ TEST_F(CallManagerTest, FailedOutgoingCallBecomesTheLastCall)
 TEST_F(CallManagerTest, WaitingCallAcceptedAndDropped)
 {
     Connected("10086");
+    session.now += 60;
     service.Handler()->OnCallWaiting("13700000000");
+    session.now += 4; // answered after four seconds of ringing
     EXPECT_EQ(listener.Calls().back(), "notice 13700000000");
     EXPECT_FALSE(manager->SecondCall()) << "not active before it is accepted";
     manager->PressKey('D');
@@ -296,18 +298,39 @@ TEST_F(CallManagerTest, WaitingCallAcceptedAndDropped)
     manager->PressKey('F');
     EXPECT_EQ(service.Count("PlainFlash7"), 1u);
     EXPECT_FALSE(manager->SecondCall());
-    ASSERT_EQ(manager->Received().Count(), 0) << "an incoming second call keeps its duration 0 when dropped";
-    EXPECT_EQ(manager->Missed().Count(), 1);
+    // Talked on: a received call from when it was answered, not a missed one.
+    EXPECT_EQ(manager->Missed().Count(), 0);
+    ASSERT_EQ(manager->Received().Count(), 1);
+    TCallRecord call;
+    manager->Received().GetAt(0, call);
+    EXPECT_EQ(call.number, "13700000000");
+    EXPECT_EQ(call.startTime, session.now);
+    EXPECT_EQ(call.duration, 5u);
     EXPECT_EQ(manager->State(), kCallInOutgoing);
+
+    // Answered and the whole call ended from the card: received too.
+    service.Handler()->OnCallWaiting("13800000000");
+    manager->PressKey('D');
+    clock.Advance(2000);
+    service.Handler()->OnCallEnd();
+    EXPECT_EQ(manager->Missed().Count(), 0);
+    ASSERT_EQ(manager->Received().Count(), 2);
+    manager->Received().GetAt(0, call);
+    EXPECT_EQ(call.number, "13800000000");
+    EXPECT_EQ(call.duration, 2u);
 }
 
 TEST_F(CallManagerTest, UnansweredWaitingCallIsMissedAtTheEnd)
 {
     Connected("10086");
+    session.now += 30;
     service.Handler()->OnCallWaiting("13700000000");
     clock.Advance(10000);
     service.Handler()->OnCallEnd();
-    EXPECT_EQ(manager->Missed().Count(), 1);
+    ASSERT_EQ(manager->Missed().Count(), 1);
+    TCallRecord missed;
+    manager->Missed().GetAt(0, missed);
+    EXPECT_EQ(missed.startTime, session.now) << "the time it rang";
     ASSERT_EQ(manager->Dialled().Count(), 1);
     TCallRecord call;
     manager->Dialled().GetAt(0, call);

@@ -34,7 +34,8 @@ public:
     virtual const TPhoneBookItem *GetAt(int index) = 0;
     virtual int GetCount() = 0;
     // kDuplicateIdentical, kDuplicatePartly or kDuplicateNone.
-    virtual int CheckDuplicate(const TPhoneBookItem &record) = 0;
+    // except: the index of a contact left out (the one being edited).
+    virtual int CheckDuplicate(const TPhoneBookItem &record, int except = -1) = 0;
     // The first match's index (-1 when none is found).
     virtual bool Find(const TPhoneBookItem &record, int *index, bool exact) = 0;
     // By name, byte order.
@@ -69,7 +70,7 @@ public:
     bool Edit(const TPhoneBookItem &record, int index) override;
     const TPhoneBookItem *GetAt(int index) override;
     int GetCount() override;
-    int CheckDuplicate(const TPhoneBookItem &record) override;
+    int CheckDuplicate(const TPhoneBookItem &record, int except = -1) override;
     bool Find(const TPhoneBookItem &record, int *index, bool exact) override;
     void Sort(bool ascending) override;
     int GetCapacity() override;

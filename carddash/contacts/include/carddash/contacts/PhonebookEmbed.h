@@ -43,7 +43,7 @@ public:
     bool Edit(const TPhoneBookItem &record, int index) override;
     const TPhoneBookItem *GetAt(int index) override;
     int GetCount() override;
-    int CheckDuplicate(const TPhoneBookItem &record) override;
+    int CheckDuplicate(const TPhoneBookItem &record, int except = -1) override;
     bool Find(const TPhoneBookItem &record, int *index, bool exact) override;
     void Sort(bool ascending) override;
     // last - first + 1 when first < last, else 0.

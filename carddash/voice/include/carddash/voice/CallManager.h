@@ -154,6 +154,7 @@ private:
     void PlayKeyTone(char key);
     void EndCall(int reason);
     void EndSecondCallLocked();
+    uint32_t SecondCallSeconds(const Call &call) const;
     uint32_t ElapsedSeconds(uint64_t since) const;
     // Whether the number may be called now; a refusal leaves its notice
     // to be shown after the lock (m_pendingNotice).
