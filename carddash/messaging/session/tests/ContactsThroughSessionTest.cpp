@@ -73,11 +73,10 @@ TEST_F(CardPhonebook, LoadedThenNewEditAndDeleteReachTheCard)
     // New: the first free index.
     d.detail.Answer(Detail("Cai", "103"));
     ASSERT_TRUE(d.flows.NewContact(Location::Device, nullptr));
-    // Edit of Anna (row 0): a new number under the same name asks first.
+    // Edit of Anna (row 0): a new number of her own asks nothing.
     d.detail.Answer(Detail("Anna", "1010"));
-    d.prompt.Answer({platform::IDYES});
     ASSERT_TRUE(d.flows.EditContact(Location::Device, 0, nullptr));
-    EXPECT_EQ(d.prompt.Texts(), (std::vector<std::string>{GetText(kTextPartlyDuplicate)}));
+    EXPECT_TRUE(d.prompt.Texts().empty());
     EXPECT_EQ(CardEntries(), (std::vector<std::string>{"1:1010:Anna", "2:102:Bo", "3:103:Cai", "4:104:Dora"}));
 
     // Delete Bo and Dora: confirmed once, gone from the card and the store.
