@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <chrono>
 #include <functional>
@@ -22,7 +23,10 @@
 #include <sstream>
 #include <fstream>
 #include <sys/stat.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 using platform_testing::TempEnvironment;
@@ -30,15 +34,27 @@ using ras_test::DialRecorder;
 
 namespace {
 
-// Waits (on real time, bounded) until a process of the test's making has
-// made the file.
+// Waits until a process of the test's making has made the file: woken by
+// the folder's change events (10 s of real time at most: a guard).
 bool WaitForFile(const std::string &path)
 {
-    for (int i = 0; i < 1000; ++i) {
-        if (std::filesystem::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0) return false;
+    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool found = std::filesystem::exists(path);
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{watch, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) > 0) {
+            char events[4096];
+            if (read(watch, events, sizeof events) < 0) break;
+        }
+        found = std::filesystem::exists(path);
     }
-    return false;
+    close(watch);
+    return found;
 }
 
 std::string Read(const std::string &path)
