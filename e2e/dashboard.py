@@ -9,7 +9,7 @@ import pyatspi
 
 from facts import RunFailed, wait_for
 from texts import BOX_BUTTONS, menu_text, text
-from ui import App, control_id, showing, text_of, walk
+from ui import App, control_id, name_of, role_of, showing, text_of, walk
 
 # Controls of the main window and its panels.
 CLOSE = 1010
@@ -61,7 +61,7 @@ class Dashboard:
                 if App.find_control(w, CLOSE) is not None:
                     return w
             for w in windows:
-                if w.getRole() == pyatspi.ROLE_ALERT:
+                if role_of(w) == pyatspi.ROLE_ALERT:
                     said = " ".join(t for t in (text_of(a) for a in walk(w)) if t)
                     raise RunFailed(f"the dashboard showed a message instead of its main window: {said}")
             return None
@@ -80,20 +80,20 @@ class Dashboard:
                 return child
         raise RunFailed(f"the main window shows no button {number}")
 
+    def shown_panel_control(self, number):
+        """A shown control of one of the panels, None while no shown panel has it."""
+        for i in range(self.main.childCount):
+            panel = self.main.getChildAtIndex(i)
+            if panel is None or control_id(panel) or not showing(panel):
+                continue
+            found = App.find_control(panel, number)
+            if found is not None:
+                return found
+        return None
+
     def panel_control(self, number, timeout=15):
-        """A shown control of one of the panels."""
-
-        def find():
-            for i in range(self.main.childCount):
-                panel = self.main.getChildAtIndex(i)
-                if panel is None or control_id(panel) or not showing(panel):
-                    continue
-                found = App.find_control(panel, number)
-                if found is not None:
-                    return found
-            return None
-
-        return wait_for(find, timeout, f"control {number} on a shown panel")
+        """A shown control of one of the panels, waited for."""
+        return wait_for(lambda: self.shown_panel_control(number), timeout, f"control {number} on a shown panel")
 
     def connect_panel_button(self, number, timeout=15):
         return self.panel_control(number, timeout)
@@ -123,7 +123,7 @@ class Dashboard:
                 texts = " ".join(text_of(a) for a in walk(w))
                 if containing and containing not in texts:
                     continue
-                button = App.find(w, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and (a.name or "").replace("&", "") == label)
+                button = App.find(w, lambda a: role_of(a) == pyatspi.ROLE_PUSH_BUTTON and name_of(a).replace("&", "") == label)
                 if button is not None:
                     return w, button, texts
             return None

@@ -24,7 +24,7 @@ def expect_announced(run, dash, number, text, timeout=20):
     """A message arrives on the card: the dashboard brings up its read panel
     and lists it, once."""
     run.card.inject(number, text)
-    wait_for(lambda: dash.panel_control(INBOX_LIST, timeout=1), timeout,
+    wait_for(lambda: dash.shown_panel_control(INBOX_LIST), timeout,
              f"the read panel to come up for the message '{text}'")
     wait_for(lambda: dash.inbox_holds(text) == 1, timeout, f"the message '{text}' to be listed once")
 

@@ -15,7 +15,7 @@ DELETE_CONFIRM_CHECK = 1203
 def open_read_panel(dash):
     dash.press_toolbar(READ_MESSAGE)
     # The card's messages are read first, behind a progress window.
-    wait_for(lambda: dash.panel_control(INBOX_LIST, timeout=1), 30, "the read panel")
+    wait_for(lambda: dash.shown_panel_control(INBOX_LIST), 30, "the read panel")
     wait_for(lambda: len(dash.ui.windows()) == 1, 30, "the card's messages to be loaded")
 
 

@@ -55,7 +55,7 @@ def tour(run):
         dash.press_toolbar(button)
         run.shot(step)
     dash.press_toolbar(READ_MESSAGE)
-    wait_for(lambda: dash.panel_control(INBOX_LIST, timeout=1), 30, "the read panel")
+    wait_for(lambda: dash.shown_panel_control(INBOX_LIST), 30, "the read panel")
     wait_for(lambda: dash.inbox_holds("E2E-tour-message") == 1, 30, "the card's message to be listed")
     run.shot("read-messages")
 

@@ -48,6 +48,22 @@ def showing(acc):
         return False
 
 
+def role_of(acc):
+    """The accessible's role, None once it is gone."""
+    try:
+        return acc.getRole()
+    except GLib.Error:
+        return None
+
+
+def name_of(acc):
+    """The accessible's name, "" once it is gone."""
+    try:
+        return acc.name or ""
+    except GLib.Error:
+        return ""
+
+
 def control_id(acc):
     """The number of a control (its description "#n"), 0 for others."""
     try:
@@ -241,7 +257,7 @@ class App:
         entries = {}
         for i in range(menu.childCount):
             item = menu.getChildAtIndex(i)
-            if item is not None and item.getRole() == pyatspi.ROLE_MENU_ITEM and item.name:
+            if item is not None and role_of(item) == pyatspi.ROLE_MENU_ITEM and name_of(item):
                 entries[item.name.replace("&", "")] = item
         return entries
 
