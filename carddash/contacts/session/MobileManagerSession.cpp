@@ -16,6 +16,8 @@ bool IsModemPortOnline(const CMobileManager &manager)
 
 IPhonebookAPI *CMobileManagerSession::PhonebookAPI()
 {
+    // As with the messages: nothing more is read once the session ends.
+    if (m_manager.Worker().Ending()) return nullptr;
     IDMService *service = m_manager.Service();
     IPhonebookService *phonebooks = service ? service->GetPhonebookService() : nullptr;
     return phonebooks ? phonebooks->GetPhonebookAPI() : nullptr;

@@ -43,8 +43,15 @@ bool CCardWorker::Pause(uint32_t milliseconds)
     return platform::WaitLong(m_stopEvent, milliseconds) != platform::kWaitObject0;
 }
 
+void CCardWorker::EndCardWork()
+{
+    m_ending = true;
+    m_stopEvent.Set();
+}
+
 void CCardWorker::Stop()
 {
+    m_ending = true;
     m_stopEvent.Set();
     std::lock_guard<std::mutex> guard(m_lock);
     m_stopped = true;

@@ -121,9 +121,11 @@ bool CCardMessages::UsesTwoStorageLoader()
     return !IsPowerOffModel(m_session.FirmwareVersion());
 }
 
-void CCardMessages::RunLoader(const LoadProgress &progress)
+void CCardMessages::RunLoader(const LoadProgress &progress, LoadKind kind)
 {
     std::lock_guard<std::mutex> guard(m_loaderLock);
+    // The reload after a hang-up may have run while this load waited.
+    if (kind == LoadKind::Load && m_loaded) return;
     if (UsesTwoStorageLoader())
         RunTwoStorageLoader(progress);
     else
@@ -248,7 +250,7 @@ void CCardMessages::ReloadCardMessages()
     // A connection took the card again before the reload came: the next
     // hang-up reloads, or the read panel loads when it is shown.
     if (!m_session.SMSAPI() || m_session.IsOnlineLocked()) return;
-    RunLoader(nullptr);
+    RunLoader(nullptr, LoadKind::Reload);
     if (!m_session.SMSAPI()) return;
     m_loaded = true;
     int unread = 0;

@@ -71,6 +71,9 @@ void CMobileManagerSMSSession::OnReopenedAfterHangUp()
 
 ISMSAPI *CMobileManagerSMSSession::SMSAPI()
 {
+    // Once the session ends (the card is being powered off), a load or a
+    // read still under way stops instead of waiting out a silent card.
+    if (m_manager.Worker().Ending()) return nullptr;
     IDMService *service = m_manager.Service();
     ISMS *sms = service ? service->GetSMSService() : nullptr;
     return sms ? sms->GetSMSAPI() : nullptr;

@@ -6,6 +6,7 @@
 #include "carddash/SMSNames.h"
 
 #include <algorithm>
+#include <future>
 
 using namespace carddash;
 using namespace messagingtest;
@@ -91,6 +92,35 @@ TEST_F(ThreeStorageCard, ReloadReadsOnlyWhatIsNewAndAnnouncesTheUnreadCount)
     ASSERT_EQ(news.size(), 1u);
     EXPECT_EQ(news[0].kind, events::NewMessages::Kind::Reloaded);
     EXPECT_EQ(news[0].unread, 2);
+}
+
+// The reload after a hang-up runs on the card thread while the user opens
+// the read panel: the panel's load waits for the loader and then finds the
+// boxes loaded, without a second round of selections and pauses (which the
+// close of the window would otherwise have to wait for).
+TEST_F(ThreeStorageCard, ALoadThatWaitedForTheReloadReadsNothingAgain)
+{
+    std::promise<void> loadCame;
+    std::atomic<bool> came{false};
+    std::future<void> load;
+    bool first = true;
+    session.onPause = [&] {
+        if (!first) return;
+        first = false;
+        // The reload holds the loader in its first pause when the load comes.
+        session.onOnlineCheck = [&] {
+            if (!came.exchange(true)) loadCame.set_value();
+        };
+        load = std::async(std::launch::async, [&] { messages.LoadCardMessages(false); });
+        ASSERT_EQ(loadCame.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    };
+    messages.ReloadCardMessages();
+    ASSERT_TRUE(load.valid());
+    load.get();
+    EXPECT_TRUE(messages.Loaded());
+    EXPECT_EQ(session.pauses.load(), 4) << "one load: before it and after each of the three selections";
+    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 3u);
+    EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"1003", "1007", "1001"}));
 }
 
 TEST_F(ThreeStorageCard, AStorageThatCannotBeSelectedFailsTheLoadWithText556)

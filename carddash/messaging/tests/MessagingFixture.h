@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -41,13 +42,19 @@ public:
         if (apiOverride) return apiOverride;
         return service ? service->GetSMSService()->GetSMSAPI() : nullptr;
     }
-    bool IsOnlineLocked() override { return online; }
+    bool IsOnlineLocked() override
+    {
+        if (onOnlineCheck) onOnlineCheck();
+        return online;
+    }
     std::string FirmwareVersion() override { return firmware; }
     void Post(carddash::DashEvent event) override { events.Record(std::move(event)); }
     std::recursive_mutex &CardLock() override { return m_cardLock; }
     void RunCardWork(std::function<void()> job) override { worker.Post(std::move(job)); }
     bool PauseCardWork(uint32_t milliseconds) override
     {
+        ++pauses;
+        if (onPause) onPause();
         platform::Sleep(milliseconds);
         return true;
     }
@@ -70,6 +77,9 @@ public:
     bool confirmSent = false;
     std::map<std::string, std::string> names;
     std::vector<bool> polling;
+    // Hooks of a test into the workflows' steps (run on the workflow's thread).
+    std::function<void()> onPause, onOnlineCheck;
+    std::atomic<int> pauses{0};
     carddash_testing::EventRecorder events;
     // The card work the session runs off the caller's thread (arrivals).
     carddash::CCardWorker worker;

@@ -73,7 +73,11 @@ constexpr int kNetworkTimeJob = 2;
 
 void CDashboardSession::PollNetwork()
 {
-    manager.Worker().Post([this] { manager.PollNetwork(); }, kPollJob);
+    manager.Worker().Post(
+        [this] {
+            if (!manager.Worker().Ending()) manager.PollNetwork();
+        },
+        kPollJob);
 }
 
 void CDashboardSession::RequestNetworkTime()
@@ -83,7 +87,7 @@ void CDashboardSession::RequestNetworkTime()
             int64_t time = 0;
             {
                 std::lock_guard<std::recursive_mutex> card(manager.CardLock());
-                IDMService *service = manager.Service();
+                IDMService *service = manager.Worker().Ending() ? nullptr : manager.Service();
                 if (!service || !ReadNetworkTime(*service->GetCommonService(), time)) return;
             }
             CNetworkClock::Instance().Set(time);
@@ -94,6 +98,9 @@ void CDashboardSession::RequestNetworkTime()
 
 void CDashboardSession::BeginCloseWork(bool hangUp, bool endCall)
 {
+    // A load or poll still running stops at its next card command, so
+    // that nothing asks the card once it is powered off.
+    manager.Worker().EndCardWork();
     const bool queued = manager.Worker().Post([this, hangUp, endCall] {
         if (hangUp) manager.Shutdown();
         if (endCall) {

@@ -9,6 +9,7 @@
 
 #include "platform/Sync.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,8 +39,13 @@ public:
     void Stop();
     // After Stop: waits until the running job is done and the thread ended.
     void Join();
+    // The session ends: every pause of card work ends at once and says so,
+    // and work that asks (Ending) stops talking to the card. Jobs still run,
+    // the close work queued after this among them.
+    void EndCardWork();
+    bool Ending() const { return m_ending.load(); }
     // A pause of card work on the process clock (any thread); false when
-    // Stop ended it: the work should end rather than go on.
+    // Stop or EndCardWork ended it: the work should end rather than go on.
     bool Pause(uint32_t milliseconds);
     bool IsWorkerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
     // Jobs queued and not yet finished (tests).
@@ -60,7 +66,8 @@ private:
     uint64_t m_finished = 0;  // guarded by m_lock: jobs run or dropped, in order
     bool m_running = false;   // guarded by m_lock: a job is running
     bool m_stopped = false;   // guarded by m_lock
-    platform::Event m_stopEvent{true, false};
+    std::atomic<bool> m_ending{false};
+    platform::Event m_stopEvent{true, false}; // ends the pauses
     std::thread m_thread;
 };
 

@@ -49,7 +49,10 @@ public:
     // True for the cards whose received and stored messages share one
     // storage ("kv210" but none of the later models).
     bool UsesTwoStorageLoader();
-    void RunLoader(const LoadProgress &progress);
+    // One loader at a time. A load (not a reload) that waited for another
+    // loader to finish reads nothing when that one loaded the boxes.
+    enum class LoadKind { Load, Reload };
+    void RunLoader(const LoadProgress &progress, LoadKind kind = LoadKind::Load);
     void RunTwoStorageLoader(const LoadProgress &progress);
     void RunThreeStorageLoader(const LoadProgress &progress);
 

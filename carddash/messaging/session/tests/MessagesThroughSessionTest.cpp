@@ -83,6 +83,27 @@ TEST_F(CardBoxes, LoadedOnceWithTheLoaderOfTheCardsFirmwareAndDeletedLastFirst)
     EXPECT_TRUE(dashboard->prompt.ShownBoxes().empty());
 }
 
+// The window closes while the read panel's load waits before its first
+// selection: the end of the session (the card is powered off next) stops
+// the load at once; it asks the card nothing more and tells of no failure.
+TEST_F(CardBoxes, TheSessionsEndStopsALoadUnderWay)
+{
+    CCardMessages &messages = dashboard->messages;
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    const size_t selections = Commands("AT+CPMS").size();
+    auto load = std::async(std::launch::async, [&] { messages.LoadCardMessages(false); });
+    ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kBeforeThreeStorageLoadMs));
+    Manager().Worker().EndCardWork();
+    ASSERT_EQ(load.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the pause did not end";
+    load.get();
+    EXPECT_FALSE(messages.Loaded());
+    EXPECT_EQ(Commands("AT+CPMS").size(), selections);
+    EXPECT_TRUE(Commands("AT+CMGR").empty());
+    EXPECT_TRUE(dashboard->prompt.ShownBoxes().empty());
+    EXPECT_EQ(dashboard->smsSession.SMSAPI(), nullptr) << "and nothing else reads the card from now on";
+}
+
 class Sending : public SessionFixture {
 protected:
     void ConfigureCard(cardsim::Options &o) override { o.state.sms.reportDelayMs = kReportDelayMs; }
