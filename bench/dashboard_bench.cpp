@@ -4,6 +4,8 @@
 //   stall      the longest time the window thread does not turn its event
 //              loop while the card's messages (100) and its phonebook
 //              (250 entries) load, and during the start-up itself;
+//   silent     the longest stall over 30 s while the card answers nothing
+//              (the 5 s polls and the clock go on);
 //   memory     the resident size with 9999 PC messages and 9999 PC
 //              contacts loaded, beside the size before the window.
 // Run: build/bin/dashboard_bench [rounds]
@@ -161,6 +163,7 @@ public:
     }
 
     CCardDashDlg &Window() { return *m_window; }
+    cardsim::SimCard &Card() { return *m_card; }
 
 private:
     std::string m_root;
@@ -268,6 +271,26 @@ int main(int argc, char **argv)
         std::printf("longest window-thread stall: %.1f ms during the start-up (creating the window), %.1f ms "
                     "during the message and phonebook loads\n",
                     startupStall, loadStall);
+        bench.Close();
+    }
+
+    // ---- A card that stops answering while the window runs: its polls,
+    // network time and clock go on for 30 s.
+    {
+        constexpr int kSilentSeconds = 30;
+        if (!bench.StartCard()) return 1;
+        if (!bench.Open()) {
+            std::fprintf(stderr, "the start-up failed\n");
+            return 1;
+        }
+        Pump([&] { return bench.SignalShown(); });
+        bench.Card().SetFault(cardsim::Fault::Silent);
+        StallMeter silent;
+        silent.Start();
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(kSilentSeconds);
+        while (Clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("silent card: longest window-thread stall over %d s: %.1f ms\n", kSilentSeconds, silent.Stop());
         bench.Close();
     }
 
