@@ -141,6 +141,26 @@ void CThreadDelPB::DoWork()
 
 // ---- Copying contacts.
 
+namespace {
+
+// A PC contact of the same name that holds the number as any of its
+// numbers: a contact copied to the card became one entry per number, and
+// copying those entries back must not make new contacts of them.
+bool HoldsNumberUnderName(CPhonebook &pc, const TPhoneBookItem &entry)
+{
+    if (entry.mobile.empty()) return false;
+    for (int i = 0, count = pc.GetCount(); i < count; ++i) {
+        const TPhoneBookItem *held = pc.GetAt(i);
+        if (!held || held->name != entry.name) continue;
+        if (held->mobile == entry.mobile) return true;
+        const TPhoneBookItemEx *contact = AsContact(held);
+        if (contact && (contact->home == entry.mobile || contact->office == entry.mobile)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CThreadCopy::CopyNumber(const std::string &name, const std::string &number)
 {
     if (m_destination.GetCount() >= m_destination.GetCapacity()) {
@@ -177,7 +197,7 @@ void CThreadCopy::DoWork()
                 break;
             }
             if (toPC) {
-                if (m_destination.Find(*record, nullptr, true)) {
+                if (m_destination.Find(*record, nullptr, true) || HoldsNumberUnderName(m_destination, *record)) {
                     m_duplicate = true;
                     continue;
                 }

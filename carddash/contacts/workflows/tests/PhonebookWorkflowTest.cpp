@@ -49,6 +49,15 @@ TEST_F(PhonebookWorkflowTest, CopyingAContactWithThreeNumbersMakesThreeCardEntri
     flows.CopyContacts(Location::PC, {0});
     EXPECT_EQ(CardWrites(), writes);
     EXPECT_EQ(message.Texts(), (std::vector<std::string>{GetText(kTextDuplicatesOnce)}));
+
+    // And back: the three entries are the PC contact's own numbers under its
+    // name, so nothing is added; the other card entry is.
+    message.Clear();
+    flows.CopyAllContacts(Location::Device);
+    ASSERT_EQ(set.PC().GetCount(), 2);
+    EXPECT_EQ(*set.PC().Contact(0), TPhoneBookItemEx("Wang", "13900000001", "01000000002", "02000000003", "w@x.y", "r"));
+    EXPECT_EQ(*set.PC().Contact(1), TPhoneBookItemEx("Other", "555"));
+    EXPECT_EQ(message.Texts(), (std::vector<std::string>{GetText(kTextDuplicatesOnce)}));
 }
 
 TEST_F(PhonebookWorkflowTest, CopyingToTheCardCutsLongNamesAndNumbersInsteadOfFailing)
