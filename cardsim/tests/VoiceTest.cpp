@@ -3,6 +3,8 @@
 // up from either side, the in-call commands, and what dialling needs.
 #include "CardFixture.h"
 
+#include <algorithm>
+
 using namespace cardsim;
 using namespace cardsim::test;
 
@@ -110,11 +112,22 @@ TEST_F(VoiceTest, IncomingCallRingsUntilAnswered)
     auto modem = Open(Port::Modem);
     EXPECT_EQ(if1->Command("ATA"), "\r\nERROR\r\n"); // nothing rings yet
     ASSERT_EQ(Card().Control("call incoming 13912345678"), "OK");
-    EXPECT_EQ(if1->ReadUntil(kRing + kRing + kRing), kRing + kRing + kRing); // repeated
+    // Repeated. The rings go on every 20 ms: a read may catch more of them
+    // (a busy machine lets them pile up), also a part of the next one, and
+    // more come in between the answers below; they are taken out there.
+    const std::string threeRings = kRing + kRing + kRing;
+    const std::string firstRings = if1->ReadUntil(threeRings);
+    EXPECT_EQ(firstRings.substr(0, threeRings.size()), threeRings);
+    const std::string pending = firstRings.substr(std::min(firstRings.size(), threeRings.size()));
+    auto withoutRings = [](std::string got) {
+        for (size_t at; (at = got.find(kRing)) != std::string::npos;)
+            got.erase(at, kRing.size());
+        return got;
+    };
     EXPECT_EQ(if2->ReadUntil(kRing).substr(0, kRing.size()), kRing);
     EXPECT_EQ(State(), CallState::Incoming);
     EXPECT_EQ(Card().Control("call incoming 10086"), "ERROR line busy (incoming)");
-    EXPECT_EQ(if1->Command("AT+VTS=1"), "\r\nERROR\r\n");
+    EXPECT_EQ(withoutRings(pending + if1->Command("AT+VTS=1")), "\r\nERROR\r\n");
 
     std::string answered = Say("ATA", "+ZCCNT: 1\r\n");
     // Rings written before the answer may precede it; after it only the connection comes.
