@@ -14,6 +14,7 @@
 #include "DeviceCommands.h"
 #include "SmsCommands.h"
 #include "TextCodec.h"
+#include "platform/CodePage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,7 +58,7 @@ bool HoldsFinalResultLine(std::string_view text)
 std::string ReadText(const std::string &bytes, bool ucs2)
 {
     std::string text = ucs2 ? Ucs2BEToAnsi(bytes) : bytes.substr(0, bytes.find('\0'));
-    return std::string(AnsiPrefix(text, 511));
+    return std::string(platform::AnsiPrefix(text, 511));
 }
 
 void Feed(CATParserTable &table, const std::string &bytes)
