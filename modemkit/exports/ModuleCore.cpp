@@ -91,7 +91,7 @@ void FreeNow(CModuleInstance *instance)
     // Shut down already (every instance is destroyed before its last
     // reference goes); the notification thread has ended, or ends now (a
     // destroy from a callback could not wait for it).
-    instance->core.Table().NotifyThread().Stop();
+    instance->core.Channel().NotifyThread().Stop();
     instance->tag = 0;
     delete instance;
 }
@@ -99,7 +99,7 @@ void FreeNow(CModuleInstance *instance)
 void ReleaseInstance(CModuleInstance *instance)
 {
     if (instance->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (!instance->core.Table().NotifyThread().IsCurrentThread()) {
+    if (!instance->core.Channel().NotifyThread().IsCurrentThread()) {
         FreeNow(instance);
         return;
     }
@@ -154,7 +154,7 @@ bool DestroyInstance(void *handle)
     }
     // Queued notifications are dropped, not delivered, once destruction
     // begins; the callback running now (perhaps this very call) is the last.
-    CNotifyThread &notify = instance->core.Table().NotifyThread();
+    CNotifyThread &notify = instance->core.Channel().NotifyThread();
     notify.RequestStop();
     instance->core.Shutdown();
     // No callback runs once the destroy has returned (the caller's records
