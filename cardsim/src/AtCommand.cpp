@@ -3,6 +3,8 @@
 // cannot split becomes an ERROR answer.
 #include "AtCommand.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -20,11 +22,6 @@ bool IsNameChar(char c)
            c == '%';
 }
 
-char Upper(char c)
-{
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 class LineParser {
 public:
     explicit LineParser(const std::string &line) : m_line(line) {}
@@ -32,7 +29,7 @@ public:
     bool Parse(std::vector<AtCommand> &commands)
     {
         SkipSpaces();
-        if (m_pos + 2 > m_line.size() || Upper(m_line[m_pos]) != 'A' || Upper(m_line[m_pos + 1]) != 'T') return false;
+        if (m_pos + 2 > m_line.size() || platform::UpperAsciiChar(m_line[m_pos]) != 'A' || platform::UpperAsciiChar(m_line[m_pos + 1]) != 'T') return false;
         m_pos += 2;
         for (;;) {
             SkipSpaces();
@@ -72,7 +69,7 @@ private:
             ++m_pos;
         }
         if (!std::isalpha(static_cast<unsigned char>(Peek()))) return false;
-        command.name += Upper(m_line[m_pos++]);
+        command.name += platform::UpperAsciiChar(m_line[m_pos++]);
         if (command.name == "D") {
             // The dial string runs to the end of the line (a final ';' makes a voice call).
             command.args = m_line.substr(m_pos);
@@ -101,7 +98,7 @@ private:
     {
         command.name += m_line[m_pos++];
         while (!AtEnd() && IsNameChar(Peek()))
-            command.name += Upper(m_line[m_pos++]);
+            command.name += platform::UpperAsciiChar(m_line[m_pos++]);
         if (command.name.size() < 2) return false;
         if (Peek() == '?') {
             ++m_pos;

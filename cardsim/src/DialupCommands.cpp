@@ -5,6 +5,7 @@
 // "AT+ZPPPAUTH" with which the computer hands the card the user name and
 // password of the connection.
 #include "CardEvents.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -218,9 +219,7 @@ void AbortDataDial(CardState &card, CardOutput &output)
 
 std::string RecordedLine(const std::string &line)
 {
-    std::string upper = line;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    const std::string upper = platform::UpperAscii(line);
     const size_t at = upper.find("+ZPPPAUTH=");
     if (at == std::string::npos) return line;
     const size_t open = line.find('"', at);

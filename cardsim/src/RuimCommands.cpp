@@ -4,6 +4,7 @@
 // facilities ("+CLCK") and changing the PIN or the barring password ("+CPWD").
 #include "CommandTable.h"
 #include "RuimAccess.h"
+#include "platform/AsciiCase.h"
 
 #include <cctype>
 
@@ -48,13 +49,6 @@ std::vector<std::string> Fields(const AtCommand &command)
     for (std::string &field : fields)
         field = Unquote(field);
     return fields;
-}
-
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // A wrong PIN uses up an attempt; the last one blocks the R-UIM.
@@ -180,7 +174,7 @@ CommandResult FacilityLock(CommandContext &context, const AtCommand &command)
     std::vector<std::string> fields = Fields(command);
     int mode = 0;
     if (fields.size() < 2 || fields.size() > 3 || !ParseDecimal(fields[1], mode) || mode > 2) return Error();
-    const std::string facility = Upper(fields[0]);
+    const std::string facility = platform::UpperAscii(fields[0]);
     RuimSecurity &security = context.card.security;
     if (facility == "SC") return PinRequest(context, mode, fields);
     if (facility == "AI") return Barring(context, security.incomingBarred, mode, fields);
@@ -196,7 +190,7 @@ CommandResult ChangePassword(CommandContext &context, const AtCommand &command)
     if (command.form != AtForm::Set) return Error();
     std::vector<std::string> fields = Fields(command);
     if (fields.size() != 3) return Error();
-    const std::string facility = Upper(fields[0]);
+    const std::string facility = platform::UpperAscii(fields[0]);
     CardState &card = context.card;
     RuimSecurity &security = card.security;
     if (facility == "SC") {

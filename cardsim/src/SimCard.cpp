@@ -5,6 +5,7 @@
 #include "ControlProtocol.h"
 #include "SimCardImpl.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Sync.h"
 
 #include <algorithm>
@@ -169,8 +170,7 @@ bool SimCard::SetFirmwareVersion(std::string version)
 bool SimCard::SetModelPid(std::string pid)
 {
     if (!IsHexPid(pid)) return false;
-    std::transform(pid.begin(), pid.end(), pid.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    pid = platform::UpperAscii(pid);
     std::lock_guard<std::mutex> guard(m->lock);
     m->card.modelPid = pid;
     return !m->started || m->WriteTableLocked();

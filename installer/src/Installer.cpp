@@ -8,9 +8,11 @@
 #include "drvsetup/CardRules.h"
 #include "drvsetup/DrvSetup.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/LibraryLoader.h"
+#include "platform/OsVersion.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -48,10 +50,7 @@ void DeleteProgramLogs()
         const std::string name = entry.path().filename().string();
         // "log*.txt", compared without regard to case as the system's search does.
         if (name.size() < 7) continue;
-        std::string lower = name;
-        for (char &c : lower)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (lower.rfind("log", 0) == 0 && lower.substr(lower.size() - 4) == ".txt" && entry.is_regular_file())
+        if (platform::StartsWithNoCase(name, "log") && platform::EndsWithNoCase(name, ".txt") && entry.is_regular_file())
             std::filesystem::remove(entry.path(), ec);
     }
 }
@@ -148,7 +147,7 @@ void CInstallerBase::Remove()
     DeleteProgramLogs();
 
     // 3. Only COM1 to COM12 keep their in-use marks.
-    const int code = GetOsCode();
+    const int code = platform::GetOsCode();
     if ((code == 4 || code == 5 || code == 6) && Is64BitSystem()) {
         std::string comDb = ReadComDb();
         comDb[1] = static_cast<char>(comDb[1] & 0x0F);
@@ -213,9 +212,7 @@ bool CUpdateInstaller::WaitForDevice()
         // supported USB devices (the device search gives no compatible
         // identifiers; the instance identifier stands for them in the log).
         for (const platform::DeviceNode &node : devices->EnumerateDevices(platform::DeviceClass::Any)) {
-            std::string id = node.instanceId;
-            for (char &c : id)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            const std::string id = platform::UpperAscii(node.instanceId);
             for (const char *usb : kSupportedUsbDevices) {
                 if (id.find(usb) == std::string::npos || node.deviceClass == platform::DeviceClass::Cdrom) continue;
                 Log("Device Compatible ID : %s", id.c_str());

@@ -1,11 +1,13 @@
 // The installer's system helpers.
 #include "InstallerSystem.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DeviceTable.h"
 #include "platform/LibraryLoader.h"
 #include "platform/OsVersion.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/ScsiGeneric.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,18 +34,11 @@ constexpr const char *kCardCdromMark = "_Velmar&";
 constexpr const char *kCardCdromChip = "VelmarMTFFF4";
 constexpr const char *kUsbStorCdrom = "USBSTOR\\CDROM";
 
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool Contains(const std::string &text, const char *part)
 {
     // Every marker is compared in upper case with an upper-case identifier:
     // the mixed-case markers could never match otherwise.
-    return text.find(Upper(part)) != std::string::npos;
+    return text.find(platform::UpperAscii(part)) != std::string::npos;
 }
 
 std::mutex g_logLock;
@@ -52,22 +47,10 @@ FILE *g_logFile = nullptr; // guarded by g_logLock
 
 } // namespace
 
-int GetOsCode()
-{
-    const platform::OsVersion v = platform::GetOsVersion();
-    if (v.major == 4 && v.minor == 10 && !v.ntPlatform) return 1;
-    if (v.major == 4 && v.minor == 90 && !v.ntPlatform) return 2;
-    if (v.major == 5 && v.minor == 0 && v.ntPlatform) return 3;
-    if (v.major == 5 && v.minor == 1 && v.ntPlatform) return 4;
-    if (v.major == 5 && v.minor == 2 && v.ntPlatform) return 5;
-    if (v.major == 6) return 6;
-    return 0;
-}
-
 bool Is64BitSystem()
 {
     if (const char *arch = std::getenv("CARDDASH_NATIVE_ARCH"); arch && *arch)
-        return Upper(arch) == "AMD64" || Upper(arch) == "X86_64";
+        return platform::UpperAscii(arch) == "AMD64" || platform::UpperAscii(arch) == "X86_64";
     utsname name{};
     return uname(&name) == 0 && std::string(name.machine) == "x86_64";
 }
@@ -79,7 +62,7 @@ std::string ProgramFolder()
 
 std::string DriverFolder()
 {
-    const int code = GetOsCode();
+    const int code = platform::GetOsCode();
     const bool wide = Is64BitSystem();
     const char *system = "Win2K/";
     if (code == 4 || code == 5)
@@ -158,7 +141,7 @@ void ResetLog()
 bool FindSwitchableCdrom(platform::IDeviceEnumerator &devices, std::string &path)
 {
     for (const platform::DeviceNode &node : devices.EnumerateDevices(platform::DeviceClass::Cdrom)) {
-        const std::string id = Upper(node.instanceId);
+        const std::string id = platform::UpperAscii(node.instanceId);
         for (const char *marker : kSwitchableMarkers) {
             if (!Contains(id, marker)) continue;
             Log("IsSupportedID Found OK :%s  %s", id.c_str(), marker);
@@ -186,7 +169,7 @@ std::vector<std::string> FindCardCdroms(platform::IDeviceEnumerator &devices, bo
                 if (!row.present) nodes.push_back({platform::DeviceClass::Cdrom, row.hardwareId, row.instanceId, row.portName, row.friendlyName, row.problem});
     }
     for (const platform::DeviceNode &node : nodes) {
-        const std::string id = Upper(node.instanceId);
+        const std::string id = platform::UpperAscii(node.instanceId);
         if (!Contains(id, kCardCdromChip) || !Contains(id, kUsbStorCdrom)) continue;
         Log("IsUsbChipID Found OK :%s  %s", id.c_str(), kCardCdromChip);
         found.push_back(node.instanceId);
@@ -211,7 +194,7 @@ bool SetCdromEnabled(platform::IDeviceEnumerator &devices, const std::string &in
         const std::string table = platform::DeviceTablePath();
         std::vector<platform::DeviceTableEntry> rows = platform::ReadDeviceTable(table);
         for (platform::DeviceTableEntry &row : rows) {
-            if (row.present || Upper(row.instanceId) != Upper(instanceId)) continue;
+            if (row.present || !platform::EqualsNoCase(row.instanceId, instanceId)) continue;
             if (!enable)
                 row.problem = platform::kProblemDisabled;
             else if (row.problem == platform::kProblemDisabled)
@@ -226,20 +209,8 @@ bool SetCdromEnabled(platform::IDeviceEnumerator &devices, const std::string &in
 
 bool SendSwitchCommand(platform::IDeviceEnumerator &devices, const std::string &path)
 {
-    platform::ScsiRequest request;
-    request.targetId = 1;
-    request.cdbLength = 6;
-    request.senseLength = 32;
-    request.dataIn = true;
-    request.dataLength = 192;
-    request.timeoutSeconds = 2;
-    request.cdb[0] = 0x9F;
-    switch (GetOsCode()) {
-    case 4: request.cdb[1] = 0x01; break;
-    case 3: request.cdb[1] = 0x02; request.cdb[2] = 0x02; break;
-    case 6: request.cdb[1] = 0x03; break;
-    default: break;
-    }
+    const std::array<uint8_t, 3> command = platform::ModeSwitchBytes(platform::GetOsCode());
+    const platform::ScsiRequest request = platform::ModeSwitchRequest(command.data(), command.size());
     Log("CreateFile: %s", path.c_str());
     int error = 0;
     if (!devices.SendScsiCommand(path, request, error)) {

@@ -11,8 +11,6 @@
 
 namespace installer {
 
-// 1 98, 2 Me, 3 2000, 4 XP, 5 Server 2003, 6 Vista and later, 0 other.
-int GetOsCode();
 // True when the native processor architecture is AMD64: the variable
 // CARDDASH_NATIVE_ARCH ("amd64" or "x86") when set, else the machine's.
 bool Is64BitSystem();

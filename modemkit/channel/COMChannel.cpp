@@ -14,9 +14,10 @@ constexpr size_t kMaxLoggedCommand = 512;
 } // namespace
 
 CCOMChannel::CCOMChannel(CATParserTable &table)
-    : m_sendThread(std::make_unique<CCOMSendThread>(*this, table)),
+    : m_table(table), m_sendThread(std::make_unique<CCOMSendThread>(*this, table)),
       m_recvThread(std::make_unique<CCOMRecvThread>(*this, table))
 {
+    m_table.SetNotifySink(&m_notify);
 }
 
 CCOMChannel::~CCOMChannel()
@@ -24,6 +25,9 @@ CCOMChannel::~CCOMChannel()
     Stop();
     m_sendThread.reset();
     m_recvThread.reset();
+    // Nothing posts any more; what is queued is released undelivered.
+    m_notify.Stop();
+    m_table.SetNotifySink(nullptr);
     platform::CSLock guard(m_queueLock);
     m_queue.clear();
     m_inFlight.Reset();
@@ -59,6 +63,9 @@ bool CCOMChannel::Start()
         platform::CSLock guard(m_queueLock);
         if (m_shutDown) return false;
     }
+    // Started once: it delivers across restarts of the port threads. A
+    // thread that was asked to stop ends at once.
+    if (!m_notify.HasHandle()) m_notify.Start();
     if (!m_sendThread->IsRunning()) {
         // A receive thread left over from an earlier run (the port failed)
         // must be gone before a new one starts.

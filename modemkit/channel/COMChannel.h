@@ -1,10 +1,12 @@
-// CCOMChannel: the card's command port with its outgoing queue and the two
-// port threads. The send thread writes one command at a time and waits for
-// its answer before the next; the receive thread feeds every byte read to
-// the parser table.
+// CCOMChannel: the card's command port with its outgoing queue and its
+// threads. The send thread writes one command at a time and waits for its
+// answer before the next; the receive thread feeds every byte read to the
+// parser table; the notification thread delivers the events the table's
+// active parsers post, so that a listener callback never holds up reading.
 #pragma once
 
 #include "ATCommand.h"
+#include "Notify.h"
 #include "SerialPort.h"
 #include "platform/CThread.h"
 #include "platform/Sync.h"
@@ -49,12 +51,15 @@ private:
 
 class CCOMChannel {
 public:
+    // Attaches the channel's notification thread to the table as its sink.
     explicit CCOMChannel(CATParserTable &table);
+    // Stops every thread of the channel and detaches from the table.
     ~CCOMChannel();
     CCOMChannel(const CCOMChannel &) = delete;
     CCOMChannel &operator=(const CCOMChannel &) = delete;
 
     bool Open(const std::string &portName, uint32_t baud);
+    // Starts the port threads, and the notification thread on the first start.
     bool Start();
     void Stop();
     // Stops for good (the module is being destroyed): every command queued,
@@ -67,6 +72,9 @@ public:
     bool IsRunning() const { return m_sendThread->IsRunning(); }
     bool IsReceiving() const { return m_recvThread->IsRunning(); }
     size_t QueueLength();
+    // The thread that delivers the table's notifications; it runs from the
+    // first Start until it is stopped (at the latest by the destructor).
+    CNotifyThread &NotifyThread() { return m_notify; }
 
 private:
     friend class CCOMSendThread;
@@ -83,6 +91,8 @@ private:
     platform::CriticalSection m_queueLock;
     platform::Event m_queueEvent{true, false}; // set while the queue is not empty
     platform::Event m_stopEvent{true, false};
+    CATParserTable &m_table;
+    CNotifyThread m_notify;
     CSerialPort m_port;
     std::unique_ptr<CCOMSendThread> m_sendThread;
     std::unique_ptr<CCOMRecvThread> m_recvThread;

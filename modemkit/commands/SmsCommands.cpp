@@ -3,6 +3,7 @@
 #include "ATParserTable.h"
 #include "LogFile.h"
 #include "TextCodec.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -201,7 +202,7 @@ void CParserReadSMS::OnText()
 {
     const std::string &raw = m_reader.Text();
     std::string text = m_ucs2 ? Ucs2BEToAnsi(raw) : raw.substr(0, raw.find('\0'));
-    if (text.size() > kMaxReadText) text = std::string(AnsiPrefix(text, kMaxReadText));
+    if (text.size() > kMaxReadText) text = std::string(platform::AnsiPrefix(text, kMaxReadText));
     std::string logLine;
     {
         platform::CSLock guard(m_lock);

@@ -56,23 +56,12 @@ std::string Ucs2BEToAnsi(std::string_view bytes, bool ffAsZero)
     return platform::WideToAnsi(wide);
 }
 
-std::string_view AnsiPrefix(std::string_view text, size_t maxBytes)
-{
-    size_t end = 0;
-    while (end < text.size()) {
-        size_t width = platform::IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
-        if (end + width > maxBytes) break;
-        end += width;
-    }
-    return text.substr(0, end);
-}
-
 void CopyAnsiText(char *dst, size_t dstSize, std::string_view text)
 {
     if (dstSize == 0) return;
     size_t zero = text.find('\0');
     if (zero != std::string_view::npos) text = text.substr(0, zero);
-    std::string_view part = AnsiPrefix(text, dstSize - 1);
+    std::string_view part = platform::AnsiPrefix(text, dstSize - 1);
     std::memcpy(dst, part.data(), part.size());
     dst[part.size()] = '\0';
 }

@@ -24,7 +24,5 @@ std::string Ucs2BEToAnsi(std::string_view bytes, bool ffAsZero = false);
 // Copies at most dstSize - 1 bytes of text and a terminator; a double-byte
 // character that does not fit entirely is left out.
 void CopyAnsiText(char *dst, size_t dstSize, std::string_view text);
-// The longest prefix of at most maxBytes bytes that ends on a character boundary.
-std::string_view AnsiPrefix(std::string_view text, size_t maxBytes);
 
 } // namespace modemkit

@@ -14,8 +14,13 @@ bool CSimpleActiveParser::PutChar(char c)
     CATTokenizer fields;
     fields.Split(m_buffer.Text(), std::strlen(m_buffer.Text()));
     Parse(fields);
-    m_thread->Post(Prototype());
+    Notify();
     return true;
+}
+
+void CActiveATParser::Notify()
+{
+    if (INotifySink *sink = m_sink.load(std::memory_order_acquire)) sink->Post(Prototype());
 }
 
 } // namespace modemkit

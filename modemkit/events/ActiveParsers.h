@@ -12,17 +12,18 @@ namespace modemkit {
 
 class CActiveATParser : public CATParser {
 public:
-    CActiveATParser(const char *key, CATLineBuffer &buffer, CNotifyThread &thread)
-        : CATParser(key, buffer), m_thread(&thread)
-    {
-    }
+    CActiveATParser(const char *key, CATLineBuffer &buffer) : CATParser(key, buffer) {}
     void SetListener(IModuleListener *listener) { m_listener.store(listener, std::memory_order_release); }
+    void SetSink(INotifySink *sink) { m_sink.store(sink, std::memory_order_release); }
     IModuleListener *Listener() const { return m_listener.load(std::memory_order_acquire); }
     virtual CNotifyCmdBase &Prototype() = 0;
 
 protected:
+    // Posts a copy of the prototype to the sink, if there is one.
+    void Notify();
+
     std::atomic<IModuleListener *> m_listener{nullptr};
-    CNotifyThread *m_thread;
+    std::atomic<INotifySink *> m_sink{nullptr};
 };
 
 // Collects the line, fills the prototype from it and posts a copy.
@@ -37,8 +38,7 @@ protected:
 
 template <class Notification> class CActiveParserWith : public CSimpleActiveParser {
 public:
-    CActiveParserWith(const char *key, CATLineBuffer &buffer, CNotifyThread &thread)
-        : CSimpleActiveParser(key, buffer, thread), m_prototype(this)
+    CActiveParserWith(const char *key, CATLineBuffer &buffer) : CSimpleActiveParser(key, buffer), m_prototype(this)
     {
     }
     CNotifyCmdBase &Prototype() override { return m_prototype; }
@@ -49,7 +49,7 @@ protected:
 
 class CATParserSMSNew : public CActiveParserWith<CNotifyCmd_SMSNew> {
 public:
-    CATParserSMSNew(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+CMTI", b, t) {}
+    CATParserSMSNew(CATLineBuffer &b) : CActiveParserWith("+CMTI", b) {}
 
 protected:
     void Parse(const CATTokenizer &f) override
@@ -61,7 +61,7 @@ protected:
 
 class CATParserSMSFull : public CActiveParserWith<CNotifyCmd_SMSFull> {
 public:
-    CATParserSMSFull(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+ZMGF", b, t) {}
+    CATParserSMSFull(CATLineBuffer &b) : CActiveParserWith("+ZMGF", b) {}
 
 protected:
     void Parse(const CATTokenizer &) override {}
@@ -69,7 +69,7 @@ protected:
 
 class CATParserCallOriginating : public CActiveParserWith<CNotifyCmd_CallOriginating> {
 public:
-    CATParserCallOriginating(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+ZCORG", b, t) {}
+    CATParserCallOriginating(CATLineBuffer &b) : CActiveParserWith("+ZCORG", b) {}
 
 protected:
     void Parse(const CATTokenizer &f) override { m_prototype.text = f.Field(1); }
@@ -77,7 +77,7 @@ protected:
 
 class CATParserCallConnect : public CActiveParserWith<CNotifyCmd_CallConnect> {
 public:
-    CATParserCallConnect(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+ZCCNT", b, t) {}
+    CATParserCallConnect(CATLineBuffer &b) : CActiveParserWith("+ZCCNT", b) {}
 
 protected:
     void Parse(const CATTokenizer &f) override { m_prototype.value = DecimalValue(f.Field(1)); }
@@ -85,7 +85,7 @@ protected:
 
 class CATParserCallComming : public CActiveParserWith<CNotifyCmd_CallComming> {
 public:
-    CATParserCallComming(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+CLIP", b, t) {}
+    CATParserCallComming(CATLineBuffer &b) : CActiveParserWith("+CLIP", b) {}
 
 protected:
     void Parse(const CATTokenizer &f) override { m_prototype.number = f.Field(1); }
@@ -94,7 +94,7 @@ protected:
 // Answers to both "RING" and "+RING".
 class CATParserCallRing : public CActiveParserWith<CNotifyCmd_CallRing> {
 public:
-    CATParserCallRing(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("RING", b, t) {}
+    CATParserCallRing(CATLineBuffer &b) : CActiveParserWith("RING", b) {}
     void GetKeys(std::vector<std::string> &keys) const override
     {
         keys.clear();
@@ -111,7 +111,7 @@ private:
 
 class CATParserCallEnd : public CActiveParserWith<CNotifyCmd_CallEnd> {
 public:
-    CATParserCallEnd(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+ZCEND", b, t) {}
+    CATParserCallEnd(CATLineBuffer &b) : CActiveParserWith("+ZCEND", b) {}
 
 protected:
     void Parse(const CATTokenizer &f) override { m_prototype.value = DecimalValue(f.Field(1)); }
@@ -119,7 +119,7 @@ protected:
 
 class CATParserFlash : public CActiveParserWith<CNotifyCmd_Flash> {
 public:
-    CATParserFlash(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+ZFLSH", b, t) {}
+    CATParserFlash(CATLineBuffer &b) : CActiveParserWith("+ZFLSH", b) {}
 
 protected:
     void Parse(const CATTokenizer &) override {}
@@ -127,7 +127,7 @@ protected:
 
 class CATParserCallWaiting : public CActiveParserWith<CNotifyCmd_CallWaiting> {
 public:
-    CATParserCallWaiting(CATLineBuffer &b, CNotifyThread &t) : CActiveParserWith("+CCWA", b, t) {}
+    CATParserCallWaiting(CATLineBuffer &b) : CActiveParserWith("+CCWA", b) {}
 
 protected:
     void Parse(const CATTokenizer &f) override { m_prototype.number = f.Field(1); }

@@ -152,8 +152,20 @@ public:
     std::string number;
 };
 
+// Where the active parsers hand their notifications: the channel's
+// notification thread in the engine. A parser table without a sink drops
+// them (a table fed by hand, as in the parse tests).
+class INotifySink {
+public:
+    // Takes a copy of the prototype; called on the receive thread.
+    virtual void Post(const CNotifyCmdBase &prototype) = 0;
+
+protected:
+    ~INotifySink() = default;
+};
+
 // Delivers notifications on its own thread, one per wake, in order.
-class CNotifyThread : public CThread {
+class CNotifyThread : public CThread, public INotifySink {
 public:
     // Notifications waiting at most. A card that floods the port (or a
     // callback that blocks) would otherwise grow the queue without end and
@@ -167,7 +179,7 @@ public:
     // Queues a copy of the prototype (a failed copy is lost). With the queue
     // full the oldest notification goes; the first drop of a burst (until
     // the queue has emptied again) is written to the engine's log.
-    void Post(const CNotifyCmdBase &prototype);
+    void Post(const CNotifyCmdBase &prototype) override;
     size_t QueuedCount();
     uint64_t DroppedCount();
     // Asks the thread to end after the notification it is delivering.

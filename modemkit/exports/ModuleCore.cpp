@@ -5,6 +5,7 @@
 #include "SmsCommands.h"
 #include "ModemKit.h"
 #include "platform/Clock.h"
+#include "platform/LocalTime.h"
 
 #include <chrono>
 #include <cstring>
@@ -15,30 +16,6 @@
 
 namespace modemkit {
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int &y, int &m, int &d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -87,7 +64,7 @@ void CCDMAClock::Now(TModuleTime &time) const
         return;
     }
     const uint32_t elapsedMs = platform::GetTickCount() - m_tickAtCapture; // wraps like the tick count
-    int64_t seconds = DaysFromCivil(m_year, static_cast<unsigned>(m_month), static_cast<unsigned>(m_day)) * 86400 +
+    int64_t seconds = platform::DaysFromCivil(m_year, static_cast<unsigned>(m_month), static_cast<unsigned>(m_day)) * 86400 +
                       m_hour * 3600 + m_minute * 60 + m_second;
     seconds += elapsedMs / 1000;
     int64_t days = seconds / 86400;
@@ -96,7 +73,7 @@ void CCDMAClock::Now(TModuleTime &time) const
         rest += 86400;
         --days;
     }
-    CivilFromDays(days, time.year, time.month, time.day);
+    platform::CivilFromDays(days, time.year, time.month, time.day);
     time.hour = static_cast<int>(rest / 3600);
     time.minute = static_cast<int>(rest / 60 % 60);
     time.second = static_cast<int>(rest % 60);
@@ -114,7 +91,7 @@ void FreeNow(CModuleInstance *instance)
     // Shut down already (every instance is destroyed before its last
     // reference goes); the notification thread has ended, or ends now (a
     // destroy from a callback could not wait for it).
-    instance->core.Table().NotifyThread().Stop();
+    instance->core.Channel().NotifyThread().Stop();
     instance->tag = 0;
     delete instance;
 }
@@ -122,7 +99,7 @@ void FreeNow(CModuleInstance *instance)
 void ReleaseInstance(CModuleInstance *instance)
 {
     if (instance->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (!instance->core.Table().NotifyThread().IsCurrentThread()) {
+    if (!instance->core.Channel().NotifyThread().IsCurrentThread()) {
         FreeNow(instance);
         return;
     }
@@ -177,7 +154,7 @@ bool DestroyInstance(void *handle)
     }
     // Queued notifications are dropped, not delivered, once destruction
     // begins; the callback running now (perhaps this very call) is the last.
-    CNotifyThread &notify = instance->core.Table().NotifyThread();
+    CNotifyThread &notify = instance->core.Channel().NotifyThread();
     notify.RequestStop();
     instance->core.Shutdown();
     // No callback runs once the destroy has returned (the caller's records

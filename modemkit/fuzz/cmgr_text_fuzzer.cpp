@@ -14,6 +14,7 @@
 #include "DeviceCommands.h"
 #include "SmsCommands.h"
 #include "TextCodec.h"
+#include "platform/CodePage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,8 +58,15 @@ bool HoldsFinalResultLine(std::string_view text)
 std::string ReadText(const std::string &bytes, bool ucs2)
 {
     std::string text = ucs2 ? Ucs2BEToAnsi(bytes) : bytes.substr(0, bytes.find('\0'));
-    return std::string(AnsiPrefix(text, 511));
+    return std::string(platform::AnsiPrefix(text, 511));
 }
+
+// Counts what the table posts instead of delivering it.
+class CountingSink : public INotifySink {
+public:
+    void Post(const CNotifyCmdBase &) override { ++posted; }
+    size_t posted = 0;
+};
 
 void Feed(CATParserTable &table, const std::string &bytes)
 {
@@ -78,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static NullListener listener;
     CATParserTable table;
     table.SetListener(&listener);
-    // No delivery: every event posted stays in the queue, to be counted.
-    table.NotifyThread().Stop();
+    CountingSink posted;
+    table.SetNotifySink(&posted);
 
     const std::string fields = std::string(ucs2 ? "4" : "0") + ",1" + (counted ? "," + std::to_string(text.size()) : "");
     auto read = CRef<CATCmdReadSMS>::Adopt(new CATCmdReadSMS(1));
@@ -92,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const bool judged = counted || (delivery ? text.find("\r\n") == std::string::npos : !HoldsFinalResultLine(text));
     if (!judged) return 0;
-    if (table.NotifyThread().QueuedCount() != 0 || table.NotifyThread().DroppedCount() != 0) std::abort();
+    if (posted.posted != 0) std::abort();
     if (!read->IsComplete(0)) std::abort();
     if (delivery) {
         if (read->Result() != MODULE_CARD_ERROR) std::abort();

@@ -6,29 +6,29 @@
 
 namespace modemkit {
 
-CATParserTable::CATParserTable() : m_notify(std::make_unique<CNotifyThread>())
+CATParserTable::CATParserTable()
 {
-    m_notify->Start();
     m_default = std::make_unique<CNormalParser>(m_buffer);
     m_commandAnswer = std::make_unique<CParserCommandAnswer>(m_buffer);
     m_current = m_default.get();
     RegisterParsers(*this);
 }
 
-CATParserTable::~CATParserTable()
-{
-    // The notification thread goes first: a notification being delivered
-    // reads the listener through its parser, which must still exist.
-    m_notify->Stop();
-    m_parsers.clear();
-    m_commandAnswer.reset();
-    m_notify.reset();
-}
+// Whoever delivers the notifications (the channel) has ended its delivery
+// by now: a notification being delivered reads the listener through its
+// parser.
+CATParserTable::~CATParserTable() = default;
 
 void CATParserTable::SetListener(IModuleListener *listener)
 {
     for (auto &parser : m_parsers)
         if (auto *active = dynamic_cast<CActiveATParser *>(parser.get())) active->SetListener(listener);
+}
+
+void CATParserTable::SetNotifySink(INotifySink *sink)
+{
+    for (auto &parser : m_parsers)
+        if (auto *active = dynamic_cast<CActiveATParser *>(parser.get())) active->SetSink(sink);
 }
 
 CATParser &CATParserTable::CommandAnswerParser() { return *m_commandAnswer; }

@@ -1,6 +1,9 @@
 // CATParserTable: routes every received character to the parser of the line
 // it belongs to. The default parser collects a line until its key shows; the
 // keyed parser registered for that key then takes the rest of the line.
+// A plain table: it runs no thread. The notifications of the card's
+// unsolicited lines go to the sink its user attaches (the channel's
+// notification thread).
 #pragma once
 
 #include "ATParser.h"
@@ -30,16 +33,16 @@ public:
     void Add(std::unique_ptr<CATParser> parser);
     // Hands the module listener to every active parser.
     void SetListener(IModuleListener *listener);
+    // Where every active parser posts its notifications (null: dropped).
+    void SetNotifySink(INotifySink *sink);
     // The parser of the answer line of a caller's own command line
     // (CATCmdGeneric): it takes a line before the keyed parsers when the
     // command attached to it waits for a line with that key.
     CATParser &CommandAnswerParser();
-    CNotifyThread &NotifyThread() { return *m_notify; }
     CATLineBuffer &LineBuffer() { return m_buffer; }
     const std::vector<std::unique_ptr<CATParser>> &Parsers() const { return m_parsers; }
 
 private:
-    std::unique_ptr<CNotifyThread> m_notify;
     std::unordered_map<std::string, CATParser *> m_keys;
     std::vector<std::unique_ptr<CATParser>> m_parsers; // creation order
     CATParser *m_current;                              // receive thread only

@@ -18,7 +18,6 @@ namespace modemkit {
 void RegisterParsers(CATParserTable &table)
 {
     CATLineBuffer &b = table.LineBuffer();
-    CNotifyThread &t = table.NotifyThread();
     table.Add(std::make_unique<CParserCMSError>(b));
     table.Add(std::make_unique<CParserCMEError>(b));
     table.Add(std::make_unique<CResponseError>(b));
@@ -41,15 +40,15 @@ void RegisterParsers(CATParserTable &table)
     table.Add(std::make_unique<CParserQueryLock>(b));
     table.Add(std::make_unique<CParserQueryPinPukCount>(b));
 
-    table.Add(std::make_unique<CATParserSMSNew>(b, t));
-    table.Add(std::make_unique<CATParserSMSFull>(b, t));
-    table.Add(std::make_unique<CATParserCallOriginating>(b, t));
-    table.Add(std::make_unique<CATParserCallConnect>(b, t));
-    table.Add(std::make_unique<CATParserCallComming>(b, t));
-    table.Add(std::make_unique<CATParserCallRing>(b, t));
-    table.Add(std::make_unique<CATParserCallEnd>(b, t));
-    table.Add(std::make_unique<CATParserFlash>(b, t));
-    table.Add(std::make_unique<CATParserCallWaiting>(b, t));
+    table.Add(std::make_unique<CATParserSMSNew>(b));
+    table.Add(std::make_unique<CATParserSMSFull>(b));
+    table.Add(std::make_unique<CATParserCallOriginating>(b));
+    table.Add(std::make_unique<CATParserCallConnect>(b));
+    table.Add(std::make_unique<CATParserCallComming>(b));
+    table.Add(std::make_unique<CATParserCallRing>(b));
+    table.Add(std::make_unique<CATParserCallEnd>(b));
+    table.Add(std::make_unique<CATParserFlash>(b));
+    table.Add(std::make_unique<CATParserCallWaiting>(b));
 }
 
 } // namespace modemkit

@@ -98,7 +98,6 @@ TEST_F(GenericRouting, OtherParsersKeepTheirLines)
 
     EXPECT_EQ(platform::WaitForObject(listener.newMessage, 5000), platform::kWaitObject0)
         << "the indication that came while the command waited reached the listener";
-    table.NotifyThread().Stop(); // before the listener goes with this test body
 }
 
 TEST(GenericCommandText, OneLineOnlyAndNeverAFinalResultAsPrefix)

@@ -71,10 +71,14 @@ protected:
         CLogFile::Instance().Enable(true);
         CLogFile::Instance().SetFileName(log);
         table.SetListener(&listener);
+        ASSERT_TRUE(thread.Start());
+        table.SetNotifySink(&thread);
     }
     void TearDown() override
     {
-        listener.SetOpen(true); // nothing may stay held when the table goes
+        listener.SetOpen(true); // nothing may stay held when the thread ends
+        thread.Stop();
+        table.SetNotifySink(&delivery);
         CLogFile::Instance().Enable(false);
         std::filesystem::remove(log);
     }
@@ -88,6 +92,7 @@ protected:
     }
     std::string log;
     BlockingListener listener;
+    CNotifyThread thread; // the delivery of the channel, without its port
 };
 
 } // namespace
@@ -95,7 +100,6 @@ protected:
 TEST_F(NotifyQueue, AFloodKeepsTheNewestEventsAndLogsOncePerBurst)
 {
     const size_t bound = CNotifyThread::kMaxQueued;
-    CNotifyThread &thread = table.NotifyThread();
     const size_t flood = 3 * bound;
     Flood(flood, "0");
     EXPECT_EQ(thread.QueuedCount(), bound);

@@ -1,6 +1,7 @@
 // A parser table fed straight with bytes, as the receive thread would, and
-// commands attached to it as the send thread would; a listener that records
-// the events the table delivers.
+// commands attached to it as the send thread would; its notifications are
+// delivered at once on the feeding thread, so a parse test runs no thread;
+// a listener that records the events the table delivers.
 #pragma once
 
 #include "ATParserTable.h"
@@ -13,8 +14,21 @@
 #include <string>
 #include <vector>
 
+// Delivers each notification as it is posted, on the thread that feeds the table.
+class InlineDelivery : public modemkit::INotifySink {
+public:
+    void Post(const modemkit::CNotifyCmdBase &prototype) override
+    {
+        modemkit::CNotifyCmdBase *copy = prototype.Clone();
+        copy->Execute();
+        copy->Release();
+    }
+};
+
 class RoutingTest : public ::testing::Test {
 protected:
+    RoutingTest() { table.SetNotifySink(&delivery); }
+
     void Feed(const std::string &bytes)
     {
         for (char c : bytes) table.PutChar(c);
@@ -25,6 +39,7 @@ protected:
         command->AttachParsers(table);
         return command;
     }
+    InlineDelivery delivery;
     modemkit::CATParserTable table;
 };
 

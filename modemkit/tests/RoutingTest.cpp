@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <thread>
 
 using namespace modemkit;
 
@@ -14,7 +17,40 @@ namespace {
 
 class Routing : public RoutingTest {};
 
+size_t ThreadsOfThisProcess()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// Records on which thread each notification was posted, delivering nothing.
+class PostRecorder : public INotifySink {
+public:
+    void Post(const CNotifyCmdBase &) override { threads.push_back(std::this_thread::get_id()); }
+    std::vector<std::thread::id> threads;
+};
+
 } // namespace
+
+TEST(ParserTable, RunsNoThreadAndPostsUnsolicitedLinesToItsSinkOnTheFeedingThread)
+{
+    const size_t before = ThreadsOfThisProcess();
+    CATParserTable table;
+    EXPECT_EQ(ThreadsOfThisProcess(), before) << "a parser table starts no thread";
+
+    const std::string lines = "\r\n+CMTI: \"MT\",3\r\n\r\nRING\r\n\r\n+ZCEND: 2\r\n";
+    for (char c : lines) table.PutChar(c); // no sink: the events are dropped
+    EXPECT_TRUE(table.LineBuffer().Empty());
+
+    PostRecorder sink;
+    table.SetNotifySink(&sink);
+    for (char c : lines) table.PutChar(c);
+    EXPECT_EQ(sink.threads, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+    table.SetNotifySink(nullptr);
+    for (char c : lines) table.PutChar(c);
+    EXPECT_EQ(sink.threads.size(), 3u) << "a detached sink hears nothing more";
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}
 
 TEST_F(Routing, FinalResultCodes)
 {

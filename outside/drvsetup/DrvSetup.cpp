@@ -4,6 +4,7 @@
 #include "drvsetup/CardRules.h"
 #include "drvsetup/DrvSetup.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/DeviceTable.h"
 
@@ -16,20 +17,6 @@ namespace {
 
 constexpr int kProblemCannotStart = 10;
 
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string Trim(const std::string &text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -40,12 +27,12 @@ std::string Trim(const std::string &text)
 // "USB\VID_3A9C&PID_FFFE&MI_01" -> vendor "3a9c", product "fffe".
 bool VendorProduct(const std::string &id, std::string &vendor, std::string &product)
 {
-    const std::string upper = Upper(id);
+    const std::string upper = platform::UpperAscii(id);
     const auto v = upper.find("VID_");
     const auto p = upper.find("PID_");
     if (v == std::string::npos || p == std::string::npos) return false;
-    vendor = Lower(upper.substr(v + 4, 4));
-    product = Lower(upper.substr(p + 4, 4));
+    vendor = platform::LowerAscii(upper.substr(v + 4, 4));
+    product = platform::LowerAscii(upper.substr(p + 4, 4));
     return vendor.size() == 4 && product.size() == 4;
 }
 
@@ -65,9 +52,9 @@ public:
     {
         auto devices = platform::CreateDeviceEnumerator();
         if (!devices) return false;
-        const std::string wanted = Upper(hardwareId);
+        const std::string wanted = platform::UpperAscii(hardwareId);
         for (const platform::DeviceNode &node : devices->EnumerateDevices(platform::DeviceClass::Any)) {
-            const std::string id = Upper(node.instanceId);
+            const std::string id = platform::UpperAscii(node.instanceId);
             if (any) {
                 for (const std::string &mine : m_ids)
                     if (Matches(id, mine)) return true;
@@ -91,7 +78,7 @@ public:
         const std::string root = SystemRoot();
         if (!InstallRules(root)) return false;
         const std::string tablePath = platform::DeviceTablePath();
-        if (!tablePath.empty()) return UpdateTableRow(tablePath, Upper(hardwareId));
+        if (!tablePath.empty()) return UpdateTableRow(tablePath, platform::UpperAscii(hardwareId));
         // Without the driver loaded the rules bind the card at its next plug.
         if (!BindToSerialDriver(root, vendor, product) && errno != ENODEV) return false;
         return true;
@@ -109,7 +96,7 @@ private:
     {
         std::vector<platform::DeviceTableEntry> rows = platform::ReadDeviceTable(path);
         for (platform::DeviceTableEntry &row : rows) {
-            if (!row.present || !Matches(Upper(row.instanceId), hardwareId)) continue;
+            if (!row.present || !Matches(platform::UpperAscii(row.instanceId), hardwareId)) continue;
             if (row.problem == kProblemCannotStart) {
                 errno = EIO;
                 return false;
@@ -137,7 +124,7 @@ std::vector<std::string> ReadInfIds(const std::string &infPath)
     while (std::getline(in, line)) {
         line = Trim(line);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        ids.push_back(Upper(line));
+        ids.push_back(platform::UpperAscii(line));
     }
     return ids;
 }

@@ -12,6 +12,7 @@
 //
 //   velmarit-modeswitch /dev/sg<N>     exit 0 sent, 1 not sent, 2 usage
 #include "platform/CardSetup.h"
+#include "platform/OsVersion.h"
 #include "platform/ScsiGeneric.h"
 
 #include <cerrno>
@@ -23,10 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr uint8_t kSwitchOpcode = 0x9F;
-// The system reports itself as Windows XP: its switch bytes.
-constexpr uint8_t kSwitchSystemBytes[2] = {0x01, 0x00};
 
 bool IsScsiGenericNode(const std::string &path)
 {
@@ -70,15 +67,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string node = argv[1];
-    platform::ScsiRequest request;
-    request.targetId = 1;
-    request.cdbLength = 6;
-    request.senseLength = 32;
-    request.dataIn = true;
-    request.dataLength = 192;
-    request.timeoutSeconds = 2;
-    request.cdb[0] = kSwitchOpcode;
-    std::memcpy(request.cdb + 1, kSwitchSystemBytes, sizeof kSwitchSystemBytes);
+    // The system reports itself as Windows XP: its switch bytes.
+    const std::array<uint8_t, 3> command = platform::ModeSwitchBytes(platform::kOsCodeXp);
+    const platform::ScsiRequest request = platform::ModeSwitchRequest(command.data(), command.size());
     int error = 0;
     if (!platform::SendSgIoRequest(node, request, error)) {
         std::fprintf(stderr, "velmarit-modeswitch: cannot send the switch to %s: %s (errno %d)\n", node.c_str(),

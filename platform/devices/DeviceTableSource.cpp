@@ -3,6 +3,7 @@
 // storage switch) is a locked read-modify-write of it. Arrivals and removals
 // come from watching the table's folder with inotify and comparing the
 // working devices before and after each change.
+#include "platform/AsciiCase.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/DeviceTable.h"
 #include "platform/FileLock.h"
@@ -11,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <poll.h>
-#include <strings.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -20,9 +20,9 @@ namespace {
 
 DeviceClass ClassOf(const std::string &name)
 {
-    if (strcasecmp(name.c_str(), "Modem") == 0) return DeviceClass::Modem;
-    if (strcasecmp(name.c_str(), "Ports") == 0) return DeviceClass::Ports;
-    if (strcasecmp(name.c_str(), "CDROM") == 0) return DeviceClass::Cdrom;
+    if (EqualsNoCase(name, "Modem")) return DeviceClass::Modem;
+    if (EqualsNoCase(name, "Ports")) return DeviceClass::Ports;
+    if (EqualsNoCase(name, "CDROM")) return DeviceClass::Cdrom;
     return DeviceClass::Other;
 }
 
@@ -45,25 +45,12 @@ DeviceNode NodeOf(const DeviceTableEntry &row)
     return node;
 }
 
-// Instance identifiers are compared without regard to case, as Windows does.
-bool SameId(const std::string &a, const std::string &b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Present devices that work, by upper-case instance identifier, in table order.
 std::vector<std::pair<std::string, DeviceNode>> WorkingDevices(const std::string &path)
 {
     std::vector<std::pair<std::string, DeviceNode>> devices;
     for (const DeviceTableEntry &row : ReadDeviceTable(path))
-        if (row.present && row.problem == 0) devices.emplace_back(Upper(row.instanceId), NodeOf(row));
+        if (row.present && row.problem == 0) devices.emplace_back(UpperAscii(row.instanceId), NodeOf(row));
     return devices;
 }
 
@@ -128,7 +115,7 @@ public:
     bool GetNodeStatus(const std::string &instanceId, uint32_t &status, int &problem) override
     {
         for (const DeviceTableEntry &row : ReadDeviceTable(m_path)) {
-            if (!row.present || !SameId(row.instanceId, instanceId)) continue;
+            if (!row.present || !EqualsNoCase(row.instanceId, instanceId)) continue;
             problem = row.problem;
             status = row.problem ? kNodeHasProblem : (kNodeDriverLoaded | kNodeStarted);
             return true;
@@ -139,7 +126,7 @@ public:
     bool SetFriendlyName(const std::string &instanceId, const std::string &name) override
     {
         return Change([&](DeviceTableEntry &row) {
-            if (!row.present || !SameId(row.instanceId, instanceId)) return false;
+            if (!row.present || !EqualsNoCase(row.instanceId, instanceId)) return false;
             row.friendlyName = name;
             return true;
         });
@@ -148,7 +135,7 @@ public:
     bool SetDeviceEnabled(const std::string &instanceId, bool enabled) override
     {
         return Change([&](DeviceTableEntry &row) {
-            if (!row.present || !SameId(row.instanceId, instanceId)) return false;
+            if (!row.present || !EqualsNoCase(row.instanceId, instanceId)) return false;
             if (!enabled)
                 row.problem = kProblemDisabled;
             else if (row.problem == kProblemDisabled)

@@ -1,5 +1,7 @@
 #include "platform/ScsiGeneric.h"
 
+#include "platform/OsVersion.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +11,32 @@
 #include <vector>
 
 namespace platform {
+
+std::array<uint8_t, 3> ModeSwitchBytes(int osCode)
+{
+    constexpr uint8_t kOpcode = 0x9F;
+    switch (osCode) {
+    case kOsCodeXp: return {kOpcode, 0x01, 0x00};
+    case kOsCode2000: return {kOpcode, 0x02, 0x02};
+    case kOsCodeVista: return {kOpcode, 0x03, 0x00};
+    default: return {kOpcode, 0x00, 0x00};
+    }
+}
+
+ScsiRequest ModeSwitchRequest(const uint8_t *bytes, size_t length)
+{
+    ScsiRequest request;
+    request.pathId = 0;
+    request.targetId = 1;
+    request.lun = 0;
+    request.cdbLength = 6;
+    request.senseLength = 32;
+    request.dataIn = true;
+    request.dataLength = 192;
+    request.timeoutSeconds = 2;
+    if (bytes) std::memcpy(request.cdb, bytes, std::min(length, sizeof request.cdb));
+    return request;
+}
 
 sg_io_hdr_t MakeSgIoHeader(const ScsiRequest &request, unsigned char *cdb, void *data, unsigned char *sense)
 {

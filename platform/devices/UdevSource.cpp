@@ -9,6 +9,7 @@
 //                           its /dev/sg* node (else its block node) as path
 // Instance identifiers are rebuilt the same way at every scan, so they stay
 // stable while a device stays plugged in.
+#include "platform/AsciiCase.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/ScsiGeneric.h"
 #include "platform/UsbIdentity.h"
@@ -20,7 +21,6 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
-#include <strings.h>
 
 namespace platform {
 namespace {
@@ -310,7 +310,7 @@ public:
     bool GetNodeStatus(const std::string &instanceId, uint32_t &status, int &problem) override
     {
         for (const DeviceNode &node : EnumerateDevices(DeviceClass::Any)) {
-            if (strcasecmp(node.instanceId.c_str(), instanceId.c_str()) != 0) continue;
+            if (!EqualsNoCase(node.instanceId, instanceId)) continue;
             problem = node.problem;
             status = node.problem ? kNodeHasProblem : (kNodeDriverLoaded | kNodeStarted);
             return true;

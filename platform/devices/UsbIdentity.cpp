@@ -1,16 +1,11 @@
 #include "platform/UsbIdentity.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cstdio>
 
 namespace platform {
 namespace {
-
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Instance identifiers keep letters, digits and a few marks; the rest would
 // break the backslash-separated form.
@@ -75,14 +70,14 @@ std::string UsbInterfaceHardwareId(uint16_t vendor, uint16_t product, int interf
 
 std::string UsbDeviceInstanceId(uint16_t vendor, uint16_t product, const std::string &key)
 {
-    return Upper(UsbHardwareId(vendor, product) + "\\" + Sanitized(key));
+    return UpperAscii(UsbHardwareId(vendor, product) + "\\" + Sanitized(key));
 }
 
 std::string UsbInterfaceInstanceId(uint16_t vendor, uint16_t product, int interfaceNumber, const std::string &key)
 {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "&%04X", static_cast<unsigned>(interfaceNumber) & 0xFFFFu);
-    return Upper(UsbInterfaceHardwareId(vendor, product, interfaceNumber) + "\\" + Sanitized(key) + suffix);
+    return UpperAscii(UsbInterfaceHardwareId(vendor, product, interfaceNumber) + "\\" + Sanitized(key) + suffix);
 }
 
 bool IsModemInterface(uint16_t vendor, uint16_t product, int interfaceNumber)
@@ -100,7 +95,7 @@ std::string ModemFriendlyName(uint16_t product)
 std::string CdromInstanceId(bool onUsb, const std::string &vendor, const std::string &model,
                             const std::string &revision, const std::string &key)
 {
-    return Upper(std::string(onUsb ? "USBSTOR" : "SCSI") + "\\CDROM&VEN_" + Blanks(vendor) + "&PROD_" +
+    return UpperAscii(std::string(onUsb ? "USBSTOR" : "SCSI") + "\\CDROM&VEN_" + Blanks(vendor) + "&PROD_" +
                  Blanks(model) + "&REV_" + Blanks(revision) + "\\" + Sanitized(key) + "&0");
 }
 

@@ -1,6 +1,8 @@
 // The texts the root pppd set-up and the pppd back end share.
 #include "platform/PppdSetup.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,7 @@ bool IsDialString(const std::string &number)
 {
     if (number.empty() || number.size() > 40) return false;
     for (char c : number) {
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char upper = UpperAsciiChar(c);
         if (!std::isdigit(static_cast<unsigned char>(c)) && (c == '\0' || !std::strchr("*#+,TPW!@", upper)))
             return false;
     }

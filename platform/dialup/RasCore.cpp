@@ -1,10 +1,10 @@
 // The phone book and handle table shared by the dial-up back ends.
 #include "RasCore.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/SerialDevice.h"
 
-#include <strings.h>
 #include <vector>
 
 namespace platform::ras {
@@ -27,7 +27,7 @@ std::string ResolveModemPort(const std::string &deviceName)
     for (const DeviceNode &modem : modems)
         if (modem.friendlyName == deviceName && !modem.portName.empty()) return SerialPathFor(modem.portName);
     for (const DeviceNode &modem : modems)
-        if (strcasecmp(modem.friendlyName.c_str(), deviceName.c_str()) == 0 && !modem.portName.empty())
+        if (EqualsNoCase(modem.friendlyName, deviceName) && !modem.portName.empty())
             return SerialPathFor(modem.portName);
     return std::string();
 }

@@ -2,11 +2,11 @@
 // end.
 #include "platform/Ras.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DeviceTable.h"
 
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,11 +83,11 @@ std::string RasErrorText(uint32_t error)
 
 bool ParseRasBackend(const std::string &text, RasBackend &backend)
 {
-    if (strcasecmp(text.c_str(), "auto") == 0)
+    if (EqualsNoCase(text, "auto"))
         backend = RasBackend::Automatic;
-    else if (strcasecmp(text.c_str(), "pppd") == 0)
+    else if (EqualsNoCase(text, "pppd"))
         backend = RasBackend::Pppd;
-    else if (strcasecmp(text.c_str(), "direct") == 0)
+    else if (EqualsNoCase(text, "direct"))
         backend = RasBackend::Direct;
     else
         return false;

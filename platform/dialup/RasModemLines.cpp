@@ -1,6 +1,7 @@
 // Result codes, dial errors and commands of the direct dial-up back end.
 #include "RasModemLines.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Ras.h"
 
 #include <cctype>
@@ -13,13 +14,6 @@ namespace {
 bool StartsWith(const std::string &text, const char *prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string Trimmed(const std::string &text)
@@ -51,7 +45,7 @@ void AppendQuoted(std::string &out, const std::string &text)
 
 ModemResult ClassifyModemLine(const std::string &line)
 {
-    const std::string text = Upper(Trimmed(line));
+    const std::string text = UpperAscii(Trimmed(line));
     if (text == "OK") return ModemResult::Ok;
     if (text == "CONNECT" || StartsWith(text, "CONNECT ")) return ModemResult::Connect;
     if (text == "NO CARRIER") return ModemResult::NoCarrier;
@@ -68,7 +62,7 @@ uint32_t DialResultError(ModemResult result, const std::string &failureReport)
     case ModemResult::Connect:
         return kRasOk;
     case ModemResult::NoCarrier:
-        return Upper(failureReport).find("AUTH") != std::string::npos ? kRasErrorAuthenticationFailure
+        return UpperAscii(failureReport).find("AUTH") != std::string::npos ? kRasErrorAuthenticationFailure
                                                                        : kRasErrorNoCarrier;
     case ModemResult::NoDialtone:
         return kRasErrorNoDialtone;
@@ -102,7 +96,7 @@ std::string DialCommand(const std::string &number)
 {
     std::string kept;
     for (char c : number) {
-        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char u = UpperAsciiChar(c);
         if (std::isdigit(static_cast<unsigned char>(c)) || std::strchr("*#+,TPW!@", u)) kept += u;
     }
     return kept.empty() ? std::string() : "ATD" + kept;

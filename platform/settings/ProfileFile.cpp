@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 
@@ -22,17 +23,6 @@ std::string_view Trim(std::string_view text)
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) return false;
-    }
-    return true;
 }
 
 std::string StripQuotes(std::string value)
@@ -122,7 +112,7 @@ size_t ProfileData::FindSection(std::string_view section) const
     section = Trim(section);
     if (section.empty()) return std::string::npos;
     for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].header && SameName(m_lines[i].name, section)) return i;
+        if (m_lines[i].header && EqualsNoCase(m_lines[i].name, section)) return i;
     return std::string::npos;
 }
 
@@ -139,7 +129,7 @@ size_t ProfileData::FindKey(size_t header, std::string_view key) const
     if (key.empty()) return std::string::npos;
     size_t end = SectionEnd(header);
     for (size_t i = header + 1; i < end; ++i)
-        if (SameName(m_lines[i].name, key)) return i;
+        if (EqualsNoCase(m_lines[i].name, key)) return i;
     return std::string::npos;
 }
 

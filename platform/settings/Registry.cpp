@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -222,7 +223,7 @@ bool RegistryKey::DeleteValue(std::string_view name)
         RegKeyNode *node = data.Find(m_path);
         if (!node) return false;
         for (auto it = node->values.begin(); it != node->values.end(); ++it) {
-            if (LowerAscii(it->name) == LowerAscii(name)) {
+            if (EqualsNoCase(it->name, name)) {
                 node->values.erase(it);
                 return true;
             }

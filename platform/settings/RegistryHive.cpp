@@ -1,16 +1,13 @@
 #include "platform/RegistryHive.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cstdio>
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kMagic = "VELMARIT-REGISTRY 1";
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
-}
 
 std::string Quote(std::string_view text)
 {
@@ -174,21 +171,13 @@ std::string ValueLine(const RegValue &value)
 RegValue *RegKeyNode::FindValue(std::string_view name)
 {
     for (RegValue &value : values)
-        if (EqualsIgnoreCase(value.name, name)) return &value;
+        if (EqualsNoCase(value.name, name)) return &value;
     return nullptr;
 }
 
 const RegValue *RegKeyNode::FindValue(std::string_view name) const
 {
     return const_cast<RegKeyNode *>(this)->FindValue(name);
-}
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::string NormalizeKeyPath(std::string_view path)

@@ -90,6 +90,22 @@ bool IsLeadByte(unsigned char byte, int codePage)
     }
 }
 
+size_t AnsiCharLength(std::string_view text, size_t pos)
+{
+    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+std::string_view AnsiPrefix(std::string_view text, size_t maxBytes)
+{
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t length = AnsiCharLength(text, end);
+        if (end + length > maxBytes) break;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
 std::u16string AnsiToWide(std::string_view text, int codePage)
 {
     std::string name = IconvName(codePage);

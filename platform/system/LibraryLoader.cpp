@@ -1,6 +1,8 @@
 // The run-time library loader on dlopen/dlsym/dlclose.
 #include "platform/LibraryLoader.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <dlfcn.h>
@@ -8,14 +10,6 @@
 
 namespace platform {
 namespace {
-
-bool EndsWithNoCase(const std::string &text, const std::string &suffix)
-{
-    if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 // ".so" or ".so.<digits and dots>" at the end of a file name.
 bool IsSharedObjectName(const std::string &name)

@@ -19,4 +19,16 @@ OsVersion GetOsVersion()
     return version;
 }
 
+int GetOsCode()
+{
+    const OsVersion v = GetOsVersion();
+    if (v.major == 4 && v.minor == 10 && !v.ntPlatform) return kOsCode98;
+    if (v.major == 4 && v.minor == 90 && !v.ntPlatform) return kOsCodeMe;
+    if (v.major == 5 && v.minor == 0 && v.ntPlatform) return kOsCode2000;
+    if (v.major == 5 && v.minor == 1 && v.ntPlatform) return kOsCodeXp;
+    if (v.major == 5 && v.minor == 2 && v.ntPlatform) return kOsCode2003;
+    if (v.major == 6) return kOsCodeVista;
+    return kOsCodeOther;
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 // Processes by executable name, and the one-instance lock.
 #include "platform/Processes.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Paths.h"
 
 #include <dirent.h>
@@ -18,13 +19,6 @@
 
 namespace platform {
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The executable's file name: the target of exe, or comm (cut at 15
 // characters by the kernel) when exe cannot be read.
@@ -61,7 +55,7 @@ std::vector<int> FindProcessesByName(const std::string &name)
         const std::string folder = std::string("/proc/") + entry->d_name;
         struct stat info {};
         if (stat(folder.c_str(), &info) != 0 || info.st_uid != me) continue;
-        if (EqualNoCase(ExecutableName(folder), name)) found.push_back(static_cast<int>(pid));
+        if (EqualsNoCase(ExecutableName(folder), name)) found.push_back(static_cast<int>(pid));
     }
     closedir(proc);
     std::sort(found.begin(), found.end());

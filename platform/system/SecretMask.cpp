@@ -1,6 +1,8 @@
 // Masking the secret arguments of AT commands in log texts.
 #include "platform/SecretMask.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cctype>
 
 namespace platform {
@@ -23,20 +25,12 @@ constexpr SecretCommand kCommands[] = {
     {"+ZPPPAUTH", 1}, // user name, password
 };
 
-bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix)
-{
-    if (text.size() - at < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
-    return true;
-}
-
 // Where the argument list of a secret command starting at `at` begins (after
 // its '=', spaces before it allowed), or npos when none starts there.
 size_t SecretArguments(std::string_view text, size_t at, const SecretCommand *&found)
 {
     for (const SecretCommand &command : kCommands) {
-        if (!StartsWithNoCase(text, at, command.name)) continue;
+        if (!StartsWithNoCase(text.substr(at), command.name)) continue;
         size_t i = at + command.name.size();
         while (i < text.size() && text[i] == ' ') ++i;
         if (i < text.size() && text[i] == '=') {

@@ -8,7 +8,6 @@
 #include "carddash/app/TerminationWatch.h"
 #include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/DlgPassword.h"
-#include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtMessageBox.h"
 #include "platform/DeviceEnumerator.h"

@@ -3,10 +3,10 @@
 
 #include "carddash/LockCodeStore.h"
 #include "carddash/TextTable.h"
+#include "carddash/app/SuspendWatch.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/PopupMenu.h"
 #include "carddash/ui/SkinStore.h"
-#include "carddash/ui/SystemWatch.h"
 #include "platform/Clock.h"
 #include "quickdial/DlgOptions.h"
 #include "quickdial/QuickDialNames.h"
@@ -21,15 +21,10 @@ namespace quickdial {
 using namespace carddash::ui;
 
 CDeviceChangeWatch::CDeviceChangeWatch(platform::IDeviceEnumerator &devices, CWindowHandle window)
-    : m_monitor(devices.CreateMonitor()), m_window(std::move(window))
+    : m_window(std::move(window)), m_watch(devices, [this](const std::vector<platform::DeviceEvent> &events) {
+          Queue(events);
+      })
 {
-    if (m_monitor) Start();
-}
-
-CDeviceChangeWatch::~CDeviceChangeWatch()
-{
-    m_stop.Set();
-    Wait(platform::kInfinite);
 }
 
 std::deque<std::pair<uintptr_t, std::string>> CDeviceChangeWatch::Take()
@@ -38,23 +33,20 @@ std::deque<std::pair<uintptr_t, std::string>> CDeviceChangeWatch::Take()
     return std::exchange(m_pending, {});
 }
 
-uint32_t CDeviceChangeWatch::Run()
+void CDeviceChangeWatch::Queue(const std::vector<platform::DeviceEvent> &events)
 {
-    for (;;) {
-        if (platform::WaitLong({&m_stop, m_monitor.get()}, platform::kInfinite) != platform::kWaitObject0 + 1) return 0;
-        bool any = false;
-        for (const platform::DeviceEvent &event : m_monitor->ReadEvents()) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const platform::DeviceEvent &event : events) {
             // Only a port device is named by its broadcast.
             const std::string port =
                 event.node.deviceClass == platform::DeviceClass::Ports ? event.node.portName : std::string();
             const uintptr_t broadcast =
                 event.change == platform::DeviceChange::Arrival ? kDbtDeviceArrival : kDbtDeviceRemoveComplete;
-            std::lock_guard<std::mutex> guard(m_lock);
             m_pending.emplace_back(broadcast, port);
-            any = true;
         }
-        if (any) m_window.PostMessage(kMsgDeviceChange);
     }
+    m_window.PostMessage(kMsgDeviceChange);
 }
 
 CQuickDialDlg::CQuickDialDlg(platform::IDeviceEnumerator &devices, std::unique_ptr<carddash::IServiceLibrary> library,
@@ -96,7 +88,7 @@ void CQuickDialDlg::OnInitDialog()
     setWindowIcon(icon);
     m_tray.Add(Handle(), icon, kTrayTip);
     m_deviceWatch = std::make_unique<CDeviceChangeWatch>(m_devices, Handle());
-    m_suspendWatch = std::make_unique<CSuspendWatch>([window = Handle()] { window.PostMessage(kMsgSuspend); });
+    m_suspendWatch = std::make_unique<carddash::CSuspendWatch>([window = Handle()] { window.PostMessage(kMsgSuspend); });
 
     if (!LockAllowsStart(m_passwordDialog, carddash::CLockCodeStore::Instance())) {
         PostMessage(WM_CLOSE);

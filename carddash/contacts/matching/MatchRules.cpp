@@ -2,6 +2,7 @@
 
 #include "carddash/contacts/ContactNames.h"
 #include "carddash/contacts/TextLines.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 
@@ -9,18 +10,6 @@
 
 namespace carddash::contacts {
 namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view WithoutPrefix(std::string_view number, std::string_view prefix)
 {
@@ -45,7 +34,7 @@ std::vector<std::string> ParseMatchRules(std::string_view content)
 
 bool MatchRule(std::string_view number, std::string_view contactNumber, std::string_view rule)
 {
-    if (EqualIgnoringCase(number, contactNumber)) return true;
+    if (platform::EqualsNoCase(number, contactNumber)) return true;
     size_t firstX = rule.find('x');
     if (firstX == std::string_view::npos) return false;
     std::string_view prefix = rule.substr(0, firstX), body = rule.substr(firstX);

@@ -1,5 +1,7 @@
 #include "carddash/contacts/NameIndex.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 
 namespace carddash::contacts {
@@ -16,14 +18,6 @@ uint32_t StoreOf(uint32_t order)
 bool HasUpper(std::string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-std::string Folded(std::string_view text)
-{
-    std::string folded(text);
-    for (char &c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
 }
 
 // A rank orders candidates: store first, then pass, then position.
@@ -96,7 +90,7 @@ void CNameIndex::Build(std::span<CPhonebook *const> stores, const CPBMatchRules 
                 Insert(kExact, number, order);
                 // Keys that are the number itself are found through it.
                 if (m_withRules && HasUpper(number)) {
-                    m_foldedTexts.push_back(Folded(number));
+                    m_foldedTexts.push_back(platform::LowerAscii(number));
                     Insert(kFolded, m_foldedTexts.back(), order);
                 }
                 for (uint32_t r = 0; r < m_ruleKeys.size(); ++r) {
@@ -141,7 +135,7 @@ bool CNameIndex::Find(std::string_view number, int &store, int &position) const
     // Pass 2: the rules (each also matches numbers equal but for case), or
     // the number equal to a contact number's last 10 characters.
     if (m_withRules && HasUpper(number)) {
-        const std::string folded = Folded(number);
+        const std::string folded = platform::LowerAscii(number);
         consider(Lookup(kExact, folded), 2);
         consider(Lookup(kFolded, folded), 2);
     } else if (m_withRules) {

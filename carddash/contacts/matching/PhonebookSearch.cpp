@@ -7,11 +7,6 @@
 namespace carddash::contacts {
 namespace {
 
-size_t CharLength(std::string_view text, size_t pos)
-{
-    return platform::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
 void AddHit(std::vector<TFindResult> &hits, CPhonebook *store, int position, const std::string &name, int kind,
             const std::string &number)
 {
@@ -32,7 +27,7 @@ SearchMode SearchModeOf(std::string_view nameBox, std::string_view numberBox)
 std::string LowerName(std::string_view text)
 {
     std::string lower(text);
-    for (size_t pos = 0; pos < lower.size(); pos += CharLength(lower, pos))
+    for (size_t pos = 0; pos < lower.size(); pos += platform::AnsiCharLength(lower, pos))
         if (lower[pos] >= 'A' && lower[pos] <= 'Z') lower[pos] = static_cast<char>(lower[pos] - 'A' + 'a');
     return lower;
 }
@@ -40,7 +35,7 @@ std::string LowerName(std::string_view text)
 bool ContainsText(std::string_view text, std::string_view needle)
 {
     if (needle.empty()) return true;
-    for (size_t pos = 0; pos + needle.size() <= text.size(); pos += CharLength(text, pos))
+    for (size_t pos = 0; pos + needle.size() <= text.size(); pos += platform::AnsiCharLength(text, pos))
         if (text.compare(pos, needle.size(), needle) == 0) return true;
     return false;
 }

@@ -22,14 +22,7 @@ int StorageCode(const std::string &storage)
 
 std::string FitToCard(const std::string &text, size_t maxBytes)
 {
-    if (text.size() <= maxBytes) return text;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t length = platform::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-        if (pos + length > maxBytes) break;
-        pos += length;
-    }
-    return text.substr(0, pos);
+    return std::string(platform::AnsiPrefix(text, maxBytes));
 }
 
 CPhonebookEmbed::CPhonebookEmbed(IPhonebookSession &session, std::string storage, IProgressRunner *runner)

@@ -7,10 +7,12 @@
 #include "carddash/CoreNames.h"
 #include "carddash/DetectionLog.h"
 #include "carddash/TextTable.h"
+#include "platform/AsciiCase.h"
 #include "platform/CardSetup.h"
 #include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "platform/OsVersion.h"
+#include "platform/ScsiGeneric.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,28 +46,6 @@ constexpr const char *kPreferredModemName = "Velmar USB Modem FFF1";
 
 // The property buffers of the device search held 256 bytes.
 constexpr size_t kPropertyLength = 255;
-
-// The switch command's request, in the terms of a SCSI pass-through.
-constexpr uint8_t kSwitchTarget = 1;
-constexpr uint8_t kSwitchCdbLength = 6;
-constexpr uint8_t kSwitchSenseLength = 32;
-constexpr uint32_t kSwitchDataLength = 192;
-constexpr uint32_t kSwitchTimeoutSeconds = 2;
-constexpr uint8_t kSwitchOpcode = 0x9F;
-
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool Contains(const std::string &text, const char *part)
 {
@@ -126,9 +106,9 @@ bool IsSupportedDeviceId(const std::string &instanceId)
 {
     // The markers are compared in upper case too: "&VEN_Velmar&" could
     // never match an upper-case identifier otherwise.
-    const std::string id = Upper(instanceId);
+    const std::string id = platform::UpperAscii(instanceId);
     for (const char *marker : kSupportedMarkers) {
-        if (!Contains(id, Upper(marker).c_str())) continue;
+        if (!Contains(id, platform::UpperAscii(marker).c_str())) continue;
         DetectionLog("IsSupportedID Found OK :%s  %s", id.c_str(), marker);
         return true;
     }
@@ -142,8 +122,8 @@ bool FindCardCdrom(platform::IDeviceEnumerator &devices, std::string &path)
         ++n;
         DetectionLog("%d.1 SymblicName:\t %s \r\n", n, node.portName.c_str());
         DetectionLog("%d.2 InstanceID:\t %s \r\n", n, node.instanceId.c_str());
-        const std::string id = Upper(node.instanceId);
-        if (IsSupportedDeviceId(id) && Contains(id, Upper(kCardCdromMark).c_str())) {
+        const std::string id = platform::UpperAscii(node.instanceId);
+        if (IsSupportedDeviceId(id) && Contains(id, platform::UpperAscii(kCardCdromMark).c_str())) {
             path = node.portName;
             return true;
         }
@@ -151,26 +131,9 @@ bool FindCardCdrom(platform::IDeviceEnumerator &devices, std::string &path)
     return false;
 }
 
-int GetOsCode()
-{
-    const platform::OsVersion v = platform::GetOsVersion();
-    if (v.major == 4 && v.minor == 10 && !v.ntPlatform) return 1;
-    if (v.major == 4 && v.minor == 90 && !v.ntPlatform) return 2;
-    if (v.major == 5 && v.minor == 0 && v.ntPlatform) return 3;
-    if (v.major == 5 && v.minor == 1 && v.ntPlatform) return 4;
-    if (v.major == 5 && v.minor == 2 && v.ntPlatform) return 5;
-    if (v.major == 6) return 6;
-    return 0;
-}
-
 std::array<uint8_t, 3> ModeSwitchCommand()
 {
-    switch (GetOsCode()) {
-    case 4: return {kSwitchOpcode, 0x01, 0x00};
-    case 3: return {kSwitchOpcode, 0x02, 0x02};
-    case 6: return {kSwitchOpcode, 0x03, 0x00};
-    default: return {kSwitchOpcode, 0x00, 0x00};
-    }
+    return platform::ModeSwitchBytes(platform::GetOsCode());
 }
 
 bool SendModeSwitchCommand(platform::IDeviceEnumerator &devices, const std::string &path, const uint8_t *bytes,
@@ -179,16 +142,7 @@ bool SendModeSwitchCommand(platform::IDeviceEnumerator &devices, const std::stri
     DetectionLog("CreateFile: %s\n", path.c_str());
     // No privilege is needed to reach the device here (the debug privilege
     // of the Windows program always "succeeds").
-    platform::ScsiRequest request;
-    request.pathId = 0;
-    request.targetId = kSwitchTarget;
-    request.lun = 0;
-    request.cdbLength = kSwitchCdbLength;
-    request.senseLength = kSwitchSenseLength;
-    request.dataIn = true;
-    request.dataLength = kSwitchDataLength;
-    request.timeoutSeconds = kSwitchTimeoutSeconds;
-    if (bytes) std::memcpy(request.cdb, bytes, std::min(length, sizeof request.cdb));
+    const platform::ScsiRequest request = platform::ModeSwitchRequest(bytes, length);
     int error = 0;
     if (!devices.SendScsiCommand(path, request, error)) {
         DetectionLog("Error CreateFile: %s, Error Code: %d\n", path.c_str(), error);
@@ -279,7 +233,7 @@ bool DetectDevice(platform::IDeviceEnumerator &devices, CConnectionSettings &set
     for (const TPortDevice &port : EnumPortDevices(devices)) {
         for (size_t i = 0; *KnownDeviceId(i); ++i) {
             if (!Contains(port.instanceId, KnownDeviceId(i))) continue;
-            const std::string id = Lower(KnownDeviceId(i));
+            const std::string id = platform::LowerAscii(KnownDeviceId(i));
             if (Contains(id, "mi_01")) {
                 settings.interface1Port = port.portName;
                 interfaceFound = true;
@@ -325,7 +279,7 @@ bool FindModemName(platform::IDeviceEnumerator &devices, CConnectionSettings &se
 
 bool IsPowerOffModel(const std::string &firmwareVersion)
 {
-    const std::string v = Lower(firmwareVersion);
+    const std::string v = platform::LowerAscii(firmwareVersion);
     for (const char *model : {"kt640", "kt140", "kt440", "kv210+", "qz4", "kt660"})
         if (Contains(v, model)) return true;
     return !Contains(v, "kv210");
@@ -333,7 +287,7 @@ bool IsPowerOffModel(const std::string &firmwareVersion)
 
 std::string ModelName(const std::string &firmwareVersion)
 {
-    const std::string v = Lower(firmwareVersion);
+    const std::string v = platform::LowerAscii(firmwareVersion);
     if (Contains(v, "ic")) return "KT660";
     if (Contains(v, "+c")) return "KT660+";
     if (Contains(v, "8c")) return "KV218+";

@@ -4,6 +4,7 @@
 #include "carddash/CoreNames.h"
 #include "carddash/DeviceDetection.h"
 #include "carddash/TextTable.h"
+#include "platform/AsciiCase.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -21,16 +22,6 @@ constexpr const char *kPcmciaIds[] = {
 };
 
 bool Elapsed(uint32_t since, uint32_t window) { return platform::GetTickCount() - since >= window; }
-
-bool ContainsNoCase(const std::string &text, const std::string &part)
-{
-    auto lower = [](std::string s) {
-        for (char &c : s)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    return lower(text).find(lower(part)) != std::string::npos;
-}
 
 } // namespace
 
@@ -266,7 +257,7 @@ bool CMobileManager::RestartPcmciaCard()
     auto devices = m_devices.EnumerateDevices(platform::DeviceClass::Any);
     for (const char *id : kPcmciaIds) {
         for (const auto &node : devices) {
-            if (!ContainsNoCase(node.instanceId, id)) continue;
+            if (!platform::ContainsNoCase(node.instanceId, id)) continue;
             m_devices.SetDeviceEnabled(node.instanceId, false);
             // Enabled again even when Shutdown ends the pause: the card must not stay off.
             PauseRetries(kPcmciaRestartPauseMs);

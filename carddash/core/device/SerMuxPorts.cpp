@@ -4,6 +4,7 @@
 // in the devices' friendly names.
 #include "carddash/DeviceDetection.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Registry.h"
 
 namespace carddash {
@@ -17,13 +18,6 @@ constexpr const char *kValueNames[3] = {"PhysicalPort", "Channel1", "Channel2"};
 constexpr const char *kValuePortName = "PortName";
 constexpr size_t kPortNameLength = 255;
 
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool Contains(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
@@ -31,12 +25,12 @@ bool Contains(const std::string &text, const std::string &part)
 
 void RenamePorts(platform::IDeviceEnumerator &devices, const TSerMuxPorts &ports)
 {
-    const std::string physical = Upper(kPhysicalId);
+    const std::string physical = platform::UpperAscii(kPhysicalId);
     for (const platform::DeviceNode &node : devices.EnumerateDevices(platform::DeviceClass::Any)) {
-        if (Contains(Upper(node.hardwareId), physical))
+        if (Contains(platform::UpperAscii(node.hardwareId), physical))
             devices.SetFriendlyName(node.instanceId, "Velmar Serial Multiplexer");
         if (!Contains(node.hardwareId, kVirtualId)) continue;
-        const std::string instance = Upper(node.instanceId);
+        const std::string instance = platform::UpperAscii(node.instanceId);
         if (Contains(instance, "&0"))
             devices.SetFriendlyName(node.instanceId, "Virtual Data Service Port (" + ports.channel1 + ")");
         if (Contains(instance, "&1"))

@@ -4,6 +4,7 @@
 #include "carddash/DateTimeText.h"
 #include "carddash/SettingsPaths.h"
 #include "platform/FileUtil.h"
+#include "platform/LocalTime.h"
 #include "platform/UserFiles.h"
 
 #include <algorithm>
@@ -15,16 +16,6 @@ namespace carddash {
 namespace {
 
 constexpr size_t kMaxLineLength = 1023;
-
-std::string LocalTimeText(int64_t time)
-{
-    time_t seconds = static_cast<time_t>(time);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return std::string();
-    char buffer[64];
-    if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local) == 0) return std::string();
-    return buffer;
-}
 
 std::string Trimmed(std::string_view text)
 {
@@ -76,7 +67,7 @@ std::string FormatConnectionRecords(const std::vector<TConnectionRecord> &record
 {
     std::string out = std::to_string(records.size()) + "\r\n";
     for (const TConnectionRecord &r : records) {
-        out += "Time:" + LocalTimeText(r.startTime) + "\r\n";
+        out += "Time:" + platform::LocalTimeText(r.startTime) + "\r\n";
         out += "Duration:" + std::to_string(r.duration) + "\r\n";
         out += "Send:" + std::to_string(r.sent) + "\r\n";
         out += "Receive:" + std::to_string(r.received) + "\r\n";

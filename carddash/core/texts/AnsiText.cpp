@@ -3,34 +3,27 @@
 #include "platform/CodePage.h"
 
 namespace carddash {
-namespace {
 
-// Length in bytes of the character at pos (a lead byte at the end is alone).
-size_t CharLength(const std::string &text, size_t pos)
-{
-    return platform::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
-} // namespace
+using platform::AnsiCharLength;
 
 int CharCount(const std::string &text)
 {
     int count = 0;
-    for (size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
+    for (size_t pos = 0; pos < text.size(); pos += AnsiCharLength(text, pos)) ++count;
     return count;
 }
 
 std::string LeftChars(const std::string &text, int n)
 {
     size_t pos = 0;
-    for (int i = 0; i < n && pos < text.size(); ++i) pos += CharLength(text, pos);
+    for (int i = 0; i < n && pos < text.size(); ++i) pos += AnsiCharLength(text, pos);
     return text.substr(0, pos);
 }
 
 int TextClass(const std::string &text)
 {
     int result = kTextSevenBit;
-    for (size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) {
+    for (size_t pos = 0; pos < text.size(); pos += AnsiCharLength(text, pos)) {
         unsigned char byte = static_cast<unsigned char>(text[pos]);
         if (platform::IsLeadByte(byte)) return kTextDoubleByte;
         if (byte >= 0x80) result = kTextEightBit;

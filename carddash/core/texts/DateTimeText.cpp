@@ -1,5 +1,6 @@
 #include "carddash/DateTimeText.h"
 
+#include "platform/LocalTime.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -102,15 +103,10 @@ int64_t ParseDateTime(const std::string &text)
         year += 2000;
     else if (year < 100)
         year += 1900;
-    std::tm local{};
-    local.tm_year = static_cast<int>(Clamp(year, INT_MIN / 2, INT_MAX / 2) - 1900);
-    local.tm_mon = static_cast<int>(Clamp(month, 1, 12) - 1);
-    local.tm_mday = static_cast<int>(Clamp(day, 1, 31));
-    local.tm_hour = static_cast<int>(Clamp(fields[3], 0, 23));
-    local.tm_min = static_cast<int>(Clamp(fields[4], 0, 59));
-    local.tm_sec = static_cast<int>(Clamp(fields[5], 0, 59));
-    local.tm_isdst = -1; // the system decides daylight saving
-    return static_cast<int64_t>(mktime(&local));
+    return platform::MakeLocalTime(static_cast<int>(Clamp(year, INT_MIN / 2, INT_MAX / 2)),
+                                   static_cast<int>(Clamp(month, 1, 12)), static_cast<int>(Clamp(day, 1, 31)),
+                                   static_cast<int>(Clamp(fields[3], 0, 23)), static_cast<int>(Clamp(fields[4], 0, 59)),
+                                   static_cast<int>(Clamp(fields[5], 0, 59)));
 }
 
 } // namespace carddash

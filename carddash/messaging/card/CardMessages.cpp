@@ -6,6 +6,7 @@
 #include "carddash/SMSNames.h"
 #include "carddash/TextTable.h"
 #include "platform/Clock.h"
+#include "platform/LocalTime.h"
 
 #include <ctime>
 
@@ -40,16 +41,8 @@ int StorageCode(const std::string &storage)
 
 TSMSRecord RecordFromItem(const TSMSItem &item, int index)
 {
-    std::tm local{};
-    local.tm_year = item.year - 1900;
-    local.tm_mon = item.month - 1;
-    local.tm_mday = item.day;
-    local.tm_hour = item.hour;
-    local.tm_min = item.minute;
-    local.tm_sec = item.second;
-    local.tm_isdst = -1; // the system decides daylight saving
     TSMSRecord record;
-    record.time = static_cast<int64_t>(mktime(&local));
+    record.time = platform::MakeLocalTime(item.year, item.month, item.day, item.hour, item.minute, item.second);
     record.priority = item.priority;
     record.state = item.state;
     record.text = item.text;

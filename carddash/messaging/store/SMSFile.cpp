@@ -248,12 +248,7 @@ void PutText(std::string &out, std::string_view text)
 
 std::string SMSFileTime(int64_t time)
 {
-    time_t seconds = static_cast<time_t>(time);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return std::string();
-    char buffer[64];
-    if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local) == 0) return std::string();
-    return buffer;
+    return platform::LocalTimeText(time);
 }
 
 std::string FormatSMSFile(const std::vector<TSMSRecord> &records)

@@ -9,22 +9,6 @@
 #include <ctime>
 
 namespace carddash {
-namespace {
-
-// At most maxBytes bytes of the text, never half a double-byte character.
-std::string LeftBytes(const std::string &text, size_t maxBytes)
-{
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t length = platform::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-        if (pos + length > maxBytes) break;
-        pos += length;
-    }
-    return text.substr(0, pos);
-}
-
-} // namespace
-
 int MessageLimit(int textClass)
 {
     switch (textClass) {
@@ -160,7 +144,7 @@ bool CThreadSendSMS::SendOneMessage(int i, int j)
     const std::string &number = m_recipients[i - 1];
     std::string name = m_messages.Session().GetNameByNumber(number);
     if (name == GetText(kTextUnknownName)) name = number;
-    if (name.size() > kSendingNameBytes) name = LeftBytes(name, kSendingNameBytes) + "...";
+    if (name.size() > kSendingNameBytes) name = std::string(platform::AnsiPrefix(name, kSendingNameBytes)) + "...";
     std::string text = GetText(kTextSending) + "(" + name + ")  " + std::to_string(i) + "/" + std::to_string(n);
     if (m > 1) text += " " + std::to_string(j) + "/" + std::to_string(m);
     SetProgress(j + m * (i - 1), n * m, text);

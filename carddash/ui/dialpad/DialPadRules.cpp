@@ -87,7 +87,7 @@ std::vector<std::string> WrapScreenText(const std::string &text, const std::func
             continue;
         }
         // One character: two bytes when it starts with a lead byte.
-        const size_t length = platform::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size() ? 2 : 1;
+        const size_t length = platform::AnsiCharLength(text, i);
         const std::string character = text.substr(i, length);
         if (!line.empty() && !fits(line + character)) {
             lines.push_back(line);

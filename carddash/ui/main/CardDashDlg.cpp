@@ -7,6 +7,7 @@
 #include "carddash/LockCodeStore.h"
 #include "carddash/SettingsPaths.h"
 #include "carddash/TextTable.h"
+#include "carddash/app/SuspendWatch.h"
 #include "carddash/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialogFont.h"
@@ -20,8 +21,8 @@
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/Splash.h"
-#include "carddash/ui/SystemWatch.h"
 #include "carddash/ui/UserGuide.h"
+#include "platform/DeviceWatch.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/WavePlayer.h"
@@ -340,7 +341,11 @@ void CCardDashDlg::OnInitDialog()
     // From now on the window's questions to the card do not hold it up.
     m_session->SetWindowCommon(m_offThreadCommon.get());
     m_session->DeviceOpened();
-    m_deviceWatch = std::make_unique<CDeviceWatch>(m_session->devices, [this] { Post(events::DeviceRemoved{}); });
+    m_deviceWatch = std::make_unique<platform::CDeviceWatch>(
+        m_session->devices, [this](const std::vector<platform::DeviceEvent> &changes) {
+            for (const platform::DeviceEvent &change : changes)
+                if (change.change == platform::DeviceChange::Removal) Post(events::DeviceRemoved{});
+        });
     m_suspendWatch = std::make_unique<CSuspendWatch>([this] { Post(events::Suspend{}); });
     // Connect on start-up when the settings ask for it and nothing forbids it.
     if (m_session->manager.Settings().connectAtStartup && m_lockType != 1 && !m_startup.noRuimMode)

@@ -6,6 +6,7 @@
 #include "carddash/voice/VoiceNames.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/Clock.h"
+#include "platform/LocalTime.h"
 #include "platform/Processes.h"
 
 #include <ctime>
@@ -19,17 +20,9 @@ bool ReadNetworkTime(IDMCommon &common, int64_t &time)
     int result = 1;
     const TCDMATime t = common.QueryCDMATime(&result);
     if (result != 0) return false;
-    std::tm local{};
-    local.tm_year = t.year - 1900;
-    local.tm_mon = t.month - 1;
-    local.tm_mday = t.day;
-    local.tm_hour = t.hour;
-    local.tm_min = t.minute;
-    local.tm_sec = t.second;
-    local.tm_isdst = -1;
-    const time_t converted = std::mktime(&local);
-    if (converted == static_cast<time_t>(-1)) return false;
-    time = static_cast<int64_t>(converted);
+    const int64_t converted = platform::MakeLocalTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    if (converted == -1) return false;
+    time = converted;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/OsVersion.h"
 #include "platform/Ras.h"
 
 #include <ctime>
@@ -232,7 +233,7 @@ void CMainController::OnConnected()
     const bool highSpeed = m_systemMode == 0;
     const ConnectedTrayTexts texts = ConnectedTrayTextNumbers(platform::UserDefaultUILanguage(), highSpeed);
     m_trayTip = texts.tip;
-    m_view.AddConnectedTray(ConnectedTrayIcon(GetOsCode(), kTrafficIdle), GetText(texts.tip), GetText(texts.title),
+    m_view.AddConnectedTray(ConnectedTrayIcon(platform::GetOsCode(), kTrafficIdle), GetText(texts.tip), GetText(texts.title),
                             GetText(texts.text));
     m_connectedTray = true;
     m_view.SetTimer(kTimerTraffic, kTrafficPeriodMs);
@@ -284,7 +285,7 @@ void CMainController::UpdateTrafficDisplay()
     m_view.SetConnectionText(BuildConnectionText(block));
     if (!m_connectedTray) return;
     const int kind = TrafficKind(block.receiveRate, block.sendRate);
-    m_view.ModifyConnectedTray(ConnectedTrayIcon(GetOsCode(), kind), GetText(m_trayTip));
+    m_view.ModifyConnectedTray(ConnectedTrayIcon(platform::GetOsCode(), kind), GetText(m_trayTip));
 }
 
 void CMainController::OnSignal(int level, bool noService)

@@ -3,6 +3,7 @@
 
 #include "carddash/DateTimeText.h"
 #include "carddash/ui/MainNames.h"
+#include "platform/LocalTime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,15 +14,7 @@ namespace {
 
 int64_t LocalTime(const CalendarDay &day, int hour, int minute, int second)
 {
-    std::tm local{};
-    local.tm_year = day.year - 1900;
-    local.tm_mon = day.month - 1;
-    local.tm_mday = day.day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local));
+    return platform::MakeLocalTime(day.year, day.month, day.day, hour, minute, second);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "carddash/voice/CallRecordList.h"
 
 #include "carddash/contacts/TextLines.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileUtil.h"
 #include "platform/LocalTime.h"
 
@@ -25,15 +26,12 @@ namespace {
 
 using carddash::contacts::Trim;
 
-std::string LocalTimeText(int64_t time)
+// The record's start; a time the system cannot show is written as the
+// first day of 1970, so that the line still reads back.
+std::string StartTimeText(int64_t time)
 {
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return "1970-01-01 00:00:00";
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
+    const std::string text = platform::LocalTimeText(time);
+    return text.empty() ? "1970-01-01 00:00:00" : text;
 }
 
 bool IsDigit(char c)
@@ -175,7 +173,7 @@ std::string FormatCallRecordLine(const TCallRecord &record)
     std::string number = record.number;
     std::erase_if(number, [](char c) { return c == '\r' || c == '\n'; });
     return std::string(record.type == kCallIncoming ? "in :" : "out:") + "\"" + number + "\",\"" +
-           LocalTimeText(record.startTime) + "\"," + std::to_string(record.duration) + "\r\r\n";
+           StartTimeText(record.startTime) + "\"," + std::to_string(record.duration) + "\r\r\n";
 }
 
 bool ParseCallRecordLine(const std::string &line, TCallRecord &record)
@@ -188,11 +186,7 @@ bool ParseCallRecordLine(const std::string &line, TCallRecord &record)
         kind.remove_prefix(1);
     while (!kind.empty() && IsSpace(kind.back()))
         kind.remove_suffix(1);
-    const auto is = [&](std::string_view word) {
-        return kind.size() == word.size() && std::equal(kind.begin(), kind.end(), word.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
-               });
-    };
+    const auto is = [&](std::string_view word) { return platform::EqualsNoCase(kind, word); };
     TCallRecord parsed;
     if (is("in"))
         parsed.type = kCallIncoming;

@@ -4,6 +4,7 @@
 #include "carddash/voice/CallManager.h"
 
 #include "platform/FileUtil.h"
+#include "platform/LocalTime.h"
 #include "platform/ProfileFile.h"
 #include "platform/UserFiles.h"
 
@@ -29,12 +30,9 @@ int64_t ParseLastCallBegin(const std::string &text, int64_t today)
         const std::time_t base = static_cast<std::time_t>(today);
         std::tm local{};
         if (!localtime_r(&base, &local)) return 0;
-        local.tm_hour = hour;
-        local.tm_min = minute;
-        local.tm_sec = second;
-        local.tm_isdst = -1;
-        const std::time_t t = std::mktime(&local);
-        return t == static_cast<std::time_t>(-1) ? 0 : static_cast<int64_t>(t);
+        const int64_t t =
+            platform::MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, hour, minute, second);
+        return t == -1 ? 0 : t;
     }
     long long seconds = 0;
     if (std::sscanf(text.c_str(), " %lld", &seconds) != 1 || seconds < 0) return 0;

@@ -15,6 +15,14 @@ int AnsiCodePage();
 bool IsLeadByte(unsigned char byte, int codePage);
 inline bool IsLeadByte(unsigned char byte) { return IsLeadByte(byte, AnsiCodePage()); }
 
+// Bytes of the character that starts at pos (pos < text.size()) in the code
+// page in force: 2 for a lead byte with a byte after it, 1 otherwise (a lead
+// byte at the very end stands alone).
+size_t AnsiCharLength(std::string_view text, size_t pos);
+// The longest beginning of the text of at most maxBytes bytes that does not
+// cut a double-byte character in half.
+std::string_view AnsiPrefix(std::string_view text, size_t maxBytes);
+
 // Conversions; characters that cannot be converted become '?' (or U+FFFD's
 // ANSI form '?') instead of ending the conversion.
 std::u16string AnsiToWide(std::string_view text, int codePage);

@@ -16,4 +16,17 @@ struct OsVersion {
 // Read from the environment at each call.
 OsVersion GetOsVersion();
 
+// The system codes that choose the card's switch bytes, the driver folders
+// and the tray pictures.
+constexpr int kOsCodeOther = 0;
+constexpr int kOsCode98 = 1;
+constexpr int kOsCodeMe = 2;
+constexpr int kOsCode2000 = 3;
+constexpr int kOsCodeXp = 4;
+constexpr int kOsCode2003 = 5;
+constexpr int kOsCodeVista = 6; // 6.x, Vista and later
+
+// The code of the version GetOsVersion reports.
+int GetOsCode();
+
 } // namespace platform

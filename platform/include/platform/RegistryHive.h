@@ -47,8 +47,6 @@ struct RegKeyNode {
 
 // Splits a key path on '\\', drops empty components and joins them again.
 std::string NormalizeKeyPath(std::string_view path);
-// ASCII lower case, the lookup form of names and paths.
-std::string LowerAscii(std::string_view text);
 
 class RegistryHiveData {
 public:
@@ -72,7 +70,7 @@ public:
     size_t KeyCount() const { return m_keys.size(); }
 
 private:
-    std::map<std::string, RegKeyNode> m_keys; // by LowerAscii(path)
+    std::map<std::string, RegKeyNode> m_keys; // by LowerAscii(path), the lookup form of paths
 };
 
 } // namespace platform

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 TEST(CodePage, DefaultIs936)
@@ -47,4 +50,24 @@ TEST(CodePage, Utf8RoundTrip)
 {
     EXPECT_EQ(Utf16ToUtf8(u"\u4E2D\u6587"), "\xE4\xB8\xAD\xE6\x96\x87");
     EXPECT_EQ(Utf8ToUtf16("\xE4\xB8\xAD\xE6\x96\x87"), u"\u4E2D\u6587");
+}
+
+TEST(CodePage, CutsNeverSplitADoubleByteCharacter)
+{
+    if (AnsiCodePage() != 936) GTEST_SKIP() << "code page overridden";
+    // "中A文" then a lone lead byte: the second byte of a character may look
+    // like an ASCII letter ("\xB0\x41" is one character).
+    const std::string text = "\xD6\xD0" "A" "\xB0\x41" "\xD6";
+    struct Case {
+        size_t maxBytes;
+        std::string kept;
+    } cases[] = {
+        {0, ""}, {1, ""}, {2, "\xD6\xD0"}, {3, "\xD6\xD0" "A"}, {4, "\xD6\xD0" "A"},
+        {5, "\xD6\xD0" "A\xB0\x41"}, {6, text}, {100, text},
+    };
+    for (const Case &c : cases) EXPECT_EQ(std::string(AnsiPrefix(text, c.maxBytes)), c.kept) << c.maxBytes;
+
+    std::vector<size_t> lengths;
+    for (size_t pos = 0; pos < text.size(); pos += AnsiCharLength(text, pos)) lengths.push_back(AnsiCharLength(text, pos));
+    EXPECT_EQ(lengths, (std::vector<size_t>{2, 1, 2, 1})) << "a lead byte at the very end stands alone";
 }

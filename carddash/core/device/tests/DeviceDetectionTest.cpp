@@ -227,24 +227,6 @@ TEST_F(DetectionFixture, SerMuxPortsArePublishedAndShownInTheNames)
     EXPECT_NE(hive.find("SerMuxDrv"), std::string::npos);
 }
 
-TEST(DeviceDetection, OsCodeOfEachVersion)
-{
-    TempEnvironment env;
-    struct Case {
-        const char *version;
-        int code;
-    } cases[] = {
-        {"4.10", 1}, {"4.90", 2}, {"5.0", 3}, {"5.1", 4}, {"5.2", 5},
-        {"6.0", 6},  {"6.1", 6},  {"4.0", 0}, {"3.51", 0}, {"7.0", 0},
-    };
-    for (const Case &c : cases) {
-        env.Set("CARDDASH_OSVERSION", c.version);
-        EXPECT_EQ(GetOsCode(), c.code) << c.version;
-    }
-    env.Unset("CARDDASH_OSVERSION");
-    EXPECT_EQ(GetOsCode(), 4);
-}
-
 TEST(DeviceDetection, ModelTestsOnTheFirmwareVersion)
 {
     struct Case {

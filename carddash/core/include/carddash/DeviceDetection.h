@@ -92,9 +92,6 @@ struct TSerMuxPorts {
 // the multiplexer's devices their friendly names.
 TSerMuxPorts PublishSerMuxPorts(platform::IDeviceEnumerator &devices);
 
-// 1 (98), 2 (Me), 3 (2000), 4 (XP), 5 (Server 2003), 6 (Vista and later), 0.
-int GetOsCode();
-
 // Whether a model of this firmware version is powered off when the
 // program closes and after hanging up.
 bool IsPowerOffModel(const std::string &firmwareVersion);

@@ -9,9 +9,8 @@
 #include "carddash/LockCodePrompt.h"
 #include "carddash/ui/TrayIcon.h"
 #include "carddash/ui/WindowBase.h"
-#include "platform/CThread.h"
 #include "platform/DeviceEnumerator.h"
-#include "platform/Sync.h"
+#include "platform/DeviceWatch.h"
 #include "quickdial/ConnectModule.h"
 #include "quickdial/QuickDialRules.h"
 
@@ -22,28 +21,28 @@
 #include <string>
 #include <utility>
 
-namespace carddash::ui {
+namespace carddash {
 class CSuspendWatch;
 }
 
 namespace quickdial {
 
-// Watches device arrivals and removals on its own thread and hands them to
-// the window as device-change broadcasts (message 0x0219).
-class CDeviceChangeWatch : private CThread {
+// Hands device arrivals and removals (the platform's device watch) to the
+// window as device-change broadcasts (message 0x0219).
+class CDeviceChangeWatch {
 public:
     CDeviceChangeWatch(platform::IDeviceEnumerator &devices, carddash::ui::CWindowHandle window);
-    ~CDeviceChangeWatch() override;
     // The broadcasts waiting for the window: (broadcast, port name).
     std::deque<std::pair<uintptr_t, std::string>> Take();
 
 private:
-    uint32_t Run() override;
-    std::unique_ptr<platform::IDeviceMonitor> m_monitor;
+    // On the watch's thread: queues the broadcasts and wakes the window.
+    void Queue(const std::vector<platform::DeviceEvent> &events);
+
     carddash::ui::CWindowHandle m_window;
-    platform::Event m_stop{true, false};
     std::mutex m_lock;
     std::deque<std::pair<uintptr_t, std::string>> m_pending; // guarded by m_lock
+    platform::CDeviceWatch m_watch; // last: its thread ends before the queue goes
 };
 
 class CQuickDialDlg : public carddash::ui::CDialogBase, public IConnectMsgListener {
@@ -98,7 +97,7 @@ private:
     CModule m_module;
     CDeviceChangeCheck m_deviceCheck;
     std::unique_ptr<CDeviceChangeWatch> m_deviceWatch;
-    std::unique_ptr<carddash::ui::CSuspendWatch> m_suspendWatch;
+    std::unique_ptr<carddash::CSuspendWatch> m_suspendWatch;
 };
 
 } // namespace quickdial

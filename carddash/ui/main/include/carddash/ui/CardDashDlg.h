@@ -33,11 +33,17 @@
 #include <memory>
 #include <mutex>
 
+namespace platform {
+class CDeviceWatch;
+}
+
+namespace carddash {
+class CSuspendWatch;
+}
+
 namespace carddash::ui {
 
-class CDeviceWatch;
 class CPinLockCommands;
-class CSuspendWatch;
 
 class CCardDashDlg : public CDialogSK,
                      public IMainCtrl,
@@ -250,7 +256,7 @@ private:
     // Dial-up error texts of the dial thread, shown on the window thread.
     std::mutex m_dialErrorsLock;
     std::deque<std::string> m_dialErrors; // guarded by m_dialErrorsLock
-    std::unique_ptr<CDeviceWatch> m_deviceWatch;
+    std::unique_ptr<platform::CDeviceWatch> m_deviceWatch;
     std::unique_ptr<CSuspendWatch> m_suspendWatch;
 };
 

@@ -27,7 +27,7 @@ constexpr int kTrafficReceiving = 1;
 constexpr int kTrafficSending = 2;
 constexpr int kTrafficIdle = 3;
 int TrafficKind(uint64_t receiveRate, uint64_t sendRate);
-// The icon of the kind on the system (carddash::GetOsCode: 3 is 2000, 6
+// The icon of the kind on the system (platform::GetOsCode: 3 is 2000, 6
 // Vista and later).
 int ConnectedTrayIcon(int osCode, int kind);
 

@@ -1,7 +1,5 @@
-// The card's removal and the system's suspend, posted to the main window.
-#include "carddash/ui/SystemWatch.h"
-
-#include "platform/Clock.h"
+// The system's suspend, told to the program's window.
+#include "carddash/app/SuspendWatch.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,28 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace carddash::ui {
-
-CDeviceWatch::CDeviceWatch(platform::IDeviceEnumerator &devices, std::function<void()> removed)
-    : m_monitor(devices.CreateMonitor()), m_removed(std::move(removed))
-{
-    if (m_monitor) Start();
-}
-
-CDeviceWatch::~CDeviceWatch()
-{
-    m_stop.Set();
-    Wait(platform::kInfinite);
-}
-
-uint32_t CDeviceWatch::Run()
-{
-    for (;;) {
-        if (platform::WaitLong({&m_stop, m_monitor.get()}, platform::kInfinite) != platform::kWaitObject0 + 1) return 0;
-        for (const platform::DeviceEvent &event : m_monitor->ReadEvents())
-            if (event.change == platform::DeviceChange::Removal) m_removed();
-    }
-}
+namespace carddash {
 
 CSuspendWatch::CSuspendWatch(std::function<void()> suspending) : m_suspending(std::move(suspending))
 {
@@ -88,4 +65,4 @@ void CSuspendWatch::PrepareForSleep(bool start)
     }
 }
 
-} // namespace carddash::ui
+} // namespace carddash

@@ -1,33 +1,13 @@
-// What the main window hears from the system: the card's removal (the
-// device monitor, on a thread of its own) and the request to suspend
-// (logind's PrepareForSleep on the system bus). Each tells its owner
-// through a callback that may run on any thread and must only post.
+// The request to suspend, as both programs hear it: logind's
+// PrepareForSleep on the system bus, told to the owner on the window's
+// thread (the programs hang up and end rather than sleep online).
 #pragma once
-
-#include "platform/CThread.h"
-#include "platform/DeviceEnumerator.h"
-#include "platform/Sync.h"
 
 #include <QObject>
 
 #include <functional>
-#include <memory>
 
-namespace carddash::ui {
-
-class CDeviceWatch : private CThread {
-public:
-    // Starts watching; without a monitor nothing is watched. removed runs
-    // on the watch's thread for every device that went away.
-    CDeviceWatch(platform::IDeviceEnumerator &devices, std::function<void()> removed);
-    ~CDeviceWatch();
-
-private:
-    uint32_t Run() override;
-    std::unique_ptr<platform::IDeviceMonitor> m_monitor;
-    std::function<void()> m_removed;
-    platform::Event m_stop{true, false};
-};
+namespace carddash {
 
 // While it lives, the watch holds a logind "delay" inhibitor of sleep, so
 // that the system waits (up to logind's own bound) until the program has
@@ -56,4 +36,4 @@ private:
     int m_inhibitor = -1; // the file descriptor logind gave; closing it releases
 };
 
-} // namespace carddash::ui
+} // namespace carddash
