@@ -28,6 +28,9 @@ INBOX_LIST = 1077
 DELETE_MESSAGES = 1072
 CONNECTED_PICTURE = 1118
 DIAL_KEY_CALL = 1044
+DIAL_KEY_CANCEL = 1045
+DIAL_KEY_HANG_UP = 1046
+SETTINGS = 1008
 DIAL_DIGITS = {str(d): 1026 + d for d in range(1, 10)} | {"0": 1013}
 DIALOG_OK = 1
 
@@ -36,6 +39,7 @@ TEXT_CLOSE = 203
 TEXT_DISCONNECT = 255
 TEXT_ASK_DISCONNECT = 106
 TEXT_ASK_EXIT_ONLINE = 253
+TEXT_LOCKED_EMERGENCY_ONLY = 287
 
 
 class Dashboard:
@@ -51,8 +55,12 @@ class Dashboard:
     def ui(self) -> App:
         return self.program.ui
 
-    def wait_started(self, timeout=90):
-        """The main window, once it shows its connect panel."""
+    def wait_started(self, timeout=90, locked=False):
+        """The main window, once it shows its connect panel; locked (lock type
+        1), once its start-up warning is answered and the window is shown
+        (the connect panel stays hidden while locked)."""
+        if locked:
+            self.answer("ok", text(TEXT_LOCKED_EMERGENCY_ONLY, self.language), timeout)
 
         def ready():
             self.program.expect_running("during its start-up")
@@ -67,7 +75,8 @@ class Dashboard:
             return None
 
         self.main = wait_for(ready, timeout, "the dashboard's main window")
-        self.connect_panel_button(CONNECT, timeout=30)
+        if not locked:
+            self.connect_panel_button(CONNECT, timeout=30)
         return self
 
     # ---- controls

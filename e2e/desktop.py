@@ -14,8 +14,10 @@ import subprocess
 import time
 from pathlib import Path
 
-from facts import RunFailed, wait_for
+from facts import RunFailed, scale_factor, wait_for
 
+# With QT_SCALE_FACTOR (scaled screens, passed to the programs) the screen
+# grows by the factor, so that the scaled windows fit it.
 SCREEN = "1024x768x24"
 
 TINT2_RC = """\
@@ -91,7 +93,7 @@ class Desktop:
         read, write = os.pipe()
         with self._log("Xvfb") as log:
             process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", screen_size(), "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write,), stdout=log, stderr=subprocess.STDOUT, process_group=0,
                 preexec_fn=_end_with_runner)
         os.close(write)
@@ -103,7 +105,7 @@ class Desktop:
         home = self.root / "home"
         # Nothing of the caller's desktop; a sanitizer build's options pass.
         env = {k: v for k, v in os.environ.items()
-               if k in ("PATH", "USER", "LOGNAME", "SHELL", "TERM", "TZ")
+               if k in ("PATH", "USER", "LOGNAME", "SHELL", "TERM", "TZ", "QT_SCALE_FACTOR")
                or k.startswith(("ASAN_", "LSAN_", "UBSAN_", "TSAN_"))}
         env.update({
             "DISPLAY": self.display,
@@ -199,3 +201,10 @@ class Desktop:
 def tools_missing():
     """The session's programs that are not installed."""
     return [t for t in ("Xvfb", "openbox", "tint2", "dbus-daemon", "import", "xdotool") if not shutil.which(t)]
+
+
+def screen_size():
+    """The screen's size: SCREEN, times the programs' scale factor."""
+    factor = scale_factor()
+    width, height, depth = SCREEN.split("x")
+    return f"{round(int(width) * factor)}x{round(int(height) * factor)}x{depth}"

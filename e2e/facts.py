@@ -16,6 +16,14 @@ class RunFailed(Exception):
     """A run's fact did not hold: the message says which."""
 
 
+def scale_factor():
+    """The programs' QT_SCALE_FACTOR (scaled screens), 1 without one."""
+    try:
+        return max(1.0, float(os.environ.get("QT_SCALE_FACTOR") or 1))
+    except ValueError:
+        return 1.0
+
+
 def wait_for(condition, timeout, what):
     """The condition's first true value, polled until timeout seconds passed."""
     deadline = time.monotonic() + timeout

@@ -13,6 +13,7 @@ import argparse
 import os
 import shlex
 import signal
+import subprocess
 import sys
 import time
 import traceback
@@ -112,12 +113,30 @@ def main():
     if unknown or not args.runs:
         parser.error(f"unknown runs: {', '.join(unknown)}" if unknown else "name the runs (--list shows them)")
     force = args.force or os.environ.get("E2E_KNOWN_FAILING") == "1"
-    passed = True
+    chosen = []
     for name in args.runs:
         if name in failing and not force:
             print(f"{name}: skipped, known to fail today: {failing[name]}")
-            continue
-        passed = run_one(name, args) and passed
+        else:
+            chosen.append(name)
+    if len(chosen) == 1:
+        return 0 if run_one(chosen[0], args) else 1
+    # The accessibility library binds itself to the bus of the first run it
+    # sees in a process: each run gets a runner process of its own.
+    passed = True
+    for name in chosen:
+        command = [sys.executable, str(Path(__file__).resolve()), "--build", str(args.build), "--work",
+                   str(args.work), "--shots", str(args.shots), "--force", name]
+        if args.card is not None:
+            command[2:2] = ["--card", args.card]
+        child = subprocess.Popen(command)
+        try:
+            code = child.wait()
+        except SystemExit:  # SIGTERM: the run ends through its own teardown
+            child.terminate()
+            child.wait()
+            raise
+        passed = code == 0 and passed
     return 0 if passed else 1
 
 

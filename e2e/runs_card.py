@@ -1,14 +1,25 @@
 """The card goes away (pulled out while online, or during a call), goes
-quiet (the window must still answer), or has no R-UIM (only emergency
-numbers may be called, and they must reach the card).
+quiet (the window must still answer), or the dashboard is locked (only
+emergency numbers may be called, and they must reach the card).
 """
 import time
 
-from dashboard import CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, RECORDS, TOOLBAR_CONNECT, VOICE
+import pyatspi
+
+from dashboard import (CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, DIAL_KEY_CANCEL, DIAL_KEY_HANG_UP, DIALOG_OK, RECORDS, SETTINGS,
+                       TEXT_LOCKED_EMERGENCY_ONLY, TOOLBAR_CONNECT, VOICE, Dashboard)
 from facts import check, exit_description, lock_is_free, wait_for
 from runs_connection import close_dashboard, start_dashboard
+from texts import text
+from ui import App
 
 RECORDS_LIST = 1025
+# The lock-code dialog of the Setting menu.
+TEXT_LOCK_CODE_MENU = 283
+LOCK_CODE_NEW = 1123
+LOCK_CODE_REPEAT = 1124
+LOCK_EVERYTHING = 1257
+TAKE_EFFECT_NOW = 1259
 
 
 def expect_removal_end(run, dash, what):
@@ -71,10 +82,60 @@ def silent_card_window_answers(run):
     close_dashboard(run, dash)
 
 
-def emergency_call_without_ruim(run):
-    dash = start_dashboard(run)
-    # Without an R-UIM only the card's emergency numbers (EN) may be called.
+def dialled(run):
+    return [n for n in run.card.call().get("dialled", "").split(",") if n and n != "-"]
+
+
+def lock_everything(run, dash, code):
+    """Sets a lock code from the Setting menu, everything locked from now on."""
+    dash.ui.popups.forget()
+    dash.press_toolbar(SETTINGS)
+    entries = dash.ui.popups.wait_menu(10, "the Setting menu")
+    dash.ui.click(dash.entry(App.menu_entries(entries), TEXT_LOCK_CODE_MENU))
+    dialog = dash.ui.window_with_control(LOCK_CODE_REPEAT)
+    for choice in (LOCK_EVERYTHING, TAKE_EFFECT_NOW):
+        check(dash.ui.control(dialog, choice).getState().contains(pyatspi.STATE_CHECKED),
+              f"the lock-code dialog does not offer choice {choice} first")
+    for edit in (LOCK_CODE_NEW, LOCK_CODE_REPEAT):
+        dash.ui.click(dash.ui.control(dialog, edit))
+        run.pointer.type_text(code)
+    run.shot("lock-code")
+    dash.ui.press(dash.ui.control(dialog, DIALOG_OK))
+    wait_for(lambda: App.find_control(dialog, LOCK_CODE_REPEAT) is None, 10, "the lock-code dialog to close")
+
+
+def emergency_only(run, dash):
+    """Locked, the emergency number reaches the card and an ordinary one is
+    refused with the locked text before anything is dialled."""
+    before = dialled(run)
     dial(dash, "110")
-    run.wait_card(lambda c: "110" in c.call().get("dialled", "").split(","), 20, "the card to be dialled 110")
+    run.wait_card(lambda c: len(dialled(run)) == len(before) + 1, 20, "the card to be dialled 110")
+    check(dialled(run)[-1] == "110", f"the card was dialled {dialled(run)[-1]}, not the emergency number 110")
     run.shot("emergency-call")
+    dash.ui.press(dash.panel_control(DIAL_KEY_HANG_UP))
+    run.wait_card(lambda c: c.call().get("state") == "idle", 20, "the emergency call to end")
+    for _ in "110":  # the typed number stays after the call
+        dash.ui.press(dash.panel_control(DIAL_KEY_CANCEL))
+    dial(dash, "5550123")
+    dash.answer("ok", text(TEXT_LOCKED_EMERGENCY_ONLY, run.language))
+    check(dialled(run) == before + ["110"], f"locked, the card was dialled {dialled(run)[len(before):]}")
+
+
+def emergency_call_locked(run):
+    # A locked dashboard (everything locked) may call only the card's
+    # emergency numbers (EN): locked at once from the Setting menu, then
+    # started locked.
+    dash = start_dashboard(run)
+    lock_everything(run, dash, "4821")
+    wait_for(lambda: dash.shown_panel_control(CONNECT) is None, 10, "the connect panel to hide once locked")
+    run.shot("locked")
+    emergency_only(run, dash)
+    close_dashboard(run, dash)
+    # The dashboard powered the card off as it ended: plugged in again.
+    run.card.ask("power on")
+
+    dash = Dashboard(run, run.start("CardDash")).wait_started(locked=True)
+    run.shot("started-locked")
+    check(dash.shown_panel_control(CONNECT) is None, "the dashboard started locked shows its connect panel")
+    emergency_only(run, dash)
     close_dashboard(run, dash)

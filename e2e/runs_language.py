@@ -4,13 +4,12 @@ form in the clock and in the lists.
 """
 import re
 
-from dashboard import INBOX_LIST, READ_MESSAGE
+from dashboard import INBOX_LIST, READ_MESSAGE, SETTINGS
 from facts import check, wait_for
 from runs_connection import close_dashboard, start_dashboard
 from texts import text
 from ui import text_of, walk
 
-SETTINGS = 1008
 CLOCK = 1099
 TEXT_APP_TITLE = 561
 # Names and units that stay as they are in Chinese.

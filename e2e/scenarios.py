@@ -44,8 +44,8 @@ RUNS = {
     "removal-online-if2": Entry("runs_card", "removal_while_online", "en", USB_IF2),
     "removal-in-call": Entry("runs_card", "removal_during_call", "zh", USB),
     "silent-card": Entry("runs_card", "silent_card_window_answers", "en", USB),
-    "emergency-no-ruim": Entry("runs_card", "emergency_call_without_ruim", "en",
-                              ["--kind", "usb", "--ruim", "absent", "--signal", "22", "--set", "pb add EN 1 110"]),
+    # Locked: only the card's emergency number 110 may be called.
+    "emergency-locked": Entry("runs_card", "emergency_call_locked", "en", USB + ["--set", "pb add EN 1 110"]),
     # One language everywhere, in each language.
     "language-zh": Entry("runs_language", "language_consistent", "zh", USB),
     "language-en": Entry("runs_language", "language_consistent", "en", USB),

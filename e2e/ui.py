@@ -16,7 +16,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-from facts import RunFailed, wait_for  # noqa: E402
+from facts import RunFailed, scale_factor, wait_for  # noqa: E402
 
 # A program that does not answer the bus within this time fails the call
 # instead of holding the run.
@@ -140,8 +140,11 @@ class Popups:
 
 
 def extents(acc):
+    """The control's place on the screen, in the screen's pixels: Qt gives the
+    bus its unscaled places under QT_SCALE_FACTOR."""
     box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
+    factor = scale_factor()
+    return tuple(round(v * factor) for v in (box.x, box.y, box.width, box.height))
 
 
 class App:

@@ -1,26 +1,14 @@
 #include "carddash/DateTimeText.h"
 
 #include "platform/LocalTime.h"
-#include "platform/Locale.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 
 namespace carddash {
 namespace {
-
-// The time without its seconds: up to the last ':' and whatever came after
-// the two second digits (such as " PM").
-std::string WithoutSeconds(const std::string &time)
-{
-    size_t colon = time.rfind(':');
-    if (colon == std::string::npos) return time;
-    if (time.size() == 8) return time.substr(0, colon);
-    std::string result = time.substr(0, colon);
-    if (colon + 3 < time.size()) result += time.substr(colon + 3);
-    return result;
-}
 
 bool IsSpace(char c)
 {
@@ -58,6 +46,24 @@ long long Clamp(long long value, long long low, long long high)
     return std::max(low, std::min(high, value));
 }
 
+// The message lists show their times as "2008-05-06 09:05:03" in both
+// languages; every other date and time the programs show takes the same
+// form, so that the clock, the lists and the records agree: the year first,
+// two-digit months, days, hours, minutes and seconds, a 24-hour clock.
+std::string DateText(const std::tm &local)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+std::string TimeText(const std::tm &local)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
 } // namespace
 
 std::string FormatDateTime(int64_t time, int style)
@@ -65,21 +71,14 @@ std::string FormatDateTime(int64_t time, int style)
     time_t seconds = static_cast<time_t>(time);
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return std::string();
-    std::string date = platform::FormatShortDate(local, platform::SystemDefaultLanguage()).substr(0, 99);
-    std::string clock = platform::FormatTimeOfDay(local, platform::UserDefaultUILanguage()).substr(0, 99);
+    const std::string date = DateText(local);
+    const std::string clock = TimeText(local);
     switch (style) {
-    case kDateTimeNoSeconds: return date + " " + WithoutSeconds(clock);
+    case kDateTimeNoSeconds: return date + " " + clock.substr(0, clock.rfind(':'));
     case kDateTimeFull: return date + " " + clock;
     case kDateOnly: return date;
     case kTimeOnly: return clock;
-    case kMonthYear: {
-        size_t dash = date.rfind('-');
-        if (dash != std::string::npos) return date.substr(0, dash);
-        size_t first = date.find('/');
-        size_t last = date.rfind('/');
-        if (first == std::string::npos) return date;
-        return date.substr(0, first + 1) + date.substr(last + 1);
-    }
+    case kMonthYear: return date.substr(0, date.rfind('-'));
     default: return std::string();
     }
 }

@@ -16,6 +16,12 @@ std::string ToAnsi(const QString &text)
     return platform::WideToAnsi(text.toStdU16String());
 }
 
+QLocale TextsLocale()
+{
+    return UserTextLanguage() == TextLanguage::Chinese ? QLocale(QLocale::Chinese, QLocale::China)
+                                                       : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 QString Text(int number)
 {
     return FromAnsi(carddash::GetText(number));

@@ -152,9 +152,11 @@ void CDlgLeftPanelDialUp::ShowText(const std::string &text, bool large)
     PostMessage(kMsgShowScreenText, large ? 1 : 0);
 }
 
-void CDlgLeftPanelDialUp::ApplyLockState(int lockType, bool)
+// The pad stays in every lock state and without an R-UIM: the call manager
+// lets only emergency numbers through then.
+void CDlgLeftPanelDialUp::ApplyLockState(int, bool)
 {
-    setVisible(lockType != 1);
+    setVisible(true);
 }
 
 bool CDlgLeftPanelDialUp::OnMessage(unsigned message, uintptr_t wParam, intptr_t, intptr_t &)
@@ -245,9 +247,9 @@ CDlgRightPanelDialUp::CDlgRightPanelDialUp(QWidget *parent, voice::CCallManager 
     LayoutControls();
 }
 
-void CDlgRightPanelDialUp::ApplyLockState(int lockType, bool)
+void CDlgRightPanelDialUp::ApplyLockState(int, bool)
 {
-    setVisible(lockType != 1);
+    setVisible(true);
 }
 
 CxSkinButton *CDlgRightPanelDialUp::KeyButton(char key) const

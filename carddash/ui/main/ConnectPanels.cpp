@@ -1,6 +1,7 @@
 // The connection view's panels and the period dialog.
 #include "carddash/ui/ConnectPanels.h"
 
+#include "carddash/DateTimeText.h"
 #include "carddash/TextTable.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
@@ -372,7 +373,8 @@ CDlgStatTime::CDlgStatTime(QWidget *parent, const std::string &caption)
         auto *date = AddControl<QDateEdit>(id, DluRect{62, id == kIdcPeriodStart ? 9 : 33, 90, 14});
         date->setCalendarPopup(true);
         date->setDate(QDate::currentDate());
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setLocale(TextsLocale());
+        date->setDisplayFormat(QString::fromLatin1(kDatePickerFormat));
     }
     AddControl<CMyButton>(IDC_OK, DluRect{30, 64, 44, 15});
     AddControl<CMyButton>(IDC_CANCEL, DluRect{88, 64, 44, 15});

@@ -18,8 +18,10 @@ std::vector<std::pair<int, bool>> ButtonEnabling(int lockType, bool noRuimMode)
         return {{kIdcConnect, false},      {kIdcVoice, true},        {kIdcPhonebook, false}, {kIdcReadMessage, false},
                 {kIdcWriteMessage, false}, {kIdcCallRecords, false}, {kIdcRecords, false},   {kIdcSettings, false}};
     }
+    // Locked (type 1) only emergency numbers may be called: the dial pad
+    // stays for them, as without an R-UIM.
     const bool open = lockType != 1;
-    return {{kIdcSettings, true},  {kIdcHelp, true},          {kIdcConnect, open},      {kIdcVoice, open},
+    return {{kIdcSettings, true},  {kIdcHelp, true},          {kIdcConnect, open},      {kIdcVoice, true},
             {kIdcPhonebook, open}, {kIdcReadMessage, open},   {kIdcWriteMessage, open}, {kIdcCallRecords, open},
             {kIdcRecords, open},   {kIdcPortalConnect, open}, {kIdcPortal, open}};
 }

@@ -74,7 +74,9 @@ public:
             if (c >= 0 && c < count) yields[c] = true;
         for (bool kind : {true, false})
             excess = GiveWay(wanted, least, excess, [&](int c) { return yields[c] == kind; });
-        for (int c = 0; c + 1 < count; ++c)
+        // The last column takes what is left; its own width is the least it
+        // keeps (the header stretches it no narrower than the width last set).
+        for (int c = 0; c < count; ++c)
             m_view->setColumnWidth(c, wanted[c]);
         // The scroll bars follow the new widths now, not at the view's next
         // turn of the event loop.

@@ -3,6 +3,7 @@
 
 #include "carddash/AnsiText.h"
 #include "carddash/CardMessages.h"
+#include "carddash/DateTimeText.h"
 #include "carddash/SMSFile.h"
 #include "carddash/SMSNames.h"
 #include "carddash/SMSWorkflows.h"
@@ -15,11 +16,6 @@
 #include <unordered_set>
 
 namespace carddash::ui {
-
-std::string SMSTimeText(int64_t time)
-{
-    return SMSFileTime(time);
-}
 
 // ---- CSMSRows
 
@@ -87,7 +83,7 @@ std::string CSMSRows::Cell(const SMSRow &row, int column)
     case 2:
         return PriorityText(row.record.priority);
     case 3:
-        return SMSTimeText(row.record.time);
+        return FormatDateTime(row.record.time, kDateTimeFull);
     case 4:
         return row.record.text;
     default:
@@ -181,7 +177,7 @@ ReadDetail DescribeMessage(const std::optional<SMSRow> &row, const SMSView &view
     const TSMSRecord &record = row->record;
     const bool known = !record.number.empty() && hasName && hasName(record.number);
     const std::string who = known && !row->name.empty() ? row->name : record.number;
-    detail.caption = role + ":" + who + "\r\n" + date + ":" + SMSTimeText(record.time);
+    detail.caption = role + ":" + who + "\r\n" + date + ":" + FormatDateTime(record.time, kDateTimeFull);
     detail.text = record.text;
     detail.call = !record.number.empty();
     detail.reply = detail.call && view.location != SMSLocation::VoiceMail;

@@ -254,11 +254,11 @@ TEST_F(RecordsFixture, MonthlyTotals)
     EXPECT_EQ(duration, "00:01:00");
     EXPECT_EQ(traffic, "1");
     ASSERT_TRUE(list.MonthSummary(1, month, duration, traffic));
-    EXPECT_EQ(month, "2008-5");
+    EXPECT_EQ(month, "2008-05");
     EXPECT_EQ(duration, "27:00:00"); // hours are not limited to a day
     EXPECT_EQ(traffic, "10000000003");
     ASSERT_TRUE(list.MonthSummary(2, month, duration, traffic));
-    EXPECT_EQ(month, "2008-4");
+    EXPECT_EQ(month, "2008-04");
     EXPECT_EQ(duration, "00:01:40");
     EXPECT_EQ(traffic, "30");
     EXPECT_FALSE(list.MonthSummary(3, month, duration, traffic));

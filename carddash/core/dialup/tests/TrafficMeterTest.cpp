@@ -122,7 +122,7 @@ TEST(TrafficMeter, ConnectionText)
     block.received = 5ull << 30;
     block.receiveRate = 0;
     EXPECT_EQ(BuildConnectionText(block), "Connected\r\n"
-                                          "Start:9:05:03\r\n"
+                                          "Start:09:05:03\r\n"
                                           "Duration:01:00:00\r\n"
                                           "Sent:\r\n1.500 KB / 0.500 KBPS\r\n"
                                           "Received:\r\n5242880.000 KB / 0.000 KBPS\r\n");

@@ -1,4 +1,4 @@
-// Dates and times: the five styles in both locales, and parsing both date
+// Dates and times: the five styles in both languages, and parsing both date
 // forms with two-digit years and clamped fields.
 #include "carddash/DateTimeText.h"
 #include "carddash_testing/UtcTime.h"
@@ -30,52 +30,46 @@ protected:
 
 } // namespace
 
-TEST_F(DateTimeText, StylesInTheChineseLocale)
+// One form in every language, the message lists' own: year first, two
+// digits for everything else, a 24-hour clock, whatever chose the language.
+TEST_F(DateTimeText, EveryStyleHasTheListsFormInBothLanguages)
 {
-    env.Set("LANG", "zh_CN.GBK");
     const int64_t morning = Utc(2008, 5, 6, 9, 5, 3);
-    const int64_t evening = Utc(2008, 5, 6, 21, 5, 3);
+    const int64_t evening = Utc(2008, 12, 25, 21, 5, 3);
+    const int64_t midnight = Utc(2008, 1, 2, 0, 30, 0);
     struct Case {
         int64_t time;
         int style;
         const char *text;
     } cases[] = {
-        {morning, kDateTimeNoSeconds, "2008-5-6 9:05"},
-        {evening, kDateTimeNoSeconds, "2008-5-6 21:05"},
-        {morning, kDateTimeFull, "2008-5-6 9:05:03"},
-        {morning, kDateOnly, "2008-5-6"},
-        {morning, kTimeOnly, "9:05:03"},
-        {morning, kMonthYear, "2008-5"},
+        {morning, kDateTimeNoSeconds, "2008-05-06 09:05"},
+        {evening, kDateTimeNoSeconds, "2008-12-25 21:05"},
+        {morning, kDateTimeFull, "2008-05-06 09:05:03"},
+        {evening, kDateTimeFull, "2008-12-25 21:05:03"},
+        {morning, kDateOnly, "2008-05-06"},
+        {morning, kTimeOnly, "09:05:03"},
+        {midnight, kTimeOnly, "00:30:00"},
+        {morning, kMonthYear, "2008-05"},
+        {evening, kMonthYear, "2008-12"},
         {morning, 3, ""},
         {INT64_MAX, kDateTimeFull, ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(FormatDateTime(c.time, c.style), c.text) << c.style;
-}
-
-TEST_F(DateTimeText, StylesInTheEnglishLocale)
-{
-    env.Set("LANG", "en_US.UTF-8");
-    const int64_t evening = Utc(2008, 12, 25, 21, 5, 3);
-    EXPECT_EQ(FormatDateTime(evening, kDateTimeNoSeconds), "12/25/2008 9:05 PM");
-    EXPECT_EQ(FormatDateTime(evening, kDateTimeFull), "12/25/2008 9:05:03 PM");
-    EXPECT_EQ(FormatDateTime(evening, kMonthYear), "12/2008");
-    EXPECT_EQ(FormatDateTime(Utc(2008, 1, 2, 0, 30, 0), kTimeOnly), "12:30:00 AM");
-}
-
-// The dates speak the language of the texts: a chosen language wins over
-// the locale, as it does for the texts.
-TEST_F(DateTimeText, TheChosenLanguageDecidesTheFormats)
-{
-    const int64_t evening = Utc(2008, 12, 25, 21, 5, 3);
-    env.Set("LANG", "en_US.UTF-8");
-    env.Set("CARDDASH_LANG", "zh");
-    EXPECT_EQ(FormatDateTime(evening, kDateTimeNoSeconds), "2008-12-25 21:05");
-    env.Set("LANG", "zh_CN.UTF-8");
-    env.Set("CARDDASH_LANG", "en");
-    EXPECT_EQ(FormatDateTime(evening, kDateTimeNoSeconds), "12/25/2008 9:05 PM");
-    env.Unset("CARDDASH_LANG");
-    env.Set("LC_MESSAGES", "en_US.UTF-8");
-    EXPECT_EQ(FormatDateTime(evening, kDateOnly), "12/25/2008");
+    struct Language {
+        const char *lang;
+        const char *chosen; // CARDDASH_LANG, or null for the locale's
+    } languages[] = {
+        {"zh_CN.GBK", nullptr}, {"en_US.UTF-8", nullptr}, {"en_US.UTF-8", "zh"}, {"zh_CN.UTF-8", "en"}, {"C", nullptr},
+    };
+    for (const Language &language : languages) {
+        env.Set("LANG", language.lang);
+        if (language.chosen)
+            env.Set("CARDDASH_LANG", language.chosen);
+        else
+            env.Unset("CARDDASH_LANG");
+        for (const Case &c : cases)
+            EXPECT_EQ(FormatDateTime(c.time, c.style), c.text)
+                << language.lang << " " << (language.chosen ? language.chosen : "-") << " style " << c.style;
+    }
 }
 
 TEST_F(DateTimeText, ParsingBothFormsGivesTheSameMoment)
@@ -108,5 +102,6 @@ TEST_F(DateTimeText, FormattedTimesParseBack)
         env.Set("LANG", lang);
         const int64_t time = Utc(2011, 11, 12, 13, 14, 15);
         EXPECT_EQ(ParseDateTime(FormatDateTime(time, kDateOnly) + " 13:14:15"), time) << lang;
+        EXPECT_EQ(ParseDateTime(FormatDateTime(time, kDateTimeFull)), time) << lang;
     }
 }

@@ -126,11 +126,11 @@ TEST_P(DialPadWindows, KeysLongPressStarPlusAndKeyboard)
     EXPECT_FALSE(panel.GetDlgItem(kIdcMute)->isEnabled()) << "no call to mute";
     EXPECT_EQ(audio.log, std::vector<std::string>{"mute off"});
     carddash_ui_testing::SaveShot(panel, Shot("dialpad-right"));
-    // Without an R-UIM the pad stays for emergency numbers; locked it goes.
+    // Without an R-UIM and locked the pad stays for emergency numbers.
     panel.ApplyLockState(0, true);
     EXPECT_TRUE(panel.isVisible());
     panel.ApplyLockState(1, false);
-    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(panel.isVisible());
     panel.ApplyLockState(0, false);
 
     for (char key : std::string("139"))

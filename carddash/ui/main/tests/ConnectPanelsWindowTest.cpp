@@ -198,7 +198,7 @@ TEST_P(PanelWindows, ConnectPanelsFollowThePhasesAndTheModel)
     const std::string network = "Orvane Net";
     left.SendMessage(kMsgLeftPanelOperator, 0, reinterpret_cast<intptr_t>(&network));
     EXPECT_EQ(left.Item<QLabel>(kIdcOperatorName)->text(), "Orvane Net");
-    left.SetConnectionText(GetText(kTextConnected) + "\r\n" + GetText(carddash::kTextStartTime) + ":9:05:03\r\n");
+    left.SetConnectionText(GetText(kTextConnected) + "\r\n" + GetText(carddash::kTextStartTime) + ":09:05:03\r\n");
     EXPECT_EQ(left.Item<QLabel>(kIdcConnectionText)->text(),
               QString::fromUtf8("%1\n%2:9:05:03\n")
                   .arg(FromAnsi(GetText(kTextConnected)), FromAnsi(GetText(carddash::kTextStartTime))));

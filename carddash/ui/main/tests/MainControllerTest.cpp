@@ -56,15 +56,17 @@ protected:
 
 TEST_F(Controller, ButtonsFollowTheLockTypeAndTheNoRuimMode)
 {
-    const std::vector<int> lockable = {kIdcConnect,     kIdcVoice,         kIdcPhonebook,
-                                       kIdcReadMessage, kIdcWriteMessage,  kIdcCallRecords,
-                                       kIdcRecords,     kIdcPortalConnect, kIdcPortal};
+    const std::vector<int> lockable = {kIdcConnect,      kIdcPhonebook,   kIdcReadMessage,
+                                       kIdcWriteMessage, kIdcCallRecords, kIdcRecords,
+                                       kIdcPortalConnect, kIdcPortal};
     for (int lockType : {0, 1, 2}) {
         SCOPED_TRACE(lockType);
         auto states = ButtonEnabling(lockType, false);
         std::map<int, bool> byId(states.begin(), states.end());
         EXPECT_TRUE(byId.at(kIdcSettings));
         EXPECT_TRUE(byId.at(kIdcHelp));
+        // Locked, the dial pad stays for the emergency numbers.
+        EXPECT_TRUE(byId.at(kIdcVoice));
         for (int id : lockable)
             EXPECT_EQ(byId.at(id), lockType != 1) << id;
     }

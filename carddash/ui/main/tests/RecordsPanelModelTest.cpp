@@ -45,14 +45,14 @@ protected:
 
 TEST_F(RecordsPanel, ListsShowRecordsMonthsAndAPeriod)
 {
-    EXPECT_EQ(model.RecordRows(), (std::vector<TableRow>{{"2008-5-6", "9:05:03", "01:02:05", "1.500"},
-                                                         {"2008-5-1", "8:00:00", "27:46:40", "1.500"},
-                                                         {"2008-4-30", "10:00:00", "00:01:00", "0.999"}}));
+    EXPECT_EQ(model.RecordRows(), (std::vector<TableRow>{{"2008-05-06", "09:05:03", "01:02:05", "1.500"},
+                                                         {"2008-05-01", "08:00:00", "27:46:40", "1.500"},
+                                                         {"2008-04-30", "10:00:00", "00:01:00", "0.999"}}));
     EXPECT_EQ(model.MonthRows(),
-              (std::vector<TableRow>{{"2008-5", "28:48:45", "3.000"}, {"2008-4", "00:01:00", "0.999"}}));
+              (std::vector<TableRow>{{"2008-05", "28:48:45", "3.000"}, {"2008-04", "00:01:00", "0.999"}}));
     // From the first second of 30 April to the last of 1 May.
-    EXPECT_EQ(model.PeriodRow({2008, 4, 30}, {2008, 5, 1}), (TableRow{"2008-4-30", "2008-5-1", "27:47:40", "2.499"}));
-    EXPECT_EQ(model.PeriodRow({2008, 5, 2}, {2008, 5, 5}), (TableRow{"2008-5-2", "2008-5-5", "00:00:00", "0.000"}));
+    EXPECT_EQ(model.PeriodRow({2008, 4, 30}, {2008, 5, 1}), (TableRow{"2008-04-30", "2008-05-01", "27:47:40", "2.499"}));
+    EXPECT_EQ(model.PeriodRow({2008, 5, 2}, {2008, 5, 5}), (TableRow{"2008-05-02", "2008-05-05", "00:00:00", "0.000"}));
     EXPECT_EQ(DayEnd({2008, 5, 1}) - DayStart({2008, 5, 1}), 86399);
     EXPECT_EQ(KilobytesText(1536), "1.500");
 }

@@ -257,7 +257,7 @@ QImage MainWindowMockup(const Art &art)
     p.setPen(Qt::black);
     p.setFont(DialogFont());
     p.drawText(QRect(clock.topLeft(), art.Find(kBmpClockFace).size()), Qt::AlignCenter,
-               Words("2026-12-13 15:20", "12/13/2026 3:20 PM"));
+               QStringLiteral("2026-12-13 15:20"));
     // The left connect panel: operator name and status text.
     QRect left = Px(layout::kLeftArea);
     p.fillRect(left, Qt::white);
@@ -267,7 +267,7 @@ QImage MainWindowMockup(const Art &art)
     p.drawText(left.adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Orvane"));
     p.drawText(left.adjusted(10, 60, -10, 0), Qt::AlignLeft | Qt::AlignTop,
                Words("开始时间: 15:02:11\n连接时间: 00:18:09\n发送: 1.24 MB\n接收: 18.6 MB",
-                     "Start time: 3:02:11 PM\nConnection time: 00:18:09\nSend: 1.24 MB\nReceive: 18.6 MB"));
+                     "Start time: 15:02:11\nConnection time: 00:18:09\nSend: 1.24 MB\nReceive: 18.6 MB"));
     // The right connect panel: logo and the Connect button.
     QRect right = Px(layout::kRightArea);
     p.fillRect(right, Qt::white);

@@ -25,10 +25,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,16 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), FromAnsi(set.GetNameByNumber("0")));
     EXPECT_EQ(list->model()->index(0, 2).data().toString(), FromAnsi(GetText(kTextPriorityNormal)));
     EXPECT_EQ(list->model()->index(0, 3).data().toString(), QStringLiteral("2008-05-05 15:06:40"));
+    // The panel is narrower than the five columns: a name that does not fit
+    // beside its icon is cut and shown whole as the cell's tool tip.
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] {
+        return !list->horizontalScrollBar()->isVisible() && list->columnWidth(0) < 80;
+    })) << list->columnWidth(0) << " of " << list->viewport()->width();
+    const QRect nameCell = list->visualRect(list->model()->index(0, 0));
+    QHelpEvent onName(QEvent::ToolTip, nameCell.center(), list->viewport()->mapToGlobal(nameCell.center()));
+    QApplication::sendEvent(list->viewport(), &onName);
+    ASSERT_FALSE(list->model()->index(0, 0).data().toString().isEmpty());
+    EXPECT_EQ(QToolTip::text(), list->model()->index(0, 0).data().toString());
 
     // Selecting an unread message marks it read; the left panel shows it.
     list->selectRow(1);

@@ -6,6 +6,7 @@
 #include "carddash/ui/WindowMessages.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 
 #include <string>
@@ -20,6 +21,9 @@ QString Text(int number);
 // A text for a label or a text box: the table's texts keep their CR LF
 // line ends, a message its CR LF, LF or CR line breaks; the widget wants LF.
 QString LabelText(const std::string &text);
+// The Qt locale of the texts' language, for what Qt itself writes (the
+// month and day names of a date picker's calendar).
+QLocale TextsLocale();
 
 inline QColor ToQColor(ColorRef color)
 {

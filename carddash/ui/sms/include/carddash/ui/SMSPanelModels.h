@@ -130,9 +130,6 @@ constexpr int kTextVoiceMailBox = 559;     // "Voice mail"
 constexpr int kSMSColumnWidths[] = {70, 80, 80, 70, 55};
 constexpr int kSMSColumnCount = 5;
 
-// The time as the lists show it ("%Y-%m-%d %H:%M:%S", local time).
-std::string SMSTimeText(int64_t time);
-
 // The name of a number as the lists show it (text 119 when no contact
 // matches), and whether a contact has it.
 using NameOfNumber = std::function<std::string(const std::string &number)>;
