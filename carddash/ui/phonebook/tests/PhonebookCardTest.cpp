@@ -84,9 +84,8 @@ TEST_P(PhonebookOnCard, CopiesContactsBetweenThePcAndTheCardAndFindsThem)
         book.ChooseLocation(1, 0);
         EXPECT_EQ(book.List()->Count(), 5);
         carddash_ui_testing::SaveShot(book, Shot("phonebook-card-copied"));
-        // Card -> PC, every row: Zhao is new; Wang's and Li's mobiles are
-        // there already (noted once); Wang's home and office numbers come
-        // back as contacts of their own.
+        // Card -> PC, every row: Zhao is new; Wang's three numbers and Li's
+        // mobile are theirs already (noted once), so Wang stays one contact.
         QTest::mouseClick(book.GetDlgItem(kIdcPbCopyAll), Qt::LeftButton);
         QTest::mouseClick(book.GetDlgItem(IDC_CANCEL), Qt::LeftButton);
     });
@@ -96,8 +95,10 @@ TEST_P(PhonebookOnCard, CopiesContactsBetweenThePcAndTheCardAndFindsThem)
                                                        "4:02155550001:Wang", "7:13500000009:Zhao"}));
     int index = -1;
     EXPECT_TRUE(pc.Find(TPhoneBookItem("Zhao", "13500000009"), &index, true));
-    EXPECT_TRUE(pc.Find(TPhoneBookItem("Wang", "01088880001"), &index, true));
-    EXPECT_EQ(pc.GetCount(), 5);
+    EXPECT_FALSE(pc.Find(TPhoneBookItem("Wang", "01088880001"), &index, true));
+    EXPECT_EQ(pc.GetCount(), 3);
+    ASSERT_TRUE(pc.Find(TPhoneBookItem("Wang", "13900000001"), &index, true));
+    EXPECT_EQ(*pc.Contact(index), TPhoneBookItemEx("Wang", "13900000001", "01088880001", "02155550001"));
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(contacts::kTextDuplicatesOnce)});
 
     // Find closes the phonebook and opens the search window; Message there
