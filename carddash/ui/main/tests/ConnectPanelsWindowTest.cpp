@@ -200,7 +200,7 @@ TEST_P(PanelWindows, ConnectPanelsFollowThePhasesAndTheModel)
     EXPECT_EQ(left.Item<QLabel>(kIdcOperatorName)->text(), "Orvane Net");
     left.SetConnectionText(GetText(kTextConnected) + "\r\n" + GetText(carddash::kTextStartTime) + ":09:05:03\r\n");
     EXPECT_EQ(left.Item<QLabel>(kIdcConnectionText)->text(),
-              QString::fromUtf8("%1\n%2:9:05:03\n")
+              QString::fromUtf8("%1\n%2:09:05:03\n")
                   .arg(FromAnsi(GetText(kTextConnected)), FromAnsi(GetText(carddash::kTextStartTime))));
     EXPECT_FALSE(left.GetDlgItem(kIdcTrafficText)->isVisible());
     carddash_ui_testing::SaveShot(left, Shot("left-panel"));
