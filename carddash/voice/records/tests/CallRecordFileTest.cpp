@@ -3,6 +3,7 @@
 #include "carddash/contacts/TextLines.h"
 #include "carddash/voice/CallRecordList.h"
 #include "carddash_testing/UtcTime.h"
+#include "platform/LocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ namespace {
 
 int64_t Local(int y, int mo, int d, int h, int mi, int s)
 {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = s;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
+    return platform::MakeLocalTime(y, mo, d, h, mi, s);
 }
 
 TEST(CallRecordFile, WritesTheLineFormat)
