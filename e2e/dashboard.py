@@ -152,14 +152,17 @@ class Dashboard:
     def connected_picture_shown(self):
         return App.find_control(self.main, CONNECTED_PICTURE) is not None
 
-    def connect(self, timeout=30):
+    def connect(self, timeout=30, tray_icons=None):
+        """Connects; tray_icons: how the run counts the program's tray icons
+        (the XEmbed notification area's unless told)."""
+        tray_icons = tray_icons or (lambda: len(self.program.tray_icons()))
         self.ui.press(self.connect_panel_button(CONNECT))
         self.run.wait_card(lambda c: c.dial().get("state") == "online", timeout, "the card to be online")
         self.connect_panel_button(DISCONNECT, timeout)
         # The connected picture and the connected tray icon come together;
         # the notification area has placed the icon once it shows it.
         wait_for(self.connected_picture_shown, timeout, "the connected picture")
-        wait_for(lambda: len(self.program.tray_icons()) == 2, timeout, "the connected tray icon")
+        wait_for(lambda: tray_icons() == 2, timeout, "the connected tray icon")
 
     def connected_seconds(self):
         """The connection's duration as the connection text shows it (its last

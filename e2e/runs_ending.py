@@ -1,12 +1,15 @@
-"""Ending the dashboard: the tray's Close while idle and while connected,
-SIGTERM (a logout) with what is only in memory, and a second instance.
+"""Ending the dashboard: the tray's Close while idle and while connected
+(also from a StatusNotifier tray with the window shown), SIGTERM (a logout)
+with what is only in memory, and a second instance.
 """
 import signal
 
 from dashboard import TEXT_ASK_EXIT_ONLINE, TEXT_CLOSE
 from facts import check, lock_holders, lock_is_free
 from runs_connection import start_dashboard
+from sni import StatusNotifierHost
 from texts import menu_text, text
+from ui import App
 
 TEXT_RESTORE = 224
 TEXT_MINIMISE = 204
@@ -54,6 +57,35 @@ def tray_close_connected(run):
     dial = run.card.dial()
     check(dial.get("state") == "idle", f"the card's data call is {dial.get('state')} after the close")
     check(len(run.connection_records()) == 1, "the connection was not recorded")
+
+
+def tray_close_connected_status_notifier(run):
+    """A desktop whose panel shows tray icons over D-Bus: the icon registers
+    there, and its menu's Close works while the window is shown and a
+    connection runs."""
+    host = StatusNotifierHost(run.env["DBUS_SESSION_BUS_ADDRESS"]).start()
+    try:
+        dash = start_dashboard(run)
+        item = host.wait_items(1, 15, "the dashboard's tray icon to register with the StatusNotifier watcher")[0]
+        check(not run.desktop.x.tray_icons(dash.program.pid),
+              "the dashboard put an icon in the XEmbed area beside its StatusNotifier item")
+        check(host.item_property(item, "Status") == "Active", "the tray item is not active")
+        dash.connect(tray_icons=lambda: len(host.items()))
+        dash.stay_connected(2)
+        # The panel's right-click on the main icon, the window on the screen.
+        dash.ui.popups.forget()
+        host.context_menu(item, 1000, 750)
+        menu = dash.ui.popups.wait_menu(15, "the menu of the dashboard's StatusNotifier item")
+        run.shot("status-notifier-menu")
+        dash.ui.click(dash.entry(App.menu_entries(menu), TEXT_CLOSE))
+        dash.answer("ok", text(TEXT_ASK_EXIT_ONLINE, run.language))
+        dash.program.expect_exit(20, 0, "CardDash after the StatusNotifier menu's Close")
+        check(lock_is_free(run.instance_lock), "the one-instance lock is held after the close")
+        dial = run.card.dial()
+        check(dial.get("state") == "idle", f"the card's data call is {dial.get('state')} after the close")
+        check(len(run.connection_records()) == 1, "the connection was not recorded")
+    finally:
+        host.stop()
 
 
 def sigterm_with_unsaved_changes(run):

@@ -35,6 +35,7 @@ RUNS = {
     "tray-menu-window-shown": Entry("runs_ending", "tray_menu_with_window_shown", "zh", USB),
     "tray-close-idle": Entry("runs_ending", "tray_close_idle", "en", USB),
     "tray-close-connected": Entry("runs_ending", "tray_close_connected", "zh", USB),
+    "tray-close-status-notifier": Entry("runs_ending", "tray_close_connected_status_notifier", "en", USB),
     "sigterm-unsaved": Entry("runs_ending", "sigterm_with_unsaved_changes", "en", USB),
     "second-instance": Entry("runs_ending", "second_instance", "en", USB),
     # QuickDial, then the dashboard.
