@@ -24,13 +24,13 @@ constexpr int kLastColumnMinimum = 48;
 class CColumnFitter : public QObject {
 public:
     CColumnFitter(QTableView *view, std::vector<int> yielding)
-        : QObject(view), m_view(view), m_yielding(std::move(yielding))
+        : QObject(view), m_view(view), m_viewport(view->viewport()), m_yielding(std::move(yielding))
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, [this] { Fit(); });
         view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         view->setTextElideMode(Qt::ElideRight);
         Watch(view->model());
     }
@@ -110,10 +110,12 @@ protected:
         if (watched == m_view &&
             (event->type() == QEvent::Resize || event->type() == QEvent::FontChange || event->type() == QEvent::Show))
             m_timer.start();
-        if (watched == m_view->viewport() && event->type() == QEvent::ToolTip)
+        // The viewport is compared as it was taken: while the view is being
+        // destroyed its events still come here, and it is no scroll area then.
+        if (watched == m_viewport && event->type() == QEvent::ToolTip)
             return ShowElidedText(static_cast<QHelpEvent *>(event));
         // A fit that is due is done before the rows are painted.
-        if (watched == m_view->viewport() && event->type() == QEvent::Paint && m_timer.isActive()) {
+        if (watched == m_viewport && event->type() == QEvent::Paint && m_timer.isActive()) {
             m_timer.stop();
             Fit();
         }
@@ -142,6 +144,7 @@ private:
     }
 
     QTableView *m_view;
+    QWidget *m_viewport; // the view's, which it keeps
     std::vector<int> m_yielding; // columns that give way first
     QPointer<QAbstractItemModel> m_model;
     QTimer m_timer;
