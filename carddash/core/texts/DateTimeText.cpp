@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <ctime>
 
 namespace carddash {
 namespace {
@@ -46,36 +44,22 @@ long long Clamp(long long value, long long low, long long high)
     return std::max(low, std::min(high, value));
 }
 
-// The message lists show their times as "2008-05-06 09:05:03" in both
-// languages; every other date and time the programs show takes the same
-// form, so that the clock, the lists and the records agree: the year first,
-// two-digit months, days, hours, minutes and seconds, a 24-hour clock.
-std::string DateText(const std::tm &local)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return text;
-}
-
-std::string TimeText(const std::tm &local)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
-}
-
 } // namespace
 
+// The message lists show their times as "2008-05-06 09:05:03" in both
+// languages (the form the record files write); every other date and time
+// the programs show is a part of it, so that the clock, the lists and the
+// records agree.
 std::string FormatDateTime(int64_t time, int style)
 {
-    time_t seconds = static_cast<time_t>(time);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return std::string();
-    const std::string date = DateText(local);
-    const std::string clock = TimeText(local);
+    const std::string full = platform::LocalTimeText(time);
+    const size_t blank = full.find(' ');
+    if (blank == std::string::npos) return std::string();
+    const std::string date = full.substr(0, blank);
+    const std::string clock = full.substr(blank + 1);
     switch (style) {
     case kDateTimeNoSeconds: return date + " " + clock.substr(0, clock.rfind(':'));
-    case kDateTimeFull: return date + " " + clock;
+    case kDateTimeFull: return full;
     case kDateOnly: return date;
     case kTimeOnly: return clock;
     case kMonthYear: return date.substr(0, date.rfind('-'));
