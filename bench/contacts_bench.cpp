@@ -11,8 +11,8 @@
 //  - saving (format and atomic write) and loading (read and parse)
 //    "Phonebook.txt" with the 9999 contacts.
 // Usage: contacts_bench [rounds=20]
-#include "carddash/contacts/PhonebookSession.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/contacts/PhonebookSession.h"
+#include "card/contacts/PhonebookSet.h"
 
 #include "BenchTiming.h"
 

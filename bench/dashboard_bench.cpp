@@ -9,12 +9,12 @@
 //   memory     the resident size with 9999 PC messages and 9999 PC
 //              contacts loaded, beside the size before the window.
 // Run: build/bin/dashboard_bench [rounds]
-#include "carddash/CoreNames.h"
-#include "carddash/SMSBox.h"
-#include "carddash/SMSNames.h"
-#include "carddash/SettingsPaths.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/contacts/Phonebook.h"
+#include "card/CoreNames.h"
+#include "card/SMSBox.h"
+#include "card/SMSNames.h"
+#include "card/SettingsPaths.h"
+#include "card/ServiceLibrary.h"
+#include "card/contacts/Phonebook.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"

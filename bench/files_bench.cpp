@@ -11,9 +11,9 @@
 //    many lines, one line without a line feed (no limit set: it shows that
 //    the reader is linear too).
 // Usage: files_bench [rounds=5]
-#include "carddash/SMSFile.h"
-#include "carddash/contacts/PhonebookFile.h"
-#include "carddash/voice/CallRecordList.h"
+#include "card/SMSFile.h"
+#include "card/contacts/PhonebookFile.h"
+#include "card/voice/CallRecordList.h"
 
 #include "BenchTiming.h"
 

@@ -5,8 +5,8 @@
 // CSMSBox::LoadFromFile (read, parse, newest-first sort), as the dashboard
 // does at start, after every change and at exit. Also the parse alone.
 // Usage: messaging_bench [rounds=20]
-#include "carddash/SMSBox.h"
-#include "carddash/SMSFile.h"
+#include "card/SMSBox.h"
+#include "card/SMSFile.h"
 #include "platform/FileUtil.h"
 
 #include <algorithm>

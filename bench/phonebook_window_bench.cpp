@@ -8,12 +8,12 @@
 //    click on the name column (sort the store the other way, refill the
 //    list, paint it) until the painted picture is ready.
 // Usage: phonebook_window_bench [rounds=20]
-#include "carddash/contacts/PhonebookSession.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/contacts/PhonebookSession.h"
+#include "card/contacts/PhonebookSet.h"
 #include "carddash/ui/DlgPhoneBook.h"
 #include "carddash/ui/PhoneBookDialogs.h"
 
-#include "carddash/ProgressThread.h"
+#include "card/ProgressThread.h"
 
 #include "BenchTiming.h"
 

@@ -13,12 +13,12 @@
 //    filled and the panel painted), with the number index already built and
 //    after a phonebook change (the index built anew as part of the showing).
 // Usage: sms_panels_bench [rounds=20]
-#include "carddash/CardMessages.h"
-#include "carddash/SMSFile.h"
-#include "carddash/SMSSession.h"
-#include "carddash/SMSStore.h"
-#include "carddash/contacts/PhonebookSession.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/CardMessages.h"
+#include "card/SMSFile.h"
+#include "card/SMSSession.h"
+#include "card/SMSStore.h"
+#include "card/contacts/PhonebookSession.h"
+#include "card/contacts/PhonebookSet.h"
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/SMSPanels.h"
 #include "platform/FileUtil.h"

@@ -1,6 +1,6 @@
 #include "carddash/app/UserFileNotices.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 

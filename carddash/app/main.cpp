@@ -3,9 +3,9 @@
 // modem face; then the main window runs until it is closed, or until
 // SIGTERM or SIGHUP (a logout) ends it. What the user changed is on disk
 // when it ends either way.
-#include "carddash/DeviceDetection.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/SoundKitLibrary.h"
+#include "card/DeviceDetection.h"
+#include "card/ServiceLibrary.h"
+#include "card/SoundKitLibrary.h"
 #include "carddash/app/InstanceLock.h"
 #include "carddash/app/TerminationWatch.h"
 #include "carddash/app/UserFileNotices.h"

@@ -4,7 +4,7 @@
 #include "InstallerSystem.h"
 #include "../system/LinuxSteps.h"
 
-#include "carddash/ConnectionSettings.h"
+#include "card/ConnectionSettings.h"
 #include "drvsetup/CardRules.h"
 
 #include <clocale>

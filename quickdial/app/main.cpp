@@ -3,7 +3,7 @@
 // another runs, it ends at once (a line on standard error says why). Otherwise its window runs
 // until the connection thread has ended, or until SIGTERM or SIGHUP (a
 // logout) ends it; its records and settings are on disk either way.
-#include "carddash/ServiceLibrary.h"
+#include "card/ServiceLibrary.h"
 #include "carddash/app/InstanceLock.h"
 #include "carddash/app/TerminationWatch.h"
 #include "carddash/app/UserFileNotices.h"

@@ -3,7 +3,7 @@
 #include "quickdial/ConnectModule.h"
 
 #include "DevService.h"
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"

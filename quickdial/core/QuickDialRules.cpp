@@ -3,9 +3,9 @@
 // check and the tray menu.
 #include "quickdial/QuickDialRules.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/DeviceDetection.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/DeviceDetection.h"
+#include "card/TextTable.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Ras.h"

@@ -10,9 +10,9 @@
 #include "quickdial/QuickDialNames.h"
 #include "quickdial/QuickDialRules.h"
 
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
-#include "carddash_testing/FakeRas.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
+#include "card_testing/FakeRas.h"
 #include "cardsim_testing/DirectDialup.h"
 #include "platform/Clock.h"
 #include "platform/FileUtil.h"
@@ -107,7 +107,7 @@ protected:
         card = &dialup->card->Card();
         // The card family of the Relayer library works without an R-UIM.
         card->SetRuim(cardsim::RuimState::Unsupported);
-        scopedRas = std::make_unique<carddash_testing::ScopedRas>(*dialup->ras);
+        scopedRas = std::make_unique<card_testing::ScopedRas>(*dialup->ras);
         devices = platform::CreateDeviceEnumerator();
     }
     void MakeModule()
@@ -149,7 +149,7 @@ protected:
     RecordingListener listener;
     std::unique_ptr<cardsim_testing::DirectDialup> dialup;
     cardsim::SimCard *card = nullptr;
-    std::unique_ptr<carddash_testing::ScopedRas> scopedRas;
+    std::unique_ptr<card_testing::ScopedRas> scopedRas;
     std::unique_ptr<platform::IDeviceEnumerator> devices;
     std::unique_ptr<CModule> module;
     std::atomic<int> closeRequests{0};
@@ -332,7 +332,7 @@ TEST_F(ModuleOnCard, NoDialToneReportedByChatThroughPppdIsRedialled)
     pppd.systemPeers = peers;
     auto ras = platform::CreatePppdRas(pppd);
     scopedRas.reset();
-    scopedRas = std::make_unique<carddash_testing::ScopedRas>(*ras);
+    scopedRas = std::make_unique<card_testing::ScopedRas>(*ras);
 
     MakeModule();
     ASSERT_TRUE(module->Start());

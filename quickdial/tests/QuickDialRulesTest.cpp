@@ -6,10 +6,10 @@
 #include "QuickDialFakes.h"
 #include "quickdial/QuickDialNames.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/LockCodeStore.h"
-#include "carddash/TextTable.h"
-#include "carddash_pin_testing/ScriptedPinDialogs.h"
+#include "card/CoreNames.h"
+#include "card/LockCodeStore.h"
+#include "card/TextTable.h"
+#include "card_pin_testing/ScriptedPinDialogs.h"
 #include "platform/DeviceTable.h"
 #include "platform/Processes.h"
 #include "platform/Ras.h"
@@ -249,7 +249,7 @@ TEST_F(QuickDialRules, OnlyTheFullLockAsksForTheCode)
         SCOPED_TRACE(c.name);
         carddash::CLockCodeStore store(env.root + "/CardShim.dll");
         ASSERT_TRUE(store.SetCode(c.stored, c.lockType));
-        carddash_pin_testing::ScriptedPasswordDialog dialog;
+        card_pin_testing::ScriptedPasswordDialog dialog;
         if (c.answer)
             dialog.AnswerOk(*c.answer);
         else

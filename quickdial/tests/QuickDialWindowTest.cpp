@@ -12,14 +12,14 @@
 #include "quickdial/QuickDialDlg.h"
 #include "quickdial/QuickDialNames.h"
 
-#include "carddash/LockCodeStore.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/WindowMessages.h"
-#include "carddash_pin_testing/ScriptedPinDialogs.h"
-#include "carddash_testing/FakeRas.h"
+#include "card_pin_testing/ScriptedPinDialogs.h"
+#include "card_testing/FakeRas.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/DirectDialup.h"
 #include "platform/FileUtil.h"
@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(dialup->Start(20, 30, 50000)) << dialup->card->LastError();
         card = &dialup->card->Card();
         card->SetRuim(cardsim::RuimState::Unsupported);
-        scopedRas = std::make_unique<carddash_testing::ScopedRas>(*dialup->ras);
+        scopedRas = std::make_unique<card_testing::ScopedRas>(*dialup->ras);
     }
     void MakeWindow(const std::string &commandLine = kCommandLineAddress)
     {
@@ -129,10 +129,10 @@ protected:
     platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/QuickDial"};
     quickdial_testing::RecordingBoxes boxes;
     quickdial_testing::RecordingOpener opener;
-    carddash_pin_testing::ScriptedPasswordDialog passwords;
+    card_pin_testing::ScriptedPasswordDialog passwords;
     std::unique_ptr<cardsim_testing::DirectDialup> dialup;
     cardsim::SimCard *card = nullptr;
-    std::unique_ptr<carddash_testing::ScopedRas> scopedRas;
+    std::unique_ptr<card_testing::ScopedRas> scopedRas;
     std::unique_ptr<platform::IDeviceEnumerator> devices;
     std::unique_ptr<CQuickDialDlg> window;
     int venturiEnds = 0;
@@ -271,7 +271,7 @@ TEST_P(QuickDialWindow, LockTypeOneAsksForTheCodeAndOnlyTheRightOneConnects)
         SCOPED_TRACE(c.name);
         ScopedLock lock("2468", 1);
         ASSERT_TRUE(lock.Set());
-        passwords = carddash_pin_testing::ScriptedPasswordDialog();
+        passwords = card_pin_testing::ScriptedPasswordDialog();
         if (c.answer)
             passwords.AnswerOk(*c.answer);
         else

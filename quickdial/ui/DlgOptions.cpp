@@ -1,7 +1,7 @@
 // The address settings dialog.
 #include "quickdial/DlgOptions.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MyButton.h"
 #include "quickdial/QuickDialNames.h"

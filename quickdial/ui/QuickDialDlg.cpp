@@ -1,8 +1,8 @@
 // The quick-connect program's window.
 #include "quickdial/QuickDialDlg.h"
 
-#include "carddash/LockCodeStore.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/TextTable.h"
 #include "carddash/app/SuspendWatch.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/PopupMenu.h"

@@ -2,7 +2,7 @@
 // presenter that shows each notice once, on the window thread, whatever
 // thread the store that raised it ran on.
 #include "carddash/app/UserFileNotices.h"
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "platform/MessageBox.h"
 #include "platform_testing/TempEnvironment.h"

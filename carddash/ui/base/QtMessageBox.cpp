@@ -1,7 +1,7 @@
 // Message boxes with the Windows type flags over QMessageBox.
 #include "carddash/ui/QtMessageBox.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MessageBoxFlags.h"
 #include "carddash/ui/QtText.h"

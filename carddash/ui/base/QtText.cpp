@@ -1,7 +1,7 @@
 // ANSI texts and Windows colours at the window boundary.
 #include "carddash/ui/QtText.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "platform/CodePage.h"
 
 namespace carddash::ui {

@@ -1,8 +1,8 @@
 // The user guide: the desktop's browser, else a window of our own.
 #include "carddash/ui/UserGuide.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/TextTable.h"
 #include "carddash/ui/QtText.h"
 #include "platform/MessageBox.h"
 

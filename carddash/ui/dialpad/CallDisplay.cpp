@@ -1,7 +1,7 @@
 // The call display: the listener's queue and what the window shows of calls.
 #include "carddash/ui/CallDisplay.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialPadRules.h"
 

@@ -1,7 +1,7 @@
 // The call-record view's panels.
 #include "carddash/ui/CallRecordPanels.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialPadRules.h"
@@ -9,7 +9,7 @@
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/ReportList.h"
-#include "carddash/voice/VoiceNames.h"
+#include "card/voice/VoiceNames.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 // The call-record panels' lists and actions.
 #include "carddash/ui/CallRecordsModel.h"
 
-#include "carddash/DateTimeText.h"
-#include "carddash/TextTable.h"
+#include "card/DateTimeText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
-#include "carddash/voice/VoiceNames.h"
+#include "card/voice/VoiceNames.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The call forwarding and call waiting pages and the forwarding sheet.
 #include "carddash/ui/CallServicePages.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/PhoneNumEdit.h"
 #include "carddash/ui/QtText.h"
-#include "carddash/voice/VoiceNames.h"
+#include "card/voice/VoiceNames.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

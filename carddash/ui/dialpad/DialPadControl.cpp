@@ -1,7 +1,7 @@
 // The right dial panel's keys, three-way button, volume and mute.
 #include "carddash/ui/DialPadControl.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialPadRules.h"
 

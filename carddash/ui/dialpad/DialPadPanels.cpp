@@ -2,7 +2,7 @@
 // call texts, and the right panel with the dial pad.
 #include "carddash/ui/DialPadPanels.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialPadRules.h"
 #include "carddash/ui/DialogFont.h"

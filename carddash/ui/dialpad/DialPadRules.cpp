@@ -1,10 +1,10 @@
 // The dial pad's rules without widgets.
 #include "carddash/ui/DialPadRules.h"
 
-#include "carddash/DateTimeText.h"
-#include "carddash/TextTable.h"
+#include "card/DateTimeText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
-#include "carddash/voice/CallRecordList.h"
+#include "card/voice/CallRecordList.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The connection view's panels and the period dialog.
 #include "carddash/ui/ConnectPanels.h"
 
-#include "carddash/DateTimeText.h"
-#include "carddash/TextTable.h"
+#include "card/DateTimeText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainNames.h"

@@ -1,9 +1,9 @@
 // The main window's device session and what it owns.
 #include "carddash/ui/DashboardSession.h"
 
-#include "carddash/DeviceDetection.h"
-#include "carddash/SettingsPaths.h"
-#include "carddash/voice/VoiceNames.h"
+#include "card/DeviceDetection.h"
+#include "card/SettingsPaths.h"
+#include "card/voice/VoiceNames.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/Clock.h"
 #include "platform/LocalTime.h"

@@ -1,7 +1,7 @@
 #include "carddash/ui/DlgAbout.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MyButton.h"

@@ -2,12 +2,12 @@
 // tray icon, the status pictures, the clock, removal and the close request.
 #include "carddash/ui/MainController.h"
 
-#include "carddash/AppLog.h"
-#include "carddash/CardMessages.h"
-#include "carddash/DeviceDetection.h"
-#include "carddash/DialThread.h"
-#include "carddash/RasConnection.h"
-#include "carddash/TextTable.h"
+#include "card/AppLog.h"
+#include "card/CardMessages.h"
+#include "card/DeviceDetection.h"
+#include "card/DialThread.h"
+#include "card/RasConnection.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"

@@ -1,10 +1,10 @@
 // The main window's decisions without a window.
 #include "carddash/ui/MainRules.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/DateTimeText.h"
-#include "carddash/DialThread.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/DateTimeText.h"
+#include "card/DialThread.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/Locale.h"
 #include "platform/Registry.h"

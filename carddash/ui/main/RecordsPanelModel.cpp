@@ -1,7 +1,7 @@
 // The connection-record panel's lists and actions.
 #include "carddash/ui/RecordsPanelModel.h"
 
-#include "carddash/DateTimeText.h"
+#include "card/DateTimeText.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/LocalTime.h"
 

@@ -1,7 +1,7 @@
 // The dashboard's start-up sequence.
 #include "carddash/ui/StartupSequence.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 // The dashboard's property sheet and the base of its pages.
 #include "carddash/ui/MySheet.h"
 
-#include "carddash/ConnectionSettings.h"
-#include "carddash/TextTable.h"
+#include "card/ConnectionSettings.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/QtText.h"
 

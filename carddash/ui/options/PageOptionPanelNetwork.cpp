@@ -1,7 +1,7 @@
 // The options sheet's network page.
 #include "carddash/ui/PageOptionPanelNetwork.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/IpAddressCtrl.h"
 #include "carddash/ui/MainWindow.h"

@@ -1,9 +1,9 @@
 // The phonebook window.
 #include "carddash/ui/DlgPhoneBook.h"
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
-#include "carddash/TextTable.h"
-#include "carddash/contacts/PhonebookEmbed.h"
+#include "card/TextTable.h"
+#include "card/contacts/PhonebookEmbed.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgSearchPB.h"
 #include "carddash/ui/MyButton.h"

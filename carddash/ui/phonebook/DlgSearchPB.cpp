@@ -1,8 +1,8 @@
 // The contact search window.
 #include "carddash/ui/DlgSearchPB.h"
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/PhonebookWindowModel.h"

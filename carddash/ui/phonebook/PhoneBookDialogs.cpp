@@ -1,8 +1,8 @@
 // The phonebook workflows' small dialogs.
 #include "carddash/ui/PhoneBookDialogs.h"
 
-#include "carddash/TextTable.h"
-#include "carddash/contacts/ContactNames.h"
+#include "card/TextTable.h"
+#include "card/contacts/ContactNames.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"

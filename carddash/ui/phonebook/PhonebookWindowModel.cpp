@@ -1,8 +1,8 @@
 // What the phonebook and search windows decide.
 #include "carddash/ui/PhonebookWindowModel.h"
 
-#include "carddash/AnsiText.h"
-#include "carddash/contacts/ContactNames.h"
+#include "card/AnsiText.h"
+#include "card/contacts/ContactNames.h"
 
 #include <atomic>
 

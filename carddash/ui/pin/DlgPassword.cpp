@@ -1,9 +1,9 @@
 // The lock-code entry dialog.
 #include "carddash/ui/DlgPassword.h"
 
-#include "carddash/PinNames.h"
-#include "carddash/SecretText.h"
-#include "carddash/TextTable.h"
+#include "card/PinNames.h"
+#include "card/SecretText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"

@@ -1,9 +1,9 @@
 // The PIN, PUK and change-PIN dialogs.
 #include "carddash/ui/PinDialogs.h"
 
-#include "carddash/PinNames.h"
-#include "carddash/SecretText.h"
-#include "carddash/TextTable.h"
+#include "card/PinNames.h"
+#include "card/SecretText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/PinEdits.h"

@@ -1,9 +1,9 @@
 // The main window's PIN and lock-code commands.
 #include "carddash/ui/PinLockCommands.h"
 
-#include "carddash/LockCodeStore.h"
-#include "carddash/PinNames.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/PinNames.h"
+#include "card/TextTable.h"
 
 namespace carddash::ui {
 

@@ -1,7 +1,7 @@
 // The deletion confirmation.
 #include "carddash/ui/DlgDelConfirm.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"

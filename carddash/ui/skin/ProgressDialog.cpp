@@ -1,8 +1,8 @@
 // The modal progress dialog of the workers.
 #include "carddash/ui/ProgressDialog.h"
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"

@@ -1,7 +1,7 @@
 // The skin folder's pictures, the program's own and CMyBitmap.
 #include "carddash/ui/SkinStore.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "platform/Paths.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The recipient dialogs and the template dialog of the write panels.
 #include "SMSWidgets.h"
-#include "carddash/SMSNames.h"
-#include "carddash/TextTable.h"
+#include "card/SMSNames.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/PhoneNumEdit.h"

@@ -1,7 +1,7 @@
 // The message list: a box's rows as a table model, and the list view that
 // observes the box.
 #include "SMSWidgets.h"
-#include "carddash/SMSNames.h"
+#include "card/SMSNames.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/ReportList.h"
 #include "carddash/ui/SMSPanels.h"

@@ -1,14 +1,14 @@
 // What the message panels decide.
 #include "carddash/ui/SMSPanelModels.h"
 
-#include "carddash/AnsiText.h"
-#include "carddash/CardMessages.h"
-#include "carddash/DateTimeText.h"
-#include "carddash/SMSFile.h"
-#include "carddash/SMSNames.h"
-#include "carddash/SMSWorkflows.h"
-#include "carddash/TextTable.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/AnsiText.h"
+#include "card/CardMessages.h"
+#include "card/DateTimeText.h"
+#include "card/SMSFile.h"
+#include "card/SMSNames.h"
+#include "card/SMSWorkflows.h"
+#include "card/TextTable.h"
+#include "card/contacts/PhonebookSet.h"
 
 #include <algorithm>
 #include <cstdio>

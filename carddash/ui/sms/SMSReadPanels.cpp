@@ -1,8 +1,8 @@
 // The read pair: the message shown on the left, the boxes on the right.
 #include "SMSWidgets.h"
-#include "carddash/SMSNames.h"
-#include "carddash/SMSWorkflows.h"
-#include "carddash/TextTable.h"
+#include "card/SMSNames.h"
+#include "card/SMSWorkflows.h"
+#include "card/TextTable.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/QtText.h"

@@ -1,9 +1,9 @@
 // The write pair: the editor with its counter on the left, the recipients,
 // priority and validity on the right.
 #include "SMSWidgets.h"
-#include "carddash/SMSNames.h"
-#include "carddash/SMSWorkflows.h"
-#include "carddash/TextTable.h"
+#include "card/SMSNames.h"
+#include "card/SMSWorkflows.h"
+#include "card/TextTable.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgDelConfirm.h"

@@ -11,10 +11,10 @@
 // called from both of the first two and must only hand the news on.
 #pragma once
 
-#include "carddash/ConnectionRecords.h"
-#include "carddash/ConnectionSettings.h"
-#include "carddash/RasConnection.h"
-#include "carddash/ServiceLibrary.h"
+#include "card/ConnectionRecords.h"
+#include "card/ConnectionSettings.h"
+#include "card/RasConnection.h"
+#include "card/ServiceLibrary.h"
 #include "platform/CThread.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/Sync.h"

@@ -4,10 +4,10 @@
 // the tray menu.
 #pragma once
 
-#include "carddash/ConnectionSettings.h"
-#include "carddash/LockCodePrompt.h"
-#include "carddash/LockCodeStore.h"
-#include "carddash/TrafficMeter.h"
+#include "card/ConnectionSettings.h"
+#include "card/LockCodePrompt.h"
+#include "card/LockCodeStore.h"
+#include "card/TrafficMeter.h"
 #include "platform/DeviceEnumerator.h"
 
 #include <cstdint>

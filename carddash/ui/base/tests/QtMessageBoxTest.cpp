@@ -6,7 +6,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash_ui_testing/UiTest.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>

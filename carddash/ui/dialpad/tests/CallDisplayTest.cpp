@@ -4,7 +4,7 @@
 // three-way modes are recorded. Also the dial pad's keys with the
 // three-way button's modes, and the volume and mute.
 #include "carddash/ui/CallDisplay.h"
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadControl.h"
 #include "carddash/ui/DialPadNames.h"
 #include "platform/Clock.h"

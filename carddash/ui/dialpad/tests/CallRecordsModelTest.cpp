@@ -2,10 +2,10 @@
 // phonebook's names, statistics from the totals, Delete and Clear with
 // their questions, and which record the left-hand view shows.
 #include "carddash/ui/CallRecordsModel.h"
-#include "carddash/DateTimeText.h"
-#include "carddash/TextTable.h"
+#include "card/DateTimeText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
-#include "carddash_testing/ScriptedPrompts.h"
+#include "card_testing/ScriptedPrompts.h"
 #include "platform_testing/TempEnvironment.h"
 #include "voice_testing/FakeVoice.h"
 
@@ -47,8 +47,8 @@ protected:
     std::unique_ptr<voice::CCallManager> calls;
     std::unique_ptr<voice::CCallTimeTotals> totals;
     std::unique_ptr<CCallRecordsModel> model;
-    carddash_testing::ScriptedMessagePrompt prompt;
-    carddash_testing::ScriptedDeleteConfirmation confirm;
+    card_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedDeleteConfirmation confirm;
 };
 
 TEST_F(CallRecordsModelTest, RowsStatisticsDeleteAndClear)

@@ -5,8 +5,8 @@
 // up and recorded; an incoming call rings, switches to the dial pad, is
 // answered and ended by the far end. Screenshots of the window idle,
 // dialing, in a call, with an incoming call and on the call records.
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/MainNames.h"

@@ -2,8 +2,8 @@
 // the star key's halves, the phone screen's lines, the record view's text
 // and buttons, the number line and the volume scale.
 #include "carddash/ui/DialPadRules.h"
-#include "carddash/DateTimeText.h"
-#include "carddash/TextTable.h"
+#include "card/DateTimeText.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialPadNames.h"
 #include "platform_testing/TempEnvironment.h"
 

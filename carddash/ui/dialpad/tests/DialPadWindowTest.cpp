@@ -5,7 +5,7 @@
 // mute; the phone screen's lines and a text shown from another thread; the
 // number box's paste filter; the call-record lists with the record view.
 // Screenshots of each panel go to ui-shots/ in both languages.
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/CallRecordPanels.h"
 #include "carddash/ui/CallServicePages.h"
 #include "carddash/ui/DialPadNames.h"
@@ -14,8 +14,8 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinStore.h"
-#include "carddash/voice/VoiceNames.h"
-#include "carddash_testing/ScriptedPrompts.h"
+#include "card/voice/VoiceNames.h"
+#include "card_testing/ScriptedPrompts.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -267,8 +267,8 @@ TEST_P(DialPadWindows, NumberBoxTakesOnlyPhoneNumberCharacters)
 TEST_P(DialPadWindows, CallRecordListsAndTheRecordView)
 {
     RecordingMain main;
-    carddash_testing::ScriptedMessagePrompt prompt;
-    carddash_testing::ScriptedDeleteConfirmation confirm;
+    card_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedDeleteConfirmation confirm;
     std::vector<std::string> saved;
     book->Store({voice::kCallOutgoing, "10086", "", 1210064703, 65});
     book->Store({voice::kCallOutgoing, "123456789012345678901234567890", "", 1210068303, 0});
@@ -336,7 +336,7 @@ TEST_P(DialPadWindows, CallRecordListsAndTheRecordView)
 
 TEST_P(DialPadWindows, ForwardingPageChecksItsBoxesAndGivesTheDialString)
 {
-    carddash_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedMessagePrompt prompt;
     // The sheet runs modally: the test works it from inside its loop.
     auto work = [&](const std::function<void(CMySheet &, CPageCallForwardingOption &)> &steps) {
         QTimer::singleShot(0, [&] {

@@ -5,9 +5,9 @@
 // hang-up opens a new one; the call manager must follow each change and
 // never touch a service that is gone.
 #include "DevService.h"
-#include "carddash/CoreNames.h"
-#include "carddash/DialThread.h"
-#include "carddash/SMSNames.h"
+#include "card/CoreNames.h"
+#include "card/DialThread.h"
+#include "card/SMSNames.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"

@@ -3,16 +3,16 @@
 // with their buttons and questions, the period view and its cancel, the
 // connect panel's buttons by phase and its logo, the left panel's texts;
 // screenshots of each into ui-shots/.
-#include "carddash/CoreNames.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/TextTable.h"
 #include "carddash/ui/ConnectPanels.h"
 #include "carddash/ui/DlgAbout.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/SkinStore.h"
-#include "carddash_testing/ScriptedPrompts.h"
-#include "carddash_testing/UtcTime.h"
+#include "card_testing/ScriptedPrompts.h"
+#include "card_testing/UtcTime.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "platform_testing/ScopedProgramPath.h"
 #include "platform_testing/TempEnvironment.h"
@@ -29,7 +29,7 @@
 
 using namespace carddash;
 using namespace carddash::ui;
-using carddash_testing::Utc;
+using card_testing::Utc;
 using carddash_ui_testing::Language;
 
 namespace {
@@ -66,8 +66,8 @@ protected:
 
     platform_testing::TempEnvironment env;
     platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
-    carddash_testing::ScriptedMessagePrompt prompt;
-    carddash_testing::ScriptedDeleteConfirmation confirm;
+    card_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedDeleteConfirmation confirm;
 };
 
 TEST_P(PanelWindows, RecordsPanelListsDeleteClearAndPeriod)

@@ -3,12 +3,12 @@
 // background once the device is open (emergency list first), so that
 // emergency calls and the names of card contacts work before the phonebook
 // window was ever opened.
-#include "carddash/LockCodeStore.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DashboardSession.h"
-#include "carddash_testing/EventRecorder.h"
-#include "carddash_testing/ScriptedPrompts.h"
+#include "card_testing/EventRecorder.h"
+#include "card_testing/ScriptedPrompts.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"
 #include "platform_testing/ScopedProgramPath.h"
@@ -30,7 +30,7 @@ struct Window : IMobileManagerOwner, ISMSWindow {
     void ShowDialError(const std::string &) override {}
     void SetStatusPolling(bool) override {}
     bool ConfirmSentMessages() override { return false; }
-    carddash_testing::EventRecorder events;
+    card_testing::EventRecorder events;
 };
 
 class DashboardSessionOnCard : public ::testing::Test {
@@ -59,8 +59,8 @@ protected:
     platform_testing::TempEnvironment env;
     platform_testing::ScopedProgramPath inBuild{std::string(SUITE_BIN_DIR) + "/CardDash"};
     Window window;
-    carddash_testing::ScriptedMessagePrompt prompt;
-    carddash_testing::ScriptedProgressRunner progress;
+    card_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedProgressRunner progress;
     std::unique_ptr<cardsim_testing::StartedCard> card;
     std::unique_ptr<platform::IDeviceEnumerator> devices;
     std::unique_ptr<CDashboardSession> session;

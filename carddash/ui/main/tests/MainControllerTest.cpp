@@ -4,9 +4,9 @@
 // card removal, the voice and connect buttons and the menus.
 #include "MainFakes.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/DialThread.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/DialThread.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainRules.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

@@ -4,10 +4,10 @@
 // leaves a record, and the start-up's failures (no card, no service
 // library, a slot without an R-UIM) show their texts and close the window.
 // Screenshots of each state go to ui-shots/.
-#include "carddash/CoreNames.h"
-#include "carddash/DialThread.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/DialThread.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"

@@ -2,17 +2,17 @@
 // hours beyond a day, kilobytes with three decimals), monthly and period
 // totals, the views' controls, Delete and Clear with their questions.
 #include "carddash/ui/RecordsPanelModel.h"
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainNames.h"
-#include "carddash_testing/ScriptedPrompts.h"
-#include "carddash_testing/UtcTime.h"
+#include "card_testing/ScriptedPrompts.h"
+#include "card_testing/UtcTime.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 
 using namespace carddash;
 using namespace carddash::ui;
-using carddash_testing::Utc;
+using card_testing::Utc;
 
 namespace {
 
@@ -39,8 +39,8 @@ protected:
     platform_testing::TempEnvironment env;
     CConnectionRecordList records{env.root + "/ConnectRecord.txt"};
     CRecordsPanelModel model{records};
-    carddash_testing::ScriptedMessagePrompt prompt;
-    carddash_testing::ScriptedDeleteConfirmation confirm;
+    card_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedDeleteConfirmation confirm;
 };
 
 TEST_F(RecordsPanel, ListsShowRecordsMonthsAndAPeriod)

@@ -1,7 +1,7 @@
 // The start-up sequence: its progress steps, every failure path with its
 // text and outcome, the PIN flow, and the lock warnings.
 #include "carddash/ui/StartupSequence.h"
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MainNames.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

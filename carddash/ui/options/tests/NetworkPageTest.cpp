@@ -4,8 +4,8 @@
 // addresses; a stored "0." address shows empty; the card's mode is shown
 // and a new one is sent after the sheet closed; Restore then OK stores the
 // defaults. Pictures in both languages.
-#include "carddash/OptionsModel.h"
-#include "carddash/TextTable.h"
+#include "card/OptionsModel.h"
+#include "card/TextTable.h"
 #include "carddash/ui/IpAddressCtrl.h"
 #include "carddash/ui/OptionsSheet.h"
 #include "carddash/ui/PageOptionPanelNetwork.h"

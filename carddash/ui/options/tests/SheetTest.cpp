@@ -3,8 +3,8 @@
 // Cancel, Apply (OK step of every page, the working copy saved, the sheet
 // open) and Restore (defaults, every page reloaded), and pages that
 // outlive the sheet or go before it.
-#include "carddash/ConnectionSettings.h"
-#include "carddash/TextTable.h"
+#include "card/ConnectionSettings.h"
+#include "card/TextTable.h"
 #include "carddash/ui/MySheet.h"
 #include "carddash/ui/QtText.h"
 #include "carddash_ui_testing/UiTest.h"

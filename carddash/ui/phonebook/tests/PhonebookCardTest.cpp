@@ -4,9 +4,9 @@
 // back (an entry the PC already holds is noted once), Find leads to the
 // search window, and Message (there and in the phonebook) addresses the
 // main window's write panel.
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
-#include "carddash/contacts/ContactNames.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
+#include "card/contacts/ContactNames.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/DlgPhoneBook.h"
 #include "carddash/ui/DlgSearchPB.h"

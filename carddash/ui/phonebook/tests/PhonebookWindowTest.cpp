@@ -5,14 +5,14 @@
 // dialog's modes and typing limits; the choice dialogs; the search
 // window's search, delete and hand-back. Screenshots of each into
 // ui-shots/.
-#include "carddash/TextTable.h"
-#include "carddash/contacts/ContactNames.h"
+#include "card/TextTable.h"
+#include "card/contacts/ContactNames.h"
 #include "carddash/ui/DlgPhoneBook.h"
 #include "carddash/ui/DlgSearchPB.h"
 #include "carddash/ui/PhoneBookDialogs.h"
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/QtText.h"
-#include "carddash_testing/ScriptedPrompts.h"
+#include "card_testing/ScriptedPrompts.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "contacts_testing/FakePhonebookAPI.h"
 #include "contacts_testing/TestSession.h"
@@ -112,11 +112,11 @@ protected:
     contacts_testing::TestSession session;
     CQtProgressRunner progress;
     contacts::CPhonebookSet set{session, &progress};
-    carddash_testing::ScriptedMessagePrompt message;
-    carddash_testing::ScriptedDeleteConfirmation confirm;
-    carddash_testing::ScriptedContactDetailDialog detail;
-    carddash_testing::ScriptedDestinationDialog destination;
-    carddash_testing::ScriptedNumberChoiceDialog numbers;
+    card_testing::ScriptedMessagePrompt message;
+    card_testing::ScriptedDeleteConfirmation confirm;
+    card_testing::ScriptedContactDetailDialog detail;
+    card_testing::ScriptedDestinationDialog destination;
+    card_testing::ScriptedNumberChoiceDialog numbers;
 };
 
 TEST_P(PhonebookWindows, LocationsAndButtonStates)

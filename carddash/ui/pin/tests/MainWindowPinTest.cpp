@@ -3,10 +3,10 @@
 // to take effect now that locks the window at once (icon, panels, menu)
 // until it is unlocked with the code. The only test of this program, as the
 // lock-code store is the process's.
-#include "carddash/LockCodeStore.h"
-#include "carddash/PinNames.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/PinNames.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/DlgLockCode.h"
 #include "carddash/ui/DlgPassword.h"
@@ -17,7 +17,7 @@
 #include "carddash/ui/PinLockCommands.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
-#include "carddash_pin_testing/ScriptedPinDialogs.h"
+#include "card_pin_testing/ScriptedPinDialogs.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"
@@ -89,7 +89,7 @@ TEST(MainWindowPinTest, StartUpPinMenuAndLockCodeInTheRunningWindow)
     env.Set("LANG", "zh_CN.UTF-8");
     LoadShippedTexts(Language::Chinese);
     CSkinStore::Reset();
-    carddash_pin_testing::RecordingBoxes boxes;
+    card_pin_testing::RecordingBoxes boxes;
     platform::SetMessageBoxHost(&boxes);
 
     // A card without an R-UIM slot: the only kind the start-up lets through

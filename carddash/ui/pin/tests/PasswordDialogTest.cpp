@@ -1,9 +1,9 @@
 // The lock-code entry dialog: its caption (given or text 327), the hidden
 // entry, OK handing the text back and emptying the edit, Cancel, and the
 // lock-code question over it. Pictures in both languages.
-#include "carddash/LockCodeStore.h"
-#include "carddash/PinNames.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/PinNames.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DlgPassword.h"
 #include "carddash/ui/QtText.h"
 #include "carddash_ui_testing/UiTest.h"

@@ -4,13 +4,13 @@
 // the Setting menu's entries through the real dialogs against the
 // simulated card. Pictures in both languages.
 #include "carddash/ui/PinDialogs.h"
-#include "carddash/LockCodeStore.h"
-#include "carddash/PinNames.h"
-#include "carddash/TextTable.h"
+#include "card/LockCodeStore.h"
+#include "card/PinNames.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DlgLockCode.h"
 #include "carddash/ui/PinLockCommands.h"
 #include "carddash/ui/QtText.h"
-#include "carddash_pin_testing/ScriptedPinDialogs.h"
+#include "card_pin_testing/ScriptedPinDialogs.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "devservice_testing/LoadedService.h"
@@ -22,7 +22,7 @@
 
 using namespace carddash::ui;
 using namespace carddash_ui_testing;
-using carddash_pin_testing::RecordingBoxes;
+using card_pin_testing::RecordingBoxes;
 
 namespace {
 

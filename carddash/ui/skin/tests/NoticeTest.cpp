@@ -2,7 +2,7 @@
 // moved and the windows run the timers that became due.
 #include "SkinFixture.h"
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/QtText.h"

@@ -4,9 +4,9 @@
 // coloured controls. Pictures in both languages.
 #include "SkinFixture.h"
 
-#include "carddash/CoreNames.h"
-#include "carddash/ProgressThread.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/ProgressThread.h"
+#include "card/TextTable.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgDelConfirm.h"

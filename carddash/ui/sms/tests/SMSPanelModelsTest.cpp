@@ -4,9 +4,9 @@
 // recipients list and the numbers the select dialog offers, and the
 // template dialog's choices against its file.
 #include "carddash/ui/SMSPanelModels.h"
-#include "carddash/SMSNames.h"
-#include "carddash/TextTable.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/SMSNames.h"
+#include "card/TextTable.h"
+#include "card/contacts/PhonebookSet.h"
 #include "contacts_testing/TestSession.h"
 #include "platform/FileUtil.h"
 #include "platform_testing/TempEnvironment.h"

@@ -6,14 +6,14 @@
 // the number dialog's filter, the select dialog and the template dialog.
 // Screenshots of each panel and dialog, in Chinese and English, go to
 // ui-shots/.
-#include "carddash/SMSNames.h"
-#include "carddash/TextTable.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/SMSNames.h"
+#include "card/TextTable.h"
+#include "card/contacts/PhonebookSet.h"
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SMSPanels.h"
 #include "carddash/ui/SkinStore.h"
-#include "carddash_testing/ScriptedPrompts.h"
+#include "card_testing/ScriptedPrompts.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "contacts_testing/TestSession.h"
 #include "platform/FileUtil.h"
@@ -156,9 +156,9 @@ protected:
     contacts::CPhonebookSet set{phonebookSession};
     NoCardSession session{set};
     CSMSStore store;
-    carddash_testing::ScriptedMessagePrompt prompt;
-    carddash_testing::ScriptedDeleteConfirmation confirm;
-    carddash_testing::ScriptedProgressRunner progress;
+    card_testing::ScriptedMessagePrompt prompt;
+    card_testing::ScriptedDeleteConfirmation confirm;
+    card_testing::ScriptedProgressRunner progress;
     CCardMessages messages{session, store, prompt, progress};
     RecordingMain main;
 };
@@ -320,7 +320,7 @@ TEST_P(MessagePanels, ReadPanelShowsEveryLineAndNamesWrittenAsHtmlAsTheyAre)
 
 TEST_P(MessagePanels, WritePairCounterRecipientsAndKeys)
 {
-    carddash_testing::ScriptedRecipientDialogs dialogs;
+    card_testing::ScriptedRecipientDialogs dialogs;
     QWidget frame;
     frame.resize(600, 320);
     CDlgLeftPanelWriteSMS left(&frame, env.root);

@@ -6,16 +6,16 @@
 // outbox), a number saved into the phonebook, after which the list shows
 // the new name, and a reply. Screenshots of the main window
 // with each message panel go to ui-shots/.
-#include "carddash/CoreNames.h"
-#include "carddash/SMSNames.h"
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/CoreNames.h"
+#include "card/SMSNames.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
-#include "carddash_testing/ScriptedPrompts.h"
+#include "card_testing/ScriptedPrompts.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
@@ -109,9 +109,9 @@ TEST_P(MessagesOnCard, WriteSendReadBackAndSaveTheNumber)
     CDashboardSession &session = window->Session();
     session.set.PC().Add(contacts::TPhoneBookItemEx("Zhang San", "13900000001"));
 
-    carddash_testing::ScriptedRecipientDialogs recipients;
-    carddash_testing::ScriptedDestinationDialog destination;
-    carddash_testing::ScriptedContactDetailDialog detail;
+    card_testing::ScriptedRecipientDialogs recipients;
+    card_testing::ScriptedDestinationDialog destination;
+    card_testing::ScriptedContactDetailDialog detail;
     window->SetRecipientDialogs(&recipients);
     window->SetPhonebookDialogs(&destination, &detail);
 

@@ -6,7 +6,7 @@
 // closes once the thread has ended.
 #pragma once
 
-#include "carddash/LockCodePrompt.h"
+#include "card/LockCodePrompt.h"
 #include "carddash/ui/TrayIcon.h"
 #include "carddash/ui/WindowBase.h"
 #include "platform/DeviceEnumerator.h"

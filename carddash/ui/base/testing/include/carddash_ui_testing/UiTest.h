@@ -4,7 +4,7 @@
 // table, and waiting for a window state while the event loop runs.
 #pragma once
 
-#include "carddash/TextTable.h"
+#include "card/TextTable.h"
 
 #include <QApplication>
 #include <QDir>

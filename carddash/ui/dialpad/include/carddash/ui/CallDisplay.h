@@ -14,7 +14,7 @@
 // incoming call's notice and the three-way button's mode.
 #pragma once
 
-#include "carddash/voice/CallManager.h"
+#include "card/voice/CallManager.h"
 
 #include <deque>
 #include <functional>

@@ -5,7 +5,7 @@
 // when it goes with the main window.
 #pragma once
 
-#include "carddash/UserPrompts.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/CallRecordsModel.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/PanelBase.h"

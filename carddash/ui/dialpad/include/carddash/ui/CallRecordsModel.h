@@ -3,9 +3,9 @@
 // their questions, and which record the left-hand view shows.
 #pragma once
 
-#include "carddash/UserPrompts.h"
-#include "carddash/voice/CallManager.h"
-#include "carddash/voice/CallRecordList.h"
+#include "card/UserPrompts.h"
+#include "card/voice/CallManager.h"
+#include "card/voice/CallRecordList.h"
 
 #include <functional>
 #include <optional>

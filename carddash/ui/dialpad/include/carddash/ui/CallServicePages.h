@@ -4,10 +4,10 @@
 // call waiting (a number box and two choices that send nothing).
 #pragma once
 
-#include "carddash/UserPrompts.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/MySheet.h"
 #include "carddash/ui/ServiceCall.h"
-#include "carddash/voice/ForwardService.h"
+#include "card/voice/ForwardService.h"
 
 #include <optional>
 #include <string>

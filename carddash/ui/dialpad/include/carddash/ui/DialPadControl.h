@@ -11,8 +11,8 @@
 // audio runs through the PC, or to the card's voice service otherwise.
 #pragma once
 
-#include "carddash/MobileManager.h"
-#include "carddash/voice/CallManager.h"
+#include "card/MobileManager.h"
+#include "card/voice/CallManager.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // messages, timers, sounds and texts.
 #pragma once
 
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // line, the volume scaling and the three-way button's texts.
 #pragma once
 
-#include "carddash/voice/CallRecord.h"
+#include "card/voice/CallRecord.h"
 
 #include <cstdint>
 #include <functional>

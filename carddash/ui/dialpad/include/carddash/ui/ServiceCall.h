@@ -2,7 +2,7 @@
 // page in its own sheet (caption "Service call"), and what to dial after OK.
 #pragma once
 
-#include "carddash/UserPrompts.h"
+#include "card/UserPrompts.h"
 
 #include <optional>
 #include <string>

@@ -6,8 +6,8 @@
 // controller's calls, and shows what the controller decides.
 #pragma once
 
-#include "carddash/MobileManagerSMSSession.h"
-#include "carddash/contacts/PhonebookWorkflows.h"
+#include "card/MobileManagerSMSSession.h"
+#include "card/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/CallDisplay.h"
 #include "carddash/ui/CallRecordPanels.h"
 #include "carddash/ui/ConnectPanels.h"

@@ -5,8 +5,8 @@
 // child dialog on a white background that Escape and Enter cannot close.
 #pragma once
 
-#include "carddash/ConnectionRecords.h"
-#include "carddash/UserPrompts.h"
+#include "card/ConnectionRecords.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/PanelBase.h"
 #include "carddash/ui/RecordsPanelModel.h"
 #include "carddash/ui/SkinStore.h"

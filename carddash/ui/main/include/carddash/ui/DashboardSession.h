@@ -6,17 +6,17 @@
 // start-up's questions to the card's common service.
 #pragma once
 
-#include "carddash/CardMessages.h"
-#include "carddash/MobileManager.h"
-#include "carddash/MobileManagerSMSSession.h"
-#include "carddash/SMSStore.h"
-#include "carddash/UserPrompts.h"
-#include "carddash/contacts/MobileManagerSession.h"
-#include "carddash/contacts/PhonebookSet.h"
+#include "card/CardMessages.h"
+#include "card/MobileManager.h"
+#include "card/MobileManagerSMSSession.h"
+#include "card/SMSStore.h"
+#include "card/UserPrompts.h"
+#include "card/contacts/MobileManagerSession.h"
+#include "card/contacts/PhonebookSet.h"
 #include "carddash/ui/MainController.h"
-#include "carddash/voice/CallManager.h"
-#include "carddash/voice/CallRecordList.h"
-#include "carddash/voice/MobileManagerCallSession.h"
+#include "card/voice/CallManager.h"
+#include "card/voice/CallRecordList.h"
+#include "card/voice/MobileManagerCallSession.h"
 #include "platform/DeviceEnumerator.h"
 
 #include <memory>

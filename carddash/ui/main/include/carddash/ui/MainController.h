@@ -6,8 +6,8 @@
 // session.
 #pragma once
 
-#include "carddash/DashEvents.h"
-#include "carddash/TrafficMeter.h"
+#include "card/DashEvents.h"
+#include "card/TrafficMeter.h"
 #include "carddash/ui/MainRules.h"
 #include "carddash/ui/PopupMenu.h"
 

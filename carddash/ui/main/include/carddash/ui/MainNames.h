@@ -3,7 +3,7 @@
 // icons, and the texts it shows.
 #pragma once
 
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "DevService.h"
-#include "carddash/MobileManager.h"
+#include "card/MobileManager.h"
 
 #include <functional>
 

@@ -4,8 +4,8 @@
 // and the deletion and clearing of records with their questions.
 #pragma once
 
-#include "carddash/ConnectionRecords.h"
-#include "carddash/UserPrompts.h"
+#include "card/ConnectionRecords.h"
+#include "card/UserPrompts.h"
 
 #include <string>
 #include <vector>

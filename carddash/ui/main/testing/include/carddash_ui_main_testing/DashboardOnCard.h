@@ -5,8 +5,8 @@
 // a message-box host that records the boxes and answers them from a script.
 #pragma once
 
-#include "carddash/ServiceLibrary.h"
-#include "carddash/TextTable.h"
+#include "card/ServiceLibrary.h"
+#include "card/TextTable.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/MainController.h"
 #include "carddash/ui/MainWindow.h"

@@ -5,7 +5,7 @@
 // complete only when all four are filled.
 #pragma once
 
-#include "carddash/OptionsModel.h"
+#include "card/OptionsModel.h"
 
 #include <QFrame>
 

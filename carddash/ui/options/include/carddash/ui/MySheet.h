@@ -19,7 +19,7 @@
 // the sheet leaves it.
 #pragma once
 
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
 #include "carddash/ui/WindowBase.h"
 

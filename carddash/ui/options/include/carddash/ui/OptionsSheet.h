@@ -3,7 +3,7 @@
 // working copy of the connection settings.
 #pragma once
 
-#include "carddash/OptionsModel.h"
+#include "card/OptionsModel.h"
 
 class QWidget;
 

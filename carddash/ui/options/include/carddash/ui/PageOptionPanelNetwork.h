@@ -6,7 +6,7 @@
 // this page for the Settings command.
 #pragma once
 
-#include "carddash/OptionsModel.h"
+#include "card/OptionsModel.h"
 #include "carddash/ui/MySheet.h"
 
 class QComboBox;

@@ -7,11 +7,11 @@
 // way to open it and the search window (DlgSearchPB.h).
 #pragma once
 
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
-#include "carddash/UserPrompts.h"
-#include "carddash/contacts/PhonebookSet.h"
-#include "carddash/contacts/PhonebookWorkflows.h"
+#include "card/UserPrompts.h"
+#include "card/contacts/PhonebookSet.h"
+#include "card/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/PBListCtrl.h"
 #include "carddash/ui/PhonebookWindowModel.h"
 #include "carddash/ui/WindowBase.h"

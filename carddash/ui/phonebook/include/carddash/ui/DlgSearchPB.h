@@ -4,9 +4,9 @@
 // number) pairs back for a call or a message.
 #pragma once
 
-#include "carddash/UserPrompts.h"
-#include "carddash/contacts/PhonebookSet.h"
-#include "carddash/contacts/PhonebookWorkflows.h"
+#include "card/UserPrompts.h"
+#include "card/contacts/PhonebookSet.h"
+#include "card/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/PBListCtrl.h"
 #include "carddash/ui/WindowBase.h"
 

@@ -5,7 +5,7 @@
 // list over one store.
 #pragma once
 
-#include "carddash/contacts/Phonebook.h"
+#include "card/contacts/Phonebook.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

@@ -4,7 +4,7 @@
 // (carddash/UserPrompts.h) with them.
 #pragma once
 
-#include "carddash/UserPrompts.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/WindowBase.h"
 
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 // handed back to the main window, and the name box's typing limit.
 #pragma once
 
-#include "carddash/UserPrompts.h"
-#include "carddash/contacts/PhoneBookItem.h"
-#include "carddash/contacts/PhonebookWorkflows.h"
+#include "card/UserPrompts.h"
+#include "card/contacts/PhoneBookItem.h"
+#include "card/contacts/PhonebookWorkflows.h"
 
 #include <array>
 #include <string>

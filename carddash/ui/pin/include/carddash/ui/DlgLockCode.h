@@ -4,7 +4,7 @@
 // takes effect now or at the next start.
 #pragma once
 
-#include "carddash/LockCodeFlows.h"
+#include "card/LockCodeFlows.h"
 #include "carddash/ui/WindowBase.h"
 
 namespace carddash::ui {

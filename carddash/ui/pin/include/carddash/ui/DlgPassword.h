@@ -3,7 +3,7 @@
 // quick-connect program at its start.
 #pragma once
 
-#include "carddash/LockCodePrompt.h"
+#include "card/LockCodePrompt.h"
 #include "carddash/ui/WindowBase.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // accepts them; otherwise it shows the check's message and stays open.
 #pragma once
 
-#include "carddash/PinFlows.h"
+#include "card/PinFlows.h"
 #include "carddash/ui/WindowBase.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 // the real dialogs.
 #pragma once
 
-#include "carddash/LockCodeFlows.h"
-#include "carddash/PinFlows.h"
+#include "card/LockCodeFlows.h"
+#include "card/PinFlows.h"
 #include "carddash/ui/DlgLockCode.h"
 #include "carddash/ui/DlgPassword.h"
 #include "carddash/ui/PinDialogs.h"

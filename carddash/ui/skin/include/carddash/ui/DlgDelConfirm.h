@@ -2,7 +2,7 @@
 // again"; ConfirmDelete asks it unless the user switched it off.
 #pragma once
 
-#include "carddash/UserPrompts.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/WindowBase.h"
 
 class QCheckBox;

@@ -6,8 +6,8 @@
 // CQtProgressRunner runs the workflows' workers behind it.
 #pragma once
 
-#include "carddash/ProgressThread.h"
-#include "carddash/UserPrompts.h"
+#include "card/ProgressThread.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/WindowBase.h"
 
 #include <memory>

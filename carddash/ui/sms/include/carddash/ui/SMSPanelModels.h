@@ -5,11 +5,11 @@
 // template dialog's choices. The panels (SMSPanels.h) only show these.
 #pragma once
 
-#include "carddash/DashEvents.h"
+#include "card/DashEvents.h"
 
-#include "carddash/SMSRecord.h"
-#include "carddash/SMSStore.h"
-#include "carddash/SMSTemplates.h"
+#include "card/SMSRecord.h"
+#include "card/SMSStore.h"
+#include "card/SMSTemplates.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/SkinNames.h"
 

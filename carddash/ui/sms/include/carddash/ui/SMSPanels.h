@@ -7,10 +7,10 @@
 // and start the message workflows (carddash/SMSWorkflows.h).
 #pragma once
 
-#include "carddash/CardMessages.h"
-#include "carddash/SMSTemplates.h"
-#include "carddash/SMSWorkflows.h"
-#include "carddash/UserPrompts.h"
+#include "card/CardMessages.h"
+#include "card/SMSTemplates.h"
+#include "card/SMSWorkflows.h"
+#include "card/UserPrompts.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/PanelBase.h"
 #include "carddash/ui/SMSPanelModels.h"

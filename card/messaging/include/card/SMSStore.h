@@ -1,0 +1,69 @@
+// CSMSStore: the five message boxes of the dashboard, in this order: the PC
+// inbox ("SMSRecv.txt"), the PC outbox ("SMSSend.txt"), and the mirrors of
+// the card's received messages ("MT"), voice-mail notices ("VM") and stored
+// outgoing messages ("MO"), with the rules by which card messages enter them.
+#pragma once
+
+#include "card/SMSBox.h"
+
+#include <mutex>
+#include <string>
+
+namespace carddash {
+
+enum class SMSBoxId { PCInbox = 0, PCOutbox = 1, CardInbox = 2, VoiceMail = 3, CardOutbox = 4 };
+constexpr int kSMSBoxCount = 5;
+
+inline bool IsCardBox(SMSBoxId id)
+{
+    return id == SMSBoxId::CardInbox || id == SMSBoxId::VoiceMail || id == SMSBoxId::CardOutbox;
+}
+
+class CSMSStore {
+public:
+    CSMSBox &Box(SMSBoxId id) { return m_boxes[static_cast<int>(id)]; }
+    CSMSBox &PCInbox() { return Box(SMSBoxId::PCInbox); }
+    CSMSBox &PCOutbox() { return Box(SMSBoxId::PCOutbox); }
+    CSMSBox &CardInbox() { return Box(SMSBoxId::CardInbox); }
+    CSMSBox &VoiceMail() { return Box(SMSBoxId::VoiceMail); }
+    CSMSBox &CardOutbox() { return Box(SMSBoxId::CardOutbox); }
+
+    // For "VM" the voice-mail box; for any other storage the card outbox and
+    // then the card inbox (they share one index space on the card).
+    bool Contains(int32_t id, const std::string &storage);
+    // A card message: nothing when the card inbox or outbox holds its ID;
+    // else states 0 and 1 go to the front of the card inbox, 2 and 3 to the
+    // front of the card outbox, other states are dropped.
+    void AddCardMessage(const TSMSRecord &record);
+    // A voice-mail notice: replaces the one with its ID at the front, or,
+    // when new and read or unread, is inserted at the front.
+    void AddVoiceMail(const TSMSRecord &record);
+    // A message that arrived on the card: filed as above, except that a
+    // different message held at its ID gives way to it (the card reuses an
+    // index only after its message was deleted); the same message is not
+    // filed twice. True when the box now holds it unread (a load may have
+    // filed it first): the user is still to be told.
+    bool FileArrivedMessage(const TSMSRecord &record, bool voiceMail);
+    // Empties a card box whose messages are no longer what the card holds.
+    void ForgetCardBox(SMSBoxId box);
+    // The card's message capacity, for the card inbox and outbox.
+    void SetCardCapacity(int capacity);
+
+    // Loads the PC boxes from their files in the folder (the outbox, then
+    // the inbox; a missing file leaves its box empty) and from then on saves
+    // every change of them to those files.
+    void LoadPCBoxes(const std::string &folder);
+    // Writes both PC boxes (the outbox, then the inbox); false when one
+    // could not be written.
+    bool SavePCBoxes();
+
+private:
+    bool AddCardMessageLocked(const TSMSRecord &record);
+
+    CSMSBox m_boxes[kSMSBoxCount];
+    // Taken around each filing of a card message, so that a load and an
+    // arrival looking at the same index do not both add it.
+    std::mutex m_filing;
+};
+
+} // namespace carddash

@@ -1,0 +1,93 @@
+// The five boxes and the rules for card messages entering them.
+#include "card/SMSStore.h"
+
+#include "card/SMSNames.h"
+
+namespace carddash {
+
+bool CSMSStore::Contains(int32_t id, const std::string &storage)
+{
+    if (storage == kStorageVoiceMail) return VoiceMail().ContainsId(id);
+    return CardOutbox().ContainsId(id) || CardInbox().ContainsId(id);
+}
+
+void CSMSStore::AddCardMessage(const TSMSRecord &record)
+{
+    std::lock_guard<std::mutex> guard(m_filing);
+    if (CardInbox().ContainsId(record.id) || CardOutbox().ContainsId(record.id)) return;
+    AddCardMessageLocked(record);
+}
+
+bool CSMSStore::AddCardMessageLocked(const TSMSRecord &record)
+{
+    if (record.state == kSMSRead || record.state == kSMSUnread)
+        CardInbox().InsertFront(record);
+    else if (record.state == kSMSSent || record.state == kSMSUnsent)
+        CardOutbox().InsertFront(record);
+    else
+        return false;
+    return true;
+}
+
+void CSMSStore::AddVoiceMail(const TSMSRecord &record)
+{
+    std::lock_guard<std::mutex> guard(m_filing);
+    if (VoiceMail().ContainsId(record.id))
+        VoiceMail().ReplaceFront(record);
+    else if (record.state == kSMSRead || record.state == kSMSUnread)
+        VoiceMail().InsertFront(record);
+}
+
+bool CSMSStore::FileArrivedMessage(const TSMSRecord &record, bool voiceMail)
+{
+    std::lock_guard<std::mutex> guard(m_filing);
+    // Voice mail has its own storage; the inbox and outbox share one.
+    CSMSBox *const boxes[] = {voiceMail ? &VoiceMail() : &CardInbox(), voiceMail ? nullptr : &CardOutbox()};
+    for (CSMSBox *box : boxes) {
+        if (!box) continue;
+        const int at = box->IndexOfId(record.id);
+        if (at < 0) continue;
+        const TSMSRecord held = box->CopyAt(at);
+        if (SameMessage(held, record)) return held.state == kSMSUnread;
+        box->RemoveId(record.id);
+    }
+    if (voiceMail) {
+        if (record.state != kSMSRead && record.state != kSMSUnread) return false;
+        VoiceMail().InsertFront(record);
+        return true;
+    }
+    return AddCardMessageLocked(record);
+}
+
+void CSMSStore::ForgetCardBox(SMSBoxId box)
+{
+    if (!IsCardBox(box)) return;
+    std::lock_guard<std::mutex> guard(m_filing);
+    Box(box).RemoveAll();
+}
+
+void CSMSStore::SetCardCapacity(int capacity)
+{
+    CardInbox().SetCapacity(capacity);
+    CardOutbox().SetCapacity(capacity);
+}
+
+void CSMSStore::LoadPCBoxes(const std::string &folder)
+{
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    PCOutbox().LoadFromFile(base + kPCOutboxFileName);
+    PCInbox().LoadFromFile(base + kPCInboxFileName);
+    PCOutbox().SetBackingFile(base + kPCOutboxFileName);
+    PCInbox().SetBackingFile(base + kPCInboxFileName);
+}
+
+bool CSMSStore::SavePCBoxes()
+{
+    bool ok = true;
+    for (SMSBoxId id : {SMSBoxId::PCOutbox, SMSBoxId::PCInbox})
+        ok = Box(id).SaveBackingFile() && ok;
+    return ok;
+}
+
+} // namespace carddash
