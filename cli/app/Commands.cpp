@@ -395,13 +395,13 @@ int Runner::Watch()
     // connection keeps its order): from its answer on, no event is missed.
     const Reply<QVariantMap> modem = m_client.Properties(QString::fromLatin1(kRootPath), kModemInterface);
     if (!modem.ok()) return Fail(*modem.error);
-    QObject::connect(&watch, &CardWatch::Event, [this](CardEvent event) {
+    auto print = [this](CardEvent event) {
         std::optional<QVariantMap> message;
         if (event.kind == CardEvent::Kind::SmsAdded) {
             const Reply<QVariantMap> props = m_client.Properties(event.path, kSmsInterface);
             if (props.ok()) message = props.value;
         }
-        if (event.kind == CardEvent::Kind::OwnerChanged && !event.args.value(0).toString().isEmpty()) {
+        if (event.kind == CardEvent::Kind::OwnerChanged && event.args.value(0).toString().startsWith(QLatin1Char(':'))) {
             const Reply<QVariantMap> props = m_client.Properties(QString::fromLatin1(kRootPath), kModemInterface);
             if (props.ok()) event.args = {props.value.value(QStringLiteral("Owner"))};
         }
@@ -411,7 +411,13 @@ int Runner::Watch()
         case OutputMode::KeyValue: Write(m_streams.out, ToKeyValueLine(node)); break;
         case OutputMode::People: Write(m_streams.out, EventPeople(event, message) + QLatin1Char('\n')); break;
         }
-    });
+    };
+    // The first line names the program that serves the card now.
+    CardEvent owner;
+    owner.kind = CardEvent::Kind::OwnerChanged;
+    owner.args = {modem.value.value(QStringLiteral("Owner")).toString()};
+    print(owner);
+    QObject::connect(&watch, &CardWatch::Event, print);
     return QCoreApplication::exec();
 }
 

@@ -67,7 +67,9 @@ struct Parser {
 
     bool Ids(Words &words, const char *what, bool atLeastOne)
     {
-        while (!words.AtEnd() && !words.AtOption()) {
+        // These commands take no options: a word with a dash is a mistake.
+        for (words.EndOptionsIfDashes(); !words.AtEnd();) {
+            if (words.AtOption()) return Fail(UsageProblem::UnknownOption, words.Peek());
             const QString word = words.Take();
             const std::optional<uint> id = ParseId(word);
             if (!id) return Fail(UsageProblem::NotANumber, word);
