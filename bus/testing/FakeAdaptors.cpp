@@ -23,10 +23,7 @@ bool IsCardBox(const QString &box) { return box.startsWith(QLatin1String("card-"
 
 // ---- Connection
 
-ConnectionAdaptor::ConnectionAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card)
-{
-    connect(card, &FakeCard::ConnectionStateChanged, this, &ConnectionAdaptor::StateChanged);
-}
+ConnectionAdaptor::ConnectionAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card) {}
 
 void ConnectionAdaptor::Connect(const QString &number)
 {
@@ -44,7 +41,7 @@ void ConnectionAdaptor::Connect(const QString &number)
                    {{"State", connection_state::kConnected},
                     {"Number", number.isEmpty() ? QStringLiteral("#777") : number},
                     {"StartTime", m_card->modem.value("NetworkTime")}});
-    emit m_card->ConnectionStateChanged(old, connection_state::kConnected, 0);
+    m_card->Signal(kRoot, kConnectionInterface, "StateChanged", {old, connection_state::kConnected, 0u});
 }
 
 void ConnectionAdaptor::Disconnect()
@@ -54,16 +51,12 @@ void ConnectionAdaptor::Disconnect()
     if (old == connection_state::kIdle) return;
     m_card->Change(kRoot, kConnectionInterface, m_card->connection,
                    {{"State", connection_state::kIdle}, {"Number", QString()}, {"StartTime", qlonglong(0)}});
-    emit m_card->ConnectionStateChanged(old, connection_state::kIdle, 0);
+    m_card->Signal(kRoot, kConnectionInterface, "StateChanged", {old, connection_state::kIdle, 0u});
 }
 
 // ---- Messaging
 
-MessagingAdaptor::MessagingAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card)
-{
-    connect(card, &FakeCard::SmsAdded, this, &MessagingAdaptor::Added);
-    connect(card, &FakeCard::SmsDeleted, this, &MessagingAdaptor::Deleted);
-}
+MessagingAdaptor::MessagingAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card) {}
 
 FakeCard::Item *MessagingAdaptor::Find(const QDBusObjectPath &message)
 {
@@ -180,11 +173,7 @@ QDBusObjectPath MessagingAdaptor::Copy(const QDBusObjectPath &message)
 
 // ---- Voice
 
-VoiceAdaptor::VoiceAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card)
-{
-    connect(card, &FakeCard::CallAdded, this, &VoiceAdaptor::CallAdded);
-    connect(card, &FakeCard::CallDeleted, this, &VoiceAdaptor::CallDeleted);
-}
+VoiceAdaptor::VoiceAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card) {}
 
 QList<QDBusObjectPath> VoiceAdaptor::calls() const
 {
@@ -292,11 +281,7 @@ void VoiceAdaptor::DropSecond()
 
 // ---- ObjectManager
 
-ObjectManagerAdaptor::ObjectManagerAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card)
-{
-    connect(card, &FakeCard::ObjectAdded, this, &ObjectManagerAdaptor::InterfacesAdded);
-    connect(card, &FakeCard::ObjectRemoved, this, &ObjectManagerAdaptor::InterfacesRemoved);
-}
+ObjectManagerAdaptor::ObjectManagerAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card) {}
 
 ManagedObjects ObjectManagerAdaptor::GetManagedObjects()
 {

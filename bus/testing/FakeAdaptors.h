@@ -1,6 +1,7 @@
 // The interfaces of the fake face, one adaptor each, declared by hand (not
 // generated from the contract) so that the introspection QtDBus makes of
-// them can be compared with the contract.
+// them can be compared with the contract. Their signals are declared for
+// the introspection; FakeCard::Signal sends them.
 #pragma once
 
 #include "FakeCard.h"

@@ -25,6 +25,8 @@ namespace velmarit::bus::testing {
 
 namespace {
 
+const QString kRoot = QString::fromLatin1(kRootPath);
+
 // The scripted network time: 2026-12-14 10:00:00 UTC.
 constexpr qlonglong kNow = 1797242400;
 
@@ -169,7 +171,26 @@ void FakeCard::UpdateUnread()
     for (const auto &[id, item] : messages)
         if (item.props.value("State").toUInt() == sms_state::kUnread) ++unread;
     if (messaging.value("UnreadCount").toUInt() != unread)
-        Change(QString::fromLatin1(kRootPath), kMessagingInterface, messaging, {{"UnreadCount", unread}});
+        Change(kRoot, kMessagingInterface, messaging, {{"UnreadCount", unread}});
+}
+
+void FakeCard::Signal(const QString &path, const char *interface, const char *member, const QVariantList &args)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(path, QString::fromLatin1(interface), QString::fromLatin1(member));
+    signal.setArguments(args);
+    m_bus.send(signal);
+}
+
+void FakeCard::ObjectAdded(const QDBusObjectPath &path, const char *interface, const QVariantMap &props)
+{
+    const InterfaceProperties interfaces{{QString::fromLatin1(interface), props}};
+    Signal(kRoot, kObjectManagerInterface, "InterfacesAdded", {QVariant::fromValue(path), QVariant::fromValue(interfaces)});
+}
+
+void FakeCard::ObjectRemoved(const QDBusObjectPath &path, const char *interface)
+{
+    Signal(kRoot, kObjectManagerInterface, "InterfacesRemoved",
+           {QVariant::fromValue(path), QStringList{QString::fromLatin1(interface)}});
 }
 
 QDBusObjectPath FakeCard::AddMessage(QVariantMap props, bool received)
@@ -181,8 +202,8 @@ QDBusObjectPath FakeCard::AddMessage(QVariantMap props, bool received)
     new SmsAdaptor(item.object.get(), item.props);
     const QDBusObjectPath path = SmsPath(id);
     m_bus.registerObject(path.path(), item.object.get(), QDBusConnection::ExportAdaptors);
-    emit ObjectAdded(path, {{QString::fromLatin1(kSmsInterface), item.props}});
-    emit SmsAdded(path, received);
+    ObjectAdded(path, kSmsInterface, item.props);
+    Signal(kRoot, kMessagingInterface, "Added", {QVariant::fromValue(path), received});
     UpdateUnread();
     return path;
 }
@@ -192,8 +213,8 @@ void FakeCard::RemoveMessage(uint id)
     const QDBusObjectPath path = SmsPath(id);
     m_bus.unregisterObject(path.path());
     messages.erase(id);
-    emit ObjectRemoved(path, {QString::fromLatin1(kSmsInterface)});
-    emit SmsDeleted(path);
+    ObjectRemoved(path, kSmsInterface);
+    Signal(kRoot, kMessagingInterface, "Deleted", {QVariant::fromValue(path)});
     UpdateUnread();
 }
 
@@ -206,8 +227,8 @@ QDBusObjectPath FakeCard::AddCall(QVariantMap props)
     new CallAdaptor(item.object.get(), item.props);
     const QDBusObjectPath path = CallPath(id);
     m_bus.registerObject(path.path(), item.object.get(), QDBusConnection::ExportAdaptors);
-    emit ObjectAdded(path, {{QString::fromLatin1(kCallInterface), item.props}});
-    emit CallAdded(path);
+    ObjectAdded(path, kCallInterface, item.props);
+    Signal(kRoot, kVoiceInterface, "CallAdded", {QVariant::fromValue(path)});
     return path;
 }
 
@@ -216,15 +237,14 @@ void FakeCard::SetCallState(uint id, uint state, uint reason)
     auto it = calls.find(id);
     if (it == calls.end()) return;
     const uint old = it->second.props.value("State").toUInt();
-    auto *adaptor = it->second.object->findChild<CallAdaptor *>();
     Change(CallPath(id).path(), kCallInterface, it->second.props, {{"State", state}});
-    emit adaptor->StateChanged(old, state, reason);
+    Signal(CallPath(id).path(), kCallInterface, "StateChanged", {old, state, reason});
     if (state == call_state::kEnded) {
         const QDBusObjectPath path = CallPath(id);
         m_bus.unregisterObject(path.path());
         calls.erase(it);
-        emit ObjectRemoved(path, {QString::fromLatin1(kCallInterface)});
-        emit CallDeleted(path);
+        ObjectRemoved(path, kCallInterface);
+        Signal(kRoot, kVoiceInterface, "CallDeleted", {QVariant::fromValue(path)});
     }
 }
 
@@ -233,7 +253,7 @@ void FakeCard::EndCalls(uint reason)
     std::vector<uint> ids;
     for (const auto &[id, item] : calls) ids.push_back(id);
     for (uint id : ids) SetCallState(id, call_state::kEnded, reason);
-    Change(QString::fromLatin1(kRootPath), kVoiceInterface, voice, {{"State", 0u}});
+    Change(kRoot, kVoiceInterface, voice, {{"State", 0u}});
 }
 
 bool FakeCard::Control(const QString &line)
@@ -252,20 +272,20 @@ bool FakeCard::Control(const QString &line)
         AddCall({{"State", call_state::kRinging}, {"Direction", 0u}, {"Number", f[1]}, {"Name", QString()},
                  {"StartTime", modem.value("NetworkTime")}, {"Duration", 0u}, {"DigitsSent", QString()},
                  {"Second", false}});
-        Change(QString::fromLatin1(kRootPath), kVoiceInterface, voice, {{"State", 1u}});
+        Change(kRoot, kVoiceInterface, voice, {{"State", 1u}});
     } else if (command == QLatin1String("answered")) {
         for (auto &[id, item] : calls)
             if (item.props.value("State").toUInt() == call_state::kDialing)
                 SetCallState(id, call_state::kActive, 2);
-        Change(QString::fromLatin1(kRootPath), kVoiceInterface, voice, {{"State", 3u}});
+        Change(kRoot, kVoiceInterface, voice, {{"State", 3u}});
     } else if (command == QLatin1String("remote-hangup")) {
         EndCalls(2);
     } else if (command == QLatin1String("storage-full")) {
-        emit findChild<MessagingAdaptor *>()->StorageFull();
+        Signal(kRoot, kMessagingInterface, "StorageFull", {});
     } else if (command == QLatin1String("notice") && f.size() == 2) {
-        emit findChild<VoiceAdaptor *>()->Notice(f[1]);
+        Signal(kRoot, kVoiceInterface, "Notice", {f[1]});
     } else if (command == QLatin1String("signal") && f.size() == 2) {
-        Change(QString::fromLatin1(kRootPath), kModemInterface, modem, {{"SignalLevel", f[1].toUInt()}});
+        Change(kRoot, kModemInterface, modem, {{"SignalLevel", f[1].toUInt()}});
     } else {
         return false;
     }

@@ -55,19 +55,14 @@ public:
     void Change(const QString &path, const char *interface, QVariantMap &props, const QVariantMap &changed);
     void UpdateUnread();
 
-signals:
-    // Relayed by the adaptors' signals of the same names.
-    void SmsAdded(const QDBusObjectPath &path, bool received);
-    void SmsDeleted(const QDBusObjectPath &path);
-    void CallAdded(const QDBusObjectPath &path);
-    void CallDeleted(const QDBusObjectPath &path);
-    void ConnectionStateChanged(uint oldState, uint newState, uint error);
-    void PhonebookChanged(const QString &store);
-    void ObjectAdded(const QDBusObjectPath &path, const QMap<QString, QVariantMap> &interfaces);
-    void ObjectRemoved(const QDBusObjectPath &path, const QStringList &interfaces);
+    // Sends a signal of the contract at once, in the order of the calls
+    // (an adaptor's own signals could be sent after the object is gone).
+    void Signal(const QString &path, const char *interface, const char *member, const QVariantList &args);
 
 private:
     void Script();
+    void ObjectAdded(const QDBusObjectPath &path, const char *interface, const QVariantMap &props);
+    void ObjectRemoved(const QDBusObjectPath &path, const char *interface);
 
     QDBusConnection m_bus;
     uint m_nextSms = 1;

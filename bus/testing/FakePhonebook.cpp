@@ -22,10 +22,7 @@ int MaxNumberLength(const QString &store) { return store == QLatin1String("ruim"
 
 } // namespace
 
-PhonebookAdaptor::PhonebookAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card)
-{
-    connect(card, &FakeCard::PhonebookChanged, this, &PhonebookAdaptor::Changed);
-}
+PhonebookAdaptor::PhonebookAdaptor(FakeCard *card) : QDBusAbstractAdaptor(card), m_card(card) {}
 
 QList<QVariantMap> *PhonebookAdaptor::Store(const QString &store, bool forWriting)
 {
@@ -124,7 +121,7 @@ uint PhonebookAdaptor::Add(const QString &store, const QVariantMap &contact, con
         if (store == QLatin1String("pc") || QLatin1String(field) == "name" || QLatin1String(field) == "mobile")
             added.insert(field, contact.value(field).toString());
     contacts->append(added);
-    emit m_card->PhonebookChanged(store);
+    m_card->Signal(QString::fromLatin1(kRootPath), kPhonebookInterface, "Changed", {store});
     return id;
 }
 
@@ -137,7 +134,7 @@ void PhonebookAdaptor::Edit(const QString &store, uint id, const QVariantMap &co
         if (existing.value("id").toUInt() != id) continue;
         for (const char *field : kFields)
             if (contact.contains(field) && existing.contains(field)) existing[field] = contact.value(field).toString();
-        emit m_card->PhonebookChanged(store);
+        m_card->Signal(QString::fromLatin1(kRootPath), kPhonebookInterface, "Changed", {store});
         return;
     }
     m_card->sendErrorReply(ErrorName("NotFound"), QStringLiteral("There is no contact %1 in \"%2\".").arg(id).arg(store));
@@ -153,7 +150,7 @@ void PhonebookAdaptor::Delete(const QString &store, const QList<uint> &ids)
             return m_card->sendErrorReply(ErrorName("NotFound"),
                                   QStringLiteral("There is no contact %1 in \"%2\".").arg(id).arg(store));
     contacts->removeIf([&ids](const QVariantMap &c) { return ids.contains(c["id"].toUInt()); });
-    emit m_card->PhonebookChanged(store);
+    m_card->Signal(QString::fromLatin1(kRootPath), kPhonebookInterface, "Changed", {store});
 }
 
 QVariantMap PhonebookAdaptor::Copy(const QString &from, const QList<uint> &ids, const QString &to)
@@ -189,7 +186,7 @@ QVariantMap PhonebookAdaptor::Copy(const QString &from, const QList<uint> &ids, 
             ++copied;
         }
     }
-    if (copied) emit m_card->PhonebookChanged(to);
+    if (copied) m_card->Signal(QString::fromLatin1(kRootPath), kPhonebookInterface, "Changed", {to});
     return {{"copied", copied}, {"duplicates", duplicates}, {"too-long", tooLong}};
 }
 

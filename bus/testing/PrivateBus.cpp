@@ -87,6 +87,13 @@ bool LineProcess::WaitForLine(const std::function<bool(const QString &)> &accept
     }
 }
 
+void LineProcess::Drain()
+{
+    while (m_process.waitForReadyRead(0)) {
+    }
+    TakeLines();
+}
+
 void LineProcess::Write(const QString &line)
 {
     m_process.write((line + QLatin1Char('\n')).toUtf8());
@@ -107,11 +114,12 @@ bool FakeFace::Start(const PrivateBus &bus)
     return LineProcess::Start(QStringLiteral(FAKE_CARD_FACE_PATH), {}, bus.Environment()) && WaitForLine("ready");
 }
 
-QStringList FakeFace::Calls() const
+QStringList FakeFace::Calls()
 {
+    Drain();
     QStringList calls;
     for (const QString &line : Lines())
-        if (line.startsWith(QLatin1String("{\"call\""))) calls.append(line);
+        if (line.startsWith(QLatin1Char('{'))) calls.append(line);
     return calls;
 }
 

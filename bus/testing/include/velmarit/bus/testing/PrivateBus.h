@@ -46,6 +46,8 @@ public:
     // kept in Lines()); false when the process ends or the bound passes.
     bool WaitForLine(const std::function<bool(const QString &)> &accept, QString *found = nullptr);
     bool WaitForLine(const QString &line) { return WaitForLine([&](const QString &l) { return l == line; }); }
+    // Takes the lines the process has written by now, without waiting.
+    void Drain();
     void Write(const QString &line);
     QProcess &Process() { return m_process; }
     const QStringList &Lines() const { return m_lines; }
@@ -65,8 +67,8 @@ private:
 class FakeFace : public LineProcess {
 public:
     bool Start(const PrivateBus &bus);
-    // The calls logged so far, as JSON lines.
-    QStringList Calls() const;
+    // The calls logged so far (drained), as JSON lines.
+    QStringList Calls();
 };
 
 } // namespace velmarit::bus::testing
