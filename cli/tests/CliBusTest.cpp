@@ -282,3 +282,34 @@ TEST_F(CliBus, MessagesContactsAndCallsChangeThroughTheFace)
     EXPECT_EQ(Velmarit({"connect"}).out.section('\n', 0, 2), "Connected.\nConnection\n  State:     connected");
     EXPECT_EQ(Velmarit({"disconnect"}).out, "Disconnected.\n");
 }
+
+TEST(Completion, OffersTheWordsThatMayComeNext)
+{
+    struct Case {
+        QStringList words; // the line typed so far, the last being completed
+        const char *offered;
+    };
+    const Case cases[] = {
+        {{"velmarit", "s"}, "sms status"},
+        {{"velmarit", "sms", ""}, "list read send delete copy"},
+        {{"velmarit", "--json", "contacts", "d"}, "delete"},
+        {{"velmarit", "sms", "list", "--box", "card-"}, "card-inbox card-outbox"},
+        {{"velmarit", "contacts", "copy", "--from", "pc", "--to", "r"}, "ruim"},
+        {{"velmarit", "sms", "send", "10086", "--text", "a b", "--no"}, "--no-split"},
+        {{"velmarit", "sms", "send", "--priority", ""}, "normal interactive urgent emergency"},
+        {{"velmarit", "contacts", "add", "--name", ""}, ""},
+        {{"velmarit", "status", "--k"}, "--keyvalue"},
+    };
+    for (const Case &c : cases) {
+        QStringList quoted;
+        for (const QString &word : c.words) quoted << "'" + word + "'";
+        QProcess bash;
+        bash.start("bash", {"-c", QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _velmarit; "
+                                                 "echo \"${COMPREPLY[*]}\"")
+                                      .arg(COMPLETION_PATH, quoted.join(' '))
+                                      .arg(c.words.size() - 1)});
+        bash.waitForFinished(velmarit::bus::testing::kProcessWaitMs);
+        EXPECT_EQ(QString::fromUtf8(bash.readAllStandardOutput()).trimmed().toStdString(), c.offered)
+            << c.words.join(' ').toStdString();
+    }
+}
