@@ -450,7 +450,7 @@ QString UsageErrorText(const UsageError &error, const QString &program)
     for (const auto &[problem, text] : texts)
         if (problem == error.problem) number = text;
     return QStringLiteral("%1: %2\n%3\n").arg(program, Fill(Text(number), {error.subject, error.value}),
-                                              Fill(Text(text::kTryHelp), {program}));
+                                              Fill(Text(text::kTryHelp), {program, QStringLiteral("--help")}));
 }
 
 int RunCommand(const Command &command, const QDBusConnection &bus, const Streams &streams)

@@ -290,7 +290,7 @@ TEST(Completion, OffersTheWordsThatMayComeNext)
         const char *offered;
     };
     const Case cases[] = {
-        {{"velmarit", "s"}, "sms status"},
+        {{"velmarit", "s"}, "status sms"},
         {{"velmarit", "sms", ""}, "list read send delete copy"},
         {{"velmarit", "--json", "contacts", "d"}, "delete"},
         {{"velmarit", "sms", "list", "--box", "card-"}, "card-inbox card-outbox"},
