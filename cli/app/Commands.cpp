@@ -80,8 +80,8 @@ private:
             text = Fill(Text(text::kNoOwner), {QString::fromLatin1(kService), QStringLiteral("velmaritd")});
         else if (IsNoReply(error))
             text = Text(text::kNoReply);
-        else if (error.name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
-                 error.name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface"))
+        else if (!m_subject.isEmpty() && (error.name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+                                          error.name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface")))
             text = Fill(Text(text::kNoMessage), {m_subject});
         else if (text.isEmpty())
             text = error.name;
