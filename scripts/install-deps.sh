@@ -17,6 +17,10 @@ packages=(
 # file for CPack, lintian for the package test; udev (udevadm) to replay the
 # card's rules in the installer's tests.
 packages+=(dpkg-dev file lintian udev)
+# The card's bus contract: qdbusxml2cpp makes the client's proxies from it,
+# gdbus introspects a face for the check against it, and the tests run
+# their own bus (dbus-daemon, above).
+packages+=(qt6-base-dev-tools libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

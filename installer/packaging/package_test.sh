@@ -86,6 +86,15 @@ grep -q 'chat -v -s -S -T' "$root/etc/ppp/peers/High Speed Data" || fail "chat d
 [ -e "$root/etc/udev" ] && fail "something wrote into /etc/udev"
 [ "$(readlink "$root/usr/bin/CardDash")" = ../lib/velmarit/bin/CardDash ] || fail "/usr/bin/CardDash is not a relative link"
 [ -f "$root/usr/lib/velmarit/Localize/resource/resource.txt" ] || fail "the texts are not beside the programs"
+# The command line: its link, completion, manual page and bus interface; it
+# runs from the package and finds its texts.
+[ "$(readlink "$root/usr/bin/velmarit")" = ../lib/velmarit/bin/velmarit ] || fail "/usr/bin/velmarit is not a relative link"
+for file in usr/share/bash-completion/completions/velmarit usr/share/man/man1/velmarit.1.gz \
+            usr/share/dbus-1/interfaces/org.velmarit.Card1.xml; do
+    [ -f "$root/$file" ] || fail "no $file in the package"
+done
+CARDDASH_LANG=en "$root/usr/lib/velmarit/bin/velmarit" --help | grep -q '^Usage: velmarit COMMAND' ||
+    fail "the packaged velmarit does not show its help"
 # What is on the disk is the package's files and what the set-up recorded.
 { package_files; sed 's|^|./|' "$root/var/lib/velmarit/setup-files"; echo ./var/lib/velmarit/setup-files; } |
     sort > "$scratch/expected"

@@ -29,7 +29,11 @@ std::set<int> BuiltInNumbers()
 }
 
 // Numbers the programs use that only the file holds.
-const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657};
+const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
+                                // the command line's
+                                750, 751, 752, 753, 754, 755, 756, 757, 758, 759, 760, 761, 762, 763, 764, 765, 766,
+                                767, 768, 769, 770, 771, 772, 773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783,
+                                784, 785, 786, 787, 788, 789, 790, 791, 792, 793, 794, 795, 796, 797, 798, 799};
 
 // Built-in texts whose shipped wording is proofread: English words in
 // Chinese, the typo "3.1 Mbps Kbps", and the Chinese limit of a message
@@ -42,6 +46,8 @@ const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer", "Velmar High Spe
 const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM",
                                            "PIN",      "PUK",  "DNS",     "IP", "Kbps", "Mbps",   "KB",  "CHAP",
                                            "PAP",
+                                           // the card's identities, network and the scripts' output form
+                                           "ESN", "MEID", "EV", "DO", "JSON",
                                            // the dial pauses a number may hold
                                            "P", "W", "T"};
 
