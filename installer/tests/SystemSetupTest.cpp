@@ -198,7 +198,7 @@ TEST_F(SetupFixture, PeerFileHoldsThePrivilegedOptionsAndPppdAcceptsIt)
 
     // pppd's own option parsing: every option is known (a bad one ends it
     // with its option error before it looks for the kernel's PPP device).
-    if (access("/usr/sbin/pppd", X_OK) != 0) GTEST_SKIP() << "no pppd";
+    if (access("/usr/sbin/pppd", X_OK) != 0) GTEST_SKIP() << "no /usr/sbin/pppd (package ppp)";
     options.modemDevice = "/dev/null"; // a character device that exists here
     const std::string file = env.root + "/peer";
     ASSERT_TRUE(platform::WriteFileAtomically(file, SystemPeerFileText(dial, options), 0644));
@@ -213,9 +213,11 @@ TEST_F(SetupFixture, AUsersFileCannotOverrideThePeerFilesPrivilegedOptions)
     // pppd trusts only /etc/ppp/peers: the check needs root to put a peer
     // file there for a moment, and a user of the dip group to run pppd as.
     group *dip = getgrnam("dip");
-    if (geteuid() != 0 || access("/usr/sbin/pppd", X_OK) != 0 || !dip || access("/usr/bin/setpriv", X_OK) != 0 ||
-        !fs::is_directory("/etc/ppp/peers"))
-        GTEST_SKIP() << "needs root, pppd, setpriv and the dip group";
+    if (geteuid() != 0) GTEST_SKIP() << "not root: a peer file in /etc/ppp/peers and a second user need root";
+    if (access("/usr/sbin/pppd", X_OK) != 0 || !fs::is_directory("/etc/ppp/peers"))
+        GTEST_SKIP() << "no /usr/sbin/pppd or /etc/ppp/peers (package ppp)";
+    if (!dip) GTEST_SKIP() << "no group dip on this machine";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/setpriv (package util-linux)";
     const std::string name = "velmarit-test-" + std::to_string(getpid());
     const std::string peer = "/etc/ppp/peers/" + name;
     options.modemDevice = "/dev/null";

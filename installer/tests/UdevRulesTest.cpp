@@ -25,9 +25,13 @@ struct UdevFixture : ::testing::Test {
 
     void SetUp() override
     {
-        if (geteuid() != 0 || access("/usr/bin/udevadm", X_OK) != 0 || access("/usr/bin/umockdev-run", X_OK) != 0 ||
-            std::system("unshare -m true 2>/dev/null") != 0)
-            GTEST_SKIP() << "needs root, udevadm (package udev), umockdev-run and a private mount namespace";
+        // udevadm test replays the rules as root only, in a mount namespace of
+        // its own so that the machine's udev and /dev see nothing of it.
+        if (geteuid() != 0) GTEST_SKIP() << "not root: udevadm test and the private mount namespace need root";
+        if (access("/usr/bin/udevadm", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/udevadm (package udev)";
+        if (access("/usr/bin/umockdev-run", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/umockdev-run (package umockdev)";
+        if (std::system("unshare -m true 2>/dev/null") != 0)
+            GTEST_SKIP() << "unshare -m refused: this container allows no private mount namespace";
         ASSERT_TRUE(platform::WriteFileAtomically(rules, drvsetup::RulesText(), 0644));
     }
 
