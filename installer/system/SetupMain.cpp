@@ -13,9 +13,10 @@
 //   velmarit-setup remove [--root DIR] [--purge] [--entry NAME]...
 //       deletes what configure generated (and the rules install wrote); with
 //       --purge also card.conf.
-//   velmarit-setup print rules|card.conf
+//   velmarit-setup print rules|card.conf|devices
 //       prints the card's udev rules or the default card.conf (the package
-//       ships both).
+//       ships both), or the sysfs folders of the card's USB devices plugged
+//       in now, one a line (the package has udev look at them again).
 //   velmarit-setup --help | --version
 //
 // Exit codes: 0 done, 1 failed (the reason on standard error), 2 a command
@@ -39,7 +40,7 @@ constexpr const char *kUsage =
     "Usage: velmarit-setup configure [--root DIR]\n"
     "       velmarit-setup install [--root DIR] [--user NAME] [--entry NAME] [--number N] [--dns1 ADDR] [--dns2 ADDR]\n"
     "       velmarit-setup remove [--root DIR] [--purge] [--entry NAME]...\n"
-    "       velmarit-setup print rules|card.conf\n"
+    "       velmarit-setup print rules|card.conf|devices\n"
     "       velmarit-setup --help | --version\n"
     "The Velmar data card's dial-up set-up, generated from /etc/velmarit/card.conf\n"
     "(see velmarit-setup(8)). Every command but print needs root.\n";
@@ -71,6 +72,9 @@ int main(int argc, char **argv)
             std::fputs(drvsetup::RulesText().c_str(), stdout);
         else if (what == "card.conf")
             std::fputs(installer::CardConfText(installer::DialUpSettings()).c_str(), stdout);
+        else if (what == "devices")
+            for (const std::string &device : drvsetup::PluggedCardDevices(drvsetup::SystemRoot()))
+                std::printf("%s\n", device.c_str());
         else {
             std::fputs(kUsage, stderr);
             return 2;

@@ -320,7 +320,11 @@ TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManag
 {
     const std::string rules = drvsetup::RulesText();
     for (const drvsetup::CardProduct &p : drvsetup::CardProducts()) {
-        const std::string product = std::string("ATTR{idVendor}==\"") + p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        // The chipset maker's numbers only with the card's manufacturer string.
+        const std::string maker = p.manufacturer ? "Velmar*" : "";
+        EXPECT_EQ(std::string(p.vendor) == "05c6", !maker.empty()) << p.vendor;
+        std::string product = std::string("ATTR{idVendor}==\"") + p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        if (!maker.empty()) product += ", ATTR{manufacturer}==\"" + maker + "\"";
         // ModemManager keeps off the device on every event, not only at its arrival.
         EXPECT_NE(rules.find("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", " + product +
                              ", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n"),
@@ -329,7 +333,8 @@ TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManag
         EXPECT_NE(rules.find(std::string("echo ") + p.vendor + " " + p.product +
                              " > /sys/bus/usb-serial/drivers/option1/new_id"),
                   std::string::npos);
-        const std::string port = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" + p.product + "\"";
+        std::string port = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" + p.product + "\"";
+        if (!maker.empty()) port += ", ATTRS{manufacturer}==\"" + maker + "\"";
         EXPECT_NE(rules.find(port + ", TAG+=\"uaccess\", ENV{ID_MM_DEVICE_IGNORE}=\"1\""), std::string::npos);
         EXPECT_NE(rules.find(port + ", ENV{ID_USB_INTERFACE_NUM}==\"" + p.modemInterface +
                              "\", SYMLINK+=\"velmarit-modem\""),
@@ -376,6 +381,38 @@ TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManag
     std::ofstream(root + "/" + drvsetup::kRulesFile) << handedOver;
     EXPECT_TRUE(drvsetup::RemoveRules(root));
     EXPECT_TRUE(fs::exists(root + "/" + drvsetup::kRulesFile));
+}
+
+TEST_F(SetupFixture, ThePluggedInCardIsFoundAndNoOtherDevice)
+{
+    // What the package asks udev to look at again: the card's USB devices
+    // only, as the rules claim them.
+    const struct {
+        const char *name, *vendor, *product, *manufacturer;
+        bool card;
+    } devices[] = {
+        {"1-1", "3a9c", "fffe", "", true},
+        {"1-2", "05c6", "6000", "Velmar", true},
+        {"1-3", "05c6", "3197", "Velmar Technologies", true},
+        {"1-4", "05c6", "6000", "Siemens AG", false},
+        {"1-5", "05c6", "9000", "Velmar", false},
+        {"1-6", "0403", "6001", "FTDI", false},
+        {"2-1", "3a9c", "f000", "", true}, // the CD-ROM face, which the helper switches
+    };
+    std::vector<std::string> expected;
+    for (const auto &d : devices) {
+        const std::string folder = root + "/sys/bus/usb/devices/" + d.name;
+        fs::create_directories(folder);
+        std::ofstream(folder + "/idVendor") << d.vendor << "\n";
+        std::ofstream(folder + "/idProduct") << d.product << "\n";
+        if (*d.manufacturer) std::ofstream(folder + "/manufacturer") << d.manufacturer << "\n";
+        EXPECT_EQ(drvsetup::IsCardUsbDevice(d.vendor, d.product, d.manufacturer), d.card) << d.name;
+        if (d.card) expected.push_back(folder);
+    }
+    // A folder of an interface has no numbers of its own.
+    fs::create_directories(root + "/sys/bus/usb/devices/1-2:1.0");
+    EXPECT_EQ(drvsetup::PluggedCardDevices(root), expected);
+    EXPECT_TRUE(drvsetup::PluggedCardDevices(root + "/nothing").empty());
 }
 
 TEST_F(SetupFixture, DriverInstallerOnUdevWritesTheRulesAndBinds)
