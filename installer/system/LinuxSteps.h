@@ -19,7 +19,8 @@ public:
     // settings' entry too (set up by versions that kept no list of it).
     void Remove(const std::string &entryName) override
     {
-        RemoveSystemSetup(m_options, {entryName, m_settings.entryName});
+        std::string error;
+        RemoveSystemSetup(m_options, {entryName, m_settings.entryName}, false, error);
     }
 
 private:

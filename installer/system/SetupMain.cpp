@@ -124,9 +124,10 @@ int main(int argc, char **argv)
         return 0;
     }
     if (command == "remove") {
-        installer::RemoveSystemSetup(options, entries, purge);
-        drvsetup::RemoveRules(options.root);
-        return 0;
+        const bool removed = installer::RemoveSystemSetup(options, entries, purge, error);
+        if (!drvsetup::RemoveRules(options.root) && removed)
+            error = "cannot delete " + drvsetup::UnderRoot(options.root, drvsetup::kRulesFile);
+        return error.empty() ? 0 : Fail(error, command);
     }
 
     // install: the values given over those card.conf holds.

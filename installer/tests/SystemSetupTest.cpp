@@ -105,11 +105,11 @@ TEST_F(SetupFixture, WritesEveryFileWithItsOwnerAndModeAndRemovesExactlyThem)
             EXPECT_EQ(st.st_uid, geteuid()) << file; // root's own on a real machine
         }
         // Removal without a package: card.conf, which this set-up created, goes too.
-        RemoveSystemSetup(options);
+        EXPECT_TRUE(RemoveSystemSetup(options, {}, false, error)) << error;
         drvsetup::RemoveRules(root);
         EXPECT_EQ(FilesUnder(root), before);
         // Removing what is not there is quiet.
-        RemoveSystemSetup(options);
+        EXPECT_TRUE(RemoveSystemSetup(options, {}, false, error)) << error;
         EXPECT_TRUE(drvsetup::RemoveRules(root));
     }
 }
@@ -146,9 +146,9 @@ TEST_F(SetupFixture, UpgradesKeepTheAdministratorsChoicesAndRemovalKeepsThePacka
                           "DNS2=\n");
 
     // Removal (the package's "remove") keeps card.conf; purge takes it.
-    RemoveSystemSetup(options, {"Campus Link"});
+    EXPECT_TRUE(RemoveSystemSetup(options, {"Campus Link"}, false, error)) << error;
     EXPECT_EQ(FilesUnder(root), std::set<std::string>{std::string("/") + kCardConfFile});
-    RemoveSystemSetup(options, {}, true);
+    EXPECT_TRUE(RemoveSystemSetup(options, {}, true, error)) << error;
     EXPECT_TRUE(FilesUnder(root).empty());
     EXPECT_FALSE(fs::exists(root + "/etc/velmarit"));
 
@@ -156,8 +156,16 @@ TEST_F(SetupFixture, UpgradesKeepTheAdministratorsChoicesAndRemovalKeepsThePacka
     dial.entryName = "Old Entry";
     ASSERT_TRUE(ConfigureSystemSetup(dial, options));
     fs::remove(root + "/" + kSetupFilesList);
-    RemoveSystemSetup(options, {"Old Entry"});
+    EXPECT_TRUE(RemoveSystemSetup(options, {"Old Entry"}, false, error)) << error;
     EXPECT_TRUE(FilesUnder(root).empty());
+
+    // What cannot be deleted is said, naming it; the rest goes all the same.
+    ASSERT_TRUE(ConfigureSystemSetup(dial, options));
+    fs::remove(root + "/etc/chatscripts/velmarit");
+    fs::create_directories(root + "/etc/chatscripts/velmarit/kept");
+    EXPECT_FALSE(RemoveSystemSetup(options, {}, false, error));
+    EXPECT_EQ(error.rfind("cannot delete " + root + "/etc/chatscripts/velmarit: ", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists(root + "/etc/ppp/peers/Old Entry"));
 }
 
 TEST_F(SetupFixture, CardConfWithUnusableValuesIsRefusedNamingTheKey)
@@ -169,6 +177,9 @@ TEST_F(SetupFixture, CardConfWithUnusableValuesIsRefusedNamingTheKey)
         {"NUMBER=#777\"; rm -rf /\n", "NUMBER"},
         {"DNS1=Auto\n", "DNS1"},
         {"DNS2=1.2.3.4 5.6.7.8\n", "DNS2"},
+        {"DNS1=0.0.0.0\n", "DNS1"},
+        {"DNS2=224.0.0.251\n", "DNS2"},
+        {"DNS2=255.255.255.255\n", "DNS2"},
         {"ENTRY=../../shadow\n", "ENTRY"},
         {"just words\n", "line 1"},
     };
@@ -190,7 +201,7 @@ TEST_F(SetupFixture, PeerFileHoldsThePrivilegedOptionsAndPppdAcceptsIt)
          {"\n/dev/velmarit-modem\n", "\n230400\n",
           "\nconnect \"/usr/sbin/chat -v -s -S -T \\\"${VELMARIT_NUMBER:-#777}\\\" -f /etc/chatscripts/velmarit\"\n",
           "\ndefaultroute\n", "\nreplacedefaultroute\n", "\nnoipdefault\n", "\nlcp-restart 3\n",
-          "\nlcp-max-terminate 2\n", "\nchild-timeout 5\n", "\nipparam \"velmarit\"\n"})
+          "\nlcp-max-terminate 2\n", "\nchild-timeout 5\n", "\nipparam \"velmarit\"\n", "\nlinkname velmarit\n"})
         EXPECT_NE(peer.find(line), std::string::npos) << line;
     // The DNS choice is the dialling user's (usepeerdns is theirs to give).
     EXPECT_EQ(peer.find("\nusepeerdns\n"), std::string::npos);
@@ -296,6 +307,7 @@ TEST_F(SetupFixture, BadEntriesNumbersAndServersWriteNothing)
         {{"line\nbreak", "#777", "", ""}, "ENTRY"}, {{"High Speed Data", "\"; rm", "", ""}, "NUMBER"},
         {{"High Speed Data", "", "", ""}, "NUMBER"}, {{"High Speed Data", "#777", "Auto", ""}, "DNS1"},
         {{"High Speed Data", "#777", "", "10.0.0"}, "DNS2"},
+        {{"High Speed Data", "#777", "239.1.1.1", ""}, "DNS1"},
     };
     for (const Case &c : cases) {
         std::string error;
