@@ -15,7 +15,7 @@ if(NOT IS_DIRECTORY "${stage}/usr/lib/velmarit")
 endif()
 
 file(MAKE_DIRECTORY "${stage}/usr/share/velmarit")
-foreach(data Localize Driver music)
+foreach(data Localize music)
   set(from "${stage}/usr/lib/velmarit/${data}")
   if(IS_DIRECTORY "${from}" AND NOT IS_SYMLINK "${from}")
     file(RENAME "${from}" "${stage}/usr/share/velmarit/${data}")

@@ -10,6 +10,7 @@
 
 #include "cardsim/SimCard.h"
 #include "drvsetup/CardRules.h"
+#include "drvsetup/DrvSetup.h"
 #include "platform/Clock.h"
 #include "platform/DeviceTable.h"
 #include "platform/MessageBox.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,13 +69,12 @@ struct FlowFixture : ::testing::Test {
     void SetUp() override
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // The program folder: the installer with its watcher, its service
-        // program and its driver lists beside it.
+        // The program folder: the installer with its watcher and its service
+        // program beside it.
         fs::create_directories(bin);
         platform::Paths::OverrideProgramPath(bin + "Installer");
         for (const char *file : {"libWizWatch.so", "DiskMonitor"})
             fs::create_symlink(std::string(SUITE_BIN_DIR) + "/" + file, bin + file);
-        fs::copy(std::string(SUITE_BUILD_DIR) + "/Driver", env.root + "/app/Driver", fs::copy_options::recursive);
         env.Set("VELMARIT_SETUP_TEXTS", SETUP_TEXTS_EN);
         env.Set("CARDDASH_DEVICE_TABLE", table);
         env.Set("VELMARIT_ROOT", scratchRoot);
@@ -354,7 +355,8 @@ TEST(InstallerFolders, DriverFolderBySystemAndBitness)
 TEST(InstallerTable, RowsAndProductsAreConsistent)
 {
     // Every row's product is one of the product codes, and each product has
-    // exactly one modem row; the rows the shipped driver lists name are all.
+    // exactly one modem row; the modem rows are what the modem INF file
+    // serves and the port rows what the port INF file serves, in order.
     std::map<std::string, int> modems;
     for (const TInterfaceTableRow &row : kInterfaceRows) {
         const std::string product = ProductCodeOf(row.hardwareId);
@@ -365,4 +367,13 @@ TEST(InstallerTable, RowsAndProductsAreConsistent)
     for (const auto &[product, count] : modems)
         EXPECT_EQ(count, 1) << product;
     EXPECT_EQ(ProductCodeOf("USB\\VID_3A9C&PID_FFF6&MI_01"), "_FFF6");
+    std::vector<std::string> modemRows, portRows;
+    for (const TInterfaceTableRow &row : kInterfaceRows)
+        (row.installer == RowInstaller::M ? modemRows : portRows).push_back(row.hardwareId);
+    const auto sorted = [](std::vector<std::string> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(drvsetup::InfIds(ModemInfPath())), sorted(modemRows));
+    EXPECT_EQ(sorted(drvsetup::InfIds(PortInfPath())), sorted(portRows));
 }

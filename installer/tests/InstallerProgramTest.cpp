@@ -170,7 +170,6 @@ TEST(InstallerProgram, RemovalOnTheConsoleAsksOnceAndWaitsForTheUnplug)
     env.Set("VELMARIT_ROOT", env.root + "/rootfs");
     env.Set("VELMARIT_SETUP_TEXTS", SETUP_TEXTS_EN);
     fs::create_directories(env.root + "/app");
-    fs::copy(std::string(SUITE_BUILD_DIR) + "/Driver", env.root + "/app/Driver", fs::copy_options::recursive);
     const std::string port = "USB\\VID_3A9C&PID_FFFE&MI_01";
     const auto plug = [&](bool present) {
         ASSERT_TRUE(platform::WriteDeviceTable(table, {{"Ports", port, port + "\\7&1&0001", "/tmp/p1", "x", present, 0}}));

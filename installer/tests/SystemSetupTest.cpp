@@ -434,9 +434,8 @@ TEST_F(SetupFixture, DriverInstallerOnUdevWritesTheRulesAndBinds)
     env.Unset("CARDDASH_DEVICE_TABLE");
     env.Set(drvsetup::kRootVariable, root);
     fs::create_directories(root + "/sys/bus/usb-serial/drivers/option1");
-    const std::string inf = env.root + "/velmarmtser.inf";
-    std::ofstream(inf) << "# ports\nUSB\\VID_3A9C&PID_FFFE&MI_01\n";
-    IDriverInstaller *driver = CreateInstaller(inf);
+    // The port INF's interfaces, by its name in whatever folder.
+    IDriverInstaller *driver = CreateInstaller(env.root + "/Driver/WinXP/velmarmtser.inf");
     ASSERT_NE(driver, nullptr);
     bool reboot = true;
     EXPECT_TRUE(driver->UpdateDriver("USB\\VID_3A9C&PID_FFFE&MI_01", reboot));
