@@ -106,7 +106,9 @@ struct FlowFixture : ::testing::Test {
         std::lock_guard<std::mutex> guard(lock);
         return boxes;
     }
-    void Run(bool install)
+    // The run's outcome: empty when it succeeded, else the failure it
+    // reports (the program's exit code 1 and its line on standard error).
+    std::string Run(bool install)
     {
         DialUpSettings dial;
         SystemSetupOptions options;
@@ -114,6 +116,8 @@ struct FlowFixture : ::testing::Test {
         LinuxSystemSteps steps(dial, options);
         CUpdateInstaller installer(install, CreatePaneWindow(), &steps);
         installer.Execute();
+        EXPECT_EQ(installer.Succeeded(), installer.FailureText().empty());
+        return installer.FailureText();
     }
     std::string DiskMonitorState()
     {
@@ -149,7 +153,7 @@ TEST_F(FlowFixture, InstallsTheCollectedInterfacesOfOneProductAndSucceeds)
         SetComDb(0x05, 0x00, 0x00);
         { std::lock_guard<std::mutex> guard(lock); boxes.clear(); }
         testing::internal::CaptureStdout();
-        Run(true);
+        EXPECT_EQ(Run(true), "");
         const std::string out = testing::internal::GetCapturedStdout();
 
         EXPECT_NE(out.find("找到" + std::to_string(c.collected) + "个新硬件\n"), std::string::npos) << out;
@@ -178,7 +182,7 @@ TEST_F(FlowFixture, AFailingPortDriverShowsItsFailureRestoresComDbAndTakesBackTh
         reservedDuringRun |= static_cast<uint8_t>(comDb[0]) == 0xFF && comDb[1] == 0x0F;
     };
     testing::internal::CaptureStdout();
-    Run(true);
+    EXPECT_EQ(Run(true), "The serial port driver could not be installed(5)");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(reservedDuringRun);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"The serial port driver could not be installed(5)"});
@@ -197,7 +201,11 @@ TEST_F(FlowFixture, NoCardTimesOutAfterTwoMinutesWithNothingInstalled)
 {
     Write({});
     const uint64_t start = clock.NowMs();
-    Run(true);
+    testing::internal::CaptureStdout();
+    const std::string failure = Run(true);
+    // What it waits for is said on the console too, once.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Please insert the Velmar High Speed Data Card...\n");
+    EXPECT_EQ(failure, "The data card was not found.\r\nPlease check that it is plugged in and run the setup again.");
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "The data card was not found.\r\nPlease check that it is plugged in and run the setup again."});
     EXPECT_GE(clock.NowMs() - start, kDeviceWaitMs);
@@ -210,8 +218,8 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
 {
     // Installed first (a second installation is harmless), then removed.
     Write({Interface("FFFE", 0, 0, true, true), Interface("FFFE", 1), Interface("FFFE", 2), kChipCdrom});
-    Run(true);
-    Run(true);
+    EXPECT_EQ(Run(true), "");
+    EXPECT_EQ(Run(true), "");
     EXPECT_EQ(Boxes(), (std::vector<std::string>(2, "The drivers were installed successfully.")));
 
     // The user data folder is in the application-data folder, where the
@@ -248,7 +256,7 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
             row.present = false;
         platform::WriteDeviceTable(table, rows);
     };
-    Run(false);
+    EXPECT_EQ(Run(false), "");
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Boxes().size(), 2u);
     for (const std::string &file : removed)
@@ -278,7 +286,7 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
     // A removal of what is not installed succeeds quietly, and makes no folder.
     { std::lock_guard<std::mutex> guard(lock); boxes.clear(); }
     fs::remove_all(data);
-    Run(false);
+    EXPECT_EQ(Run(false), "");
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(fs::exists(data));
     EXPECT_FALSE(fs::exists(env.root + "/home/Application Data"));
