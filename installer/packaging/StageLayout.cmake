@@ -5,6 +5,7 @@
 # manual pages and the changelog as Debian wants them, and takes the
 # compiler's notes (.comment) out of the programs and libraries as dh_strip
 # does (CPack then splits off their debugging symbols).
+cmake_policy(SET CMP0009 NEW) # globs do not follow the links to /usr/share
 if(DEFINED CPACK_TEMPORARY_DIRECTORY)
   set(stage "${CPACK_TEMPORARY_DIRECTORY}")
 else()
