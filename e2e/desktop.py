@@ -197,6 +197,12 @@ class Desktop:
         subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
                        check=False, timeout=30, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def window_screenshot(self, window, path: Path):
+        """One window as a PNG, without the rest of the screen."""
+        path.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["import", "-display", self.display, "-window", hex(window), str(path)],
+                       check=False, timeout=30, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
 
 def tools_missing():
     """The session's programs that are not installed."""

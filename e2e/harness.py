@@ -9,7 +9,7 @@ from pathlib import Path
 
 from card import Card
 from desktop import Desktop
-from facts import RunFailed, exit_description, wait_for
+from facts import RunFailed, check, exit_description, wait_for
 from xwin import Pointer
 
 INSTANCE_LOCK = "VelmaritEVDOCard.lock"
@@ -65,11 +65,12 @@ class Program:
 
 
 class Run:
-    def __init__(self, name, build: Path, work: Path, shots: Path, language, card_args=()):
+    def __init__(self, name, build: Path, work: Path, shots: Path, language, card_args=(), guide: Path = None):
         self.name = name
         self.build = build
         self.root = work / name
         self.shots = shots
+        self.guide = guide
         self.language = language
         self.card_args = list(card_args)
         self.desktop = None
@@ -165,6 +166,20 @@ class Run:
         """A screenshot for people to look at: <shots>/<run>/<nn>-<step>.png."""
         self._shot_number += 1
         self.desktop.screenshot(self.shots / self.name / f"{self._shot_number:02d}-{step}.png")
+
+    def guide_shot(self, picture, program, title, alone=True):
+        """A picture of the user guide, when the run takes them: the program's
+        window of that title alone, as <guide>/<picture>-<language>.png.
+        alone: first wait until it is the program's only window (no splash or
+        notice in front of it, which would come out black)."""
+        if self.guide is None:
+            return
+        path = self.guide / f"{picture}-{self.language}.png"
+        if alone:
+            wait_for(lambda: program.windows() == [title], 10, f"'{title}' to be the program's only window")
+        window = wait_for(lambda: self.desktop.x.window_id(program.pid, title), 10, f"the window '{title}' to photograph")
+        self.desktop.window_screenshot(window, path)
+        check(path.exists(), f"the picture {path.name} was not written")
 
     def wait_card(self, condition, timeout, what):
         return wait_for(lambda: condition(self.card), timeout, what)

@@ -2,8 +2,12 @@
 """End-to-end runs of the real CardDash and QuickDial against the simulated
 card, each in a private desktop of its own (see README.md).
 
-    runner.py [--build DIR] [--shots DIR] [--work DIR] RUN...   run these runs
+    runner.py [--build DIR] [--shots DIR] [--work DIR] [--guide DIR] RUN...   run these runs
     runner.py --list [--all]    the runs CTest registers (--all: every run)
+
+--guide DIR: the tours also photograph the windows the user guide shows,
+each window alone, as DIR/<picture>-<language>.png (the guide_pictures
+target writes them into Localize/help/images/).
 
 A run that fails today because of a known fault (known-failures.txt) is
 skipped unless E2E_KNOWN_FAILING=1 is set or it is named with --force.
@@ -60,7 +64,7 @@ def run_one(name, args):
     signal.signal(signal.SIGALRM, over_time)
     signal.alarm(RUN_LIMIT_S)
     try:
-        with Run(name, args.build, args.work, args.shots, entry.language, card) as run:
+        with Run(name, args.build, args.work, args.shots, entry.language, card, args.guide) as run:
             try:
                 entry.body(run)
             except RunFailed:
@@ -95,6 +99,7 @@ def main():
     parser.add_argument("--all", action="store_true")
     parser.add_argument("--force", action="store_true", help="run known-failing runs too")
     parser.add_argument("--card", help="cardsim's options for these runs instead of their own (shell words)")
+    parser.add_argument("--guide", type=Path, help="the user guide's pictures go here (the tours take them)")
     args = parser.parse_args()
     failing = known_failures()
     # SIGTERM (CTest, a user) ends the run through its teardown.
@@ -109,6 +114,7 @@ def main():
     args.build = args.build.resolve()
     args.work = (args.work or args.build / "e2e-runs").resolve()
     args.shots = (args.shots or args.build / "e2e-shots").resolve()
+    args.guide = args.guide.resolve() if args.guide else None
     unknown = [n for n in args.runs if n not in RUNS]
     if unknown or not args.runs:
         parser.error(f"unknown runs: {', '.join(unknown)}" if unknown else "name the runs (--list shows them)")
@@ -129,6 +135,8 @@ def main():
                    str(args.work), "--shots", str(args.shots), "--force", name]
         if args.card is not None:
             command[2:2] = ["--card", args.card]
+        if args.guide is not None:
+            command[2:2] = ["--guide", str(args.guide)]
         child = subprocess.Popen(command)
         try:
             code = child.wait()

@@ -62,6 +62,14 @@ class Screen:
                 shown.append(self._title(window))
         return shown
 
+    def window_id(self, pid, title):
+        """The id of the program's shown window of that title (None: none)."""
+        for wid in self._property(self.root, "_NET_CLIENT_LIST") or []:
+            window = self.d.create_resource_object("window", wid)
+            if self._pid(window) == pid and self._viewable(window) and self._title(window) == title:
+                return wid
+        return None
+
     def _panels(self):
         """The notification area's panel windows, which hold the icons (tint2
         embeds each icon in its panel, not in the window that owns the tray

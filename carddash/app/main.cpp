@@ -13,6 +13,7 @@
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtMessageBox.h"
+#include "platform/CommandLine.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/Processes.h"
 #include "platform/UserFiles.h"
@@ -23,8 +24,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+constexpr const char *kUsage =
+    "Usage: CardDash [--help | --version]\n"
+    "The dashboard of the Velmar CDMA 1x / EV-DO data card: internet connection,\n"
+    "messages, phonebook, voice calls, PIN and lock code. It needs a desktop\n"
+    "(DISPLAY or WAYLAND_DISPLAY); CARDDASH_LANG=zh or en chooses the language.\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Answered before the lock, the card and the window system.
+    if (platform::AnswerInfoRequest(platform::InfoRequestOf(argc, argv), "CardDash", kUsage)) return 0;
     std::setlocale(LC_ALL, "");
     // Another dashboard or the quick-connect program runs: end at once
     // (one line on standard error says which).

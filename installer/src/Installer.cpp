@@ -119,6 +119,11 @@ int CInstallerBase::ShowMessage(const std::u16string &text, unsigned style)
     return Window().MessageBox(text, Text(u"MsgBoxTitle"), style);
 }
 
+void CInstallerBase::Fail(const std::u16string &text)
+{
+    if (m_failure.empty()) m_failure = text.empty() ? "failed" : Narrow(text);
+}
+
 void CInstallerBase::Run()
 {
     std::u16string path;
@@ -164,7 +169,8 @@ void CInstallerBase::Remove()
         for (const char *suffix : {"", ".secrets", ".chat"})
             std::filesystem::remove(base + suffix, ec);
     }
-    if (m_steps) m_steps->Remove(entry);
+    std::string error;
+    if (m_steps && !m_steps->Remove(entry, error)) Fail(Wide(error));
 
     // 5. The service goes.
     RunDiskMonitor("-u");
@@ -196,7 +202,12 @@ bool CUpdateInstaller::WaitForDevice()
     auto devices = platform::CreateDeviceEnumerator();
     if (!devices) return false;
     std::string cdrom;
-    if (!FindSwitchableCdrom(*devices, cdrom) && FindCardCdroms(*devices, true).empty()) ShowProgress(u"PlugAlert");
+    if (!FindSwitchableCdrom(*devices, cdrom) && FindCardCdroms(*devices, true).empty()) {
+        // Said on the console too: without a display the window shows nothing.
+        ShowProgress(u"PlugAlert");
+        std::printf("%s\n", Narrow(Text(u"PlugAlert")).c_str());
+        std::fflush(stdout);
+    }
     IBoardHardware *board = GetHardware();
     const uint32_t start = platform::GetTickCount();
     for (;;) {
@@ -247,6 +258,7 @@ std::vector<TInterfaceRow> CUpdateInstaller::Collect()
                 if (taken) break;
                 if (platform::GetTickCount() - start >= kInterfaceWaitMs) {
                     ShowMessage(Text(u"NewDeviceTimeout"), kIconWarning);
+                    Fail(Text(u"NewDeviceTimeout"));
                     return collected;
                 }
                 platform::Sleep(kInterfacePollMs);
@@ -301,6 +313,7 @@ void CUpdateInstaller::Install()
     Watcher watcher;
     if (!watcher.Load()) {
         ShowMessage(u"WizWatch.dll not found or crashed", kIconWarning);
+        Fail(u"WizWatch.dll not found or crashed");
         ReleaseAll(m_drivers);
         WriteComDb(savedComDb);
         return;
@@ -317,6 +330,7 @@ void CUpdateInstaller::Install()
     auto finish = [&] {
         if (!watcher.stopSignature || !watcher.stopWizard) {
             ShowMessage(u"function StopWatchSignature or StopWatchWizard not difined", kIconWarning);
+            Fail(u"function StopWatchSignature or StopWatchWizard not difined");
         } else {
             watcher.stopSignature();
             watcher.stopWizard();
@@ -329,6 +343,7 @@ void CUpdateInstaller::Install()
     // 4. The card.
     if (!WaitForDevice()) {
         ShowMessage(Text(u"NewDeviceTimeout"), kIconWarning);
+        Fail(Text(u"NewDeviceTimeout"));
         finish();
         return;
     }
@@ -362,6 +377,7 @@ void CUpdateInstaller::Install()
             char code[16];
             std::snprintf(code, sizeof code, "(%d)", error);
             ShowMessage(Text(row.failureKey) + Wide(code), kIconWarning);
+            Fail(Text(row.failureKey) + Wide(code));
             break;
         }
         reboot |= needsReboot;
@@ -375,6 +391,7 @@ void CUpdateInstaller::Install()
     if (lastOk && m_steps && !m_steps->Install(setupError)) {
         lastOk = false;
         ShowMessage(Text(u"FailDialUpSetup") + u" " + Wide(setupError), kIconWarning);
+        Fail(Text(u"FailDialUpSetup") + u" " + Wide(setupError));
     }
     if (lastOk) {
         GetHardware()->AfterSuccess();
@@ -385,6 +402,8 @@ void CUpdateInstaller::Install()
         RunDiskMonitor("-r");
         ShowMessage(Text(reboot ? u"Reboot" : u"InstallOK"), kIconInformation);
     } else {
+        // Nothing collected is a failure too: no driver was installed.
+        Fail(Text(u"NewDeviceTimeout"));
         if (!hadRules) drvsetup::RemoveRules(drvsetup::SystemRoot());
         GetHardware()->AfterFailureOrRemoval();
     }

@@ -56,8 +56,9 @@ public:
     virtual ~ISystemSteps() = default;
     // False with what went wrong (for the user) when the set-up could not be made.
     virtual bool Install(std::string &error) = 0;
-    // Removes the system's set-up of the dial-up entry of that name.
-    virtual void Remove(const std::string &entryName) = 0;
+    // Removes the system's set-up of the dial-up entry of that name; false
+    // with what stays and why.
+    virtual bool Remove(const std::string &entryName, std::string &error) = 0;
 };
 
 class CInstallerBase : public CProgressDlg {
@@ -65,14 +66,21 @@ public:
     CInstallerBase(bool install, std::unique_ptr<IProgressWindow> window, ISystemSteps *steps = nullptr);
     void Run() override;
     virtual void Install() = 0;
+    // After the run: whether it did what it was started for, and if not the
+    // first thing that went wrong (the text the user was shown).
+    bool Succeeded() const { return m_failure.empty(); }
+    const std::string &FailureText() const { return m_failure; }
 
 protected:
     std::u16string Text(const char16_t *key, const char16_t *section = u"Setup") const;
     void ShowProgress(const char16_t *key);
     int ShowMessage(const std::u16string &text, unsigned style);
     void Remove();
+    // Notes the run's failure (the first one is kept).
+    void Fail(const std::u16string &text);
 
     bool m_install;
+    std::string m_failure;
     localize::CLocalizer m_texts;
     ISystemSteps *m_steps;
 };

@@ -17,9 +17,9 @@ public:
     bool Install(std::string &error) override { return InstallSystemSetup(m_settings, m_options, error); }
     // What the set-up generated goes, for the entry the texts name and the
     // settings' entry too (set up by versions that kept no list of it).
-    void Remove(const std::string &entryName) override
+    bool Remove(const std::string &entryName, std::string &error) override
     {
-        RemoveSystemSetup(m_options, {entryName, m_settings.entryName});
+        return RemoveSystemSetup(m_options, {entryName, m_settings.entryName}, false, error);
     }
 
 private:

@@ -2,13 +2,18 @@
 #include "SystemSetup.h"
 
 #include "drvsetup/CardRules.h"
+#include "platform/CardConf.h"
+#include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "platform/PppdSetup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -28,6 +33,8 @@ constexpr const char *kChatScript = "etc/chatscripts/velmarit";
 constexpr const char *kDnsUpHook = "etc/ppp/ip-up.d/velmarit-dns";
 constexpr const char *kDnsDownHook = "etc/ppp/ip-down.d/velmarit-dns";
 constexpr const char *kChatProgram = "/usr/sbin/chat";
+// How often a removal looks whether the pppd it asked to end has ended.
+constexpr uint32_t kEndPollMs = 100;
 
 // The keys of card.conf, in the order a new file lists them.
 struct ConfKey {
@@ -103,29 +110,40 @@ bool IsGeneratedPath(const std::string &relative)
     if (relative == kChatScript || relative == kDnsUpHook || relative == kDnsDownHook || relative == kCardConfFile)
         return true;
     const std::string peers = kPeersFolder;
-    return relative.rfind(peers, 0) == 0 && IsUsablePeerName(relative.substr(peers.size()));
+    return relative.rfind(peers, 0) == 0 && platform::cardconf::IsUsableEntryName(relative.substr(peers.size()));
+}
+
+// True while the process is a pppd that has not ended (a zombie has).
+bool IsRunningPppd(pid_t pid)
+{
+    std::string comm, stat;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    if (!platform::ReadWholeFile(proc + "/comm", comm) || comm != "pppd\n") return false;
+    if (!platform::ReadWholeFile(proc + "/stat", stat)) return false;
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Deletes a file; false (with the reason) when it is there and stays.
+bool RemoveFile(const std::string &path, std::string &error)
+{
+    if (std::remove(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (error.empty()) error = "cannot delete " + path + ": " + std::strerror(errno);
+    return false;
 }
 
 } // namespace
 
-bool IsUsablePeerName(const std::string &entryName)
-{
-    if (entryName.empty() || entryName.size() > 64 || entryName[0] == '.') return false;
-    for (char c : entryName)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_' && c != '.') return false;
-    return entryName.find("..") == std::string::npos;
-}
-
 std::string CheckDialUpSettings(const DialUpSettings &settings)
 {
-    if (!IsUsablePeerName(settings.entryName))
+    if (!platform::cardconf::IsUsableEntryName(settings.entryName))
         return "ENTRY \"" + settings.entryName + "\" cannot name a file in /etc/ppp/peers";
     if (!pppd::IsDialString(settings.phoneNumber))
         return "NUMBER \"" + settings.phoneNumber + "\" is not a number a modem dials (digits, * # +)";
-    if (!settings.dns1.empty() && !pppd::IsIpv4Text(settings.dns1))
-        return "DNS1 \"" + settings.dns1 + "\" is not an IPv4 address";
-    if (!settings.dns2.empty() && !pppd::IsIpv4Text(settings.dns2))
-        return "DNS2 \"" + settings.dns2 + "\" is not an IPv4 address";
+    if (!settings.dns1.empty() && !pppd::IsNameServerText(settings.dns1))
+        return "DNS1 \"" + settings.dns1 + "\" is not the IPv4 address of a name server";
+    if (!settings.dns2.empty() && !pppd::IsNameServerText(settings.dns2))
+        return "DNS2 \"" + settings.dns2 + "\" is not the IPv4 address of a name server";
     return std::string();
 }
 
@@ -158,24 +176,10 @@ std::string CardConfText(const DialUpSettings &settings, const std::string &exis
 
 bool ParseCardConf(const std::string &text, DialUpSettings &settings, std::string &error)
 {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = Trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) {
-            error = "line " + std::to_string(number) + " is not KEY=VALUE: " + line;
-            return false;
-        }
-        const std::string key = Trim(line.substr(0, equals));
-        std::string value = Trim(line.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        for (const ConfKey &k : kConfKeys)
-            if (key == k.name) settings.*k.field = value;
-    }
+    std::map<std::string, std::string> values;
+    if (!platform::cardconf::ParseLines(text, values, error)) return false;
+    for (const ConfKey &k : kConfKeys)
+        if (const auto value = values.find(k.name); value != values.end()) settings.*k.field = value->second;
     error = CheckDialUpSettings(settings);
     return error.empty();
 }
@@ -198,6 +202,9 @@ std::string SystemPeerFileText(const DialUpSettings &settings, const SystemSetup
     // How long pppd takes to end the link: a hang-up waits that long for it.
     out += pppd::TerminateOptionsText();
     out += "ipparam " + pppd::Quote(pppd::kIpParamWord) + "\n";
+    // pppd names its process in /var/run/ppp-velmarit.pid: a removal ends
+    // the connection through it before the hooks go.
+    out += std::string("linkname ") + pppd::kLinkName + "\n";
     return out;
 }
 
@@ -318,24 +325,52 @@ bool ConfigureFromCardConf(const SystemSetupOptions &options, std::string &error
     return true;
 }
 
-void RemoveSystemSetup(const SystemSetupOptions &options, const std::vector<std::string> &entryNames, bool purge)
+void EndConnection(const SystemSetupOptions &options)
 {
-    std::error_code ec;
+    std::string text;
+    if (platform::ReadWholeFile(UnderRoot(options.root, pppd::kLinkPidFile), text)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(text.c_str()));
+        if (pid > 1 && IsRunningPppd(pid) && kill(pid, SIGTERM) == 0) {
+            // pppd ends the link and runs ip-down, which restores the route
+            // and the name servers; as long as a hang-up allows it.
+            const uint64_t start = platform::GetTickCount64();
+            while (IsRunningPppd(pid) && platform::GetTickCount64() - start < pppd::kHangUpBoundMs)
+                platform::Sleep(kEndPollMs);
+            if (IsRunningPppd(pid)) kill(pid, SIGKILL);
+        }
+    }
+    // What a pppd that was killed (now or in a crash) left in the resolver.
+    const std::string script = UnderRoot(options.root, options.programFolder + "velmarit-dns");
+    if (access(script.c_str(), X_OK) != 0) return;
+    if (options.root == "/")
+        RunProgram({script, "restore"});
+    else
+        RunProgram({"/bin/sh", script, "--root", options.root, "restore"});
+}
+
+bool RemoveSystemSetup(const SystemSetupOptions &options, const std::vector<std::string> &entryNames, bool purge,
+                       std::string &error)
+{
+    EndConnection(options);
+    error.clear();
+    bool ok = true;
     const std::string listPath = UnderRoot(options.root, kSetupFilesList);
     for (const std::string &relative : ReadList(listPath))
-        if (IsGeneratedPath(relative)) std::filesystem::remove(UnderRoot(options.root, relative), ec);
+        if (IsGeneratedPath(relative)) ok &= RemoveFile(UnderRoot(options.root, relative), error);
     for (const std::string &name : entryNames) {
-        if (!IsUsablePeerName(name)) continue;
+        if (!platform::cardconf::IsUsableEntryName(name)) continue;
         DialUpSettings settings;
         settings.entryName = name;
         for (const std::string &file : GeneratedFiles(settings, options))
-            std::filesystem::remove(file, ec);
+            ok &= RemoveFile(file, error);
     }
-    std::filesystem::remove(listPath, ec);
-    if (!purge) return;
-    std::filesystem::remove(UnderRoot(options.root, kCardConfFile), ec);
+    ok &= RemoveFile(listPath, error);
+    if (!purge) return ok;
+    ok &= RemoveFile(UnderRoot(options.root, kCardConfFile), error);
+    std::error_code ec;
     std::filesystem::remove(std::filesystem::path(UnderRoot(options.root, kCardConfFile)).parent_path(), ec);
     std::filesystem::remove(std::filesystem::path(listPath).parent_path(), ec);
+    return ok;
 }
 
 bool AddUserToGroup(const std::string &groupFile, const std::string &group, const std::string &user)

@@ -29,6 +29,8 @@
 // files are root-owned (when run as root), 0644, the hooks 0755.
 #pragma once
 
+#include "platform/CardConf.h"
+
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ namespace installer {
 
 // The administrator's choices (card.conf).
 struct DialUpSettings {
-    std::string entryName = "High Speed Data";
+    std::string entryName = platform::cardconf::kDefaultEntryName;
     std::string phoneNumber = "#777";
     std::string dns1; // both empty: the peer's servers
     std::string dns2;
@@ -50,11 +52,9 @@ struct SystemSetupOptions {
     std::string groupFile; // empty: <root>/etc/group
 };
 
-constexpr const char *kCardConfFile = "etc/velmarit/card.conf";
+constexpr const char *kCardConfFile = platform::cardconf::kFile;
 constexpr const char *kSetupFilesList = "var/lib/velmarit/setup-files";
 
-// False when the name cannot be a peer file name.
-bool IsUsablePeerName(const std::string &entryName);
 // Empty when the settings can be set up; else what is wrong, naming the key.
 std::string CheckDialUpSettings(const DialUpSettings &settings);
 
@@ -86,11 +86,19 @@ bool ConfigureSystemSetup(const DialUpSettings &settings, const SystemSetupOptio
 bool InstallSystemSetup(const DialUpSettings &settings, const SystemSetupOptions &options, std::string &error);
 // Reads card.conf (the defaults when it is missing) and configures from it.
 bool ConfigureFromCardConf(const SystemSetupOptions &options, std::string &error);
-// Deletes what the set-up generated: the recorded files, and those of the
-// given entry names (set up by versions that kept no list); with purge also
-// card.conf and the list's folder. Quietly succeeds when nothing is there.
-void RemoveSystemSetup(const SystemSetupOptions &options, const std::vector<std::string> &entryNames = {},
-                       bool purge = false);
+// Ends the card's connection before its set-up goes: asks the pppd that
+// holds it (var/run/ppp-velmarit.pid under the root, a running pppd) to
+// end and waits as long as a hang-up allows (ip-down puts back the route and
+// the name servers), kills it after that; then lets velmarit-dns put back
+// name servers a killed pppd left ("restore").
+void EndConnection(const SystemSetupOptions &options);
+// Ends the connection, then deletes what the set-up generated: the recorded
+// files, and those of the given entry names (set up by versions that kept no
+// list); with purge also card.conf and the list's folder. True when nothing
+// of it is left (also when nothing was there); else false with the first
+// file that stays and why.
+bool RemoveSystemSetup(const SystemSetupOptions &options, const std::vector<std::string> &entryNames, bool purge,
+                       std::string &error);
 
 // Adds a user to the dip group in a group file (etc/group format); true when
 // the user is a member afterwards.

@@ -156,6 +156,12 @@ TEST_F(DnsFixture, OnlyCheckedAddressesOfOurOwnConnectionsAreUsed)
          "velmarit dns 1.2.3.4;touch " + marker + " $(touch " + marker + ") `touch " + marker +
              "` 300.1.1.1 1.2.3 * ../etc 5.6.7.8 9.9.9.9 8.8.4.4",
          "", "ppp0", "nameserver 5.6.7.8"},
+        // No resolver answers at "this network", broadcast or multicast; a
+        // local cache on the loopback does.
+        {"addresses no resolver answers at", "velmarit dns 0.0.0.0 255.255.255.255 224.0.0.251 239.1.1.1 127.0.0.53",
+         "", "ppp0", "nameserver 127.0.0.53"},
+        {"the administrator's unusable server", "velmarit", "0.0.0.0 240.0.0.1 10.0.0.1", "ppp0",
+         "nameserver 10.0.0.1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +171,8 @@ TEST_F(DnsFixture, OnlyCheckedAddressesOfOurOwnConnectionsAreUsed)
         EXPECT_EQ(resolv.substr(0, resolv.find('\n')), c.first);
         EXPECT_EQ(resolv.find("1.2.3.4"), std::string::npos);
         EXPECT_EQ(resolv.find("8.8.4.4"), std::string::npos); // two servers at most
+        for (const char *unusable : {"0.0.0.0", "255.255.255.255", "224.0.0.251", "239.1.1.1", "240.0.0.1"})
+            EXPECT_EQ(resolv.find(unusable), std::string::npos) << unusable;
         EXPECT_FALSE(fs::exists(marker));
         Run("down", c.ipparam, c.servers, "", c.iface);
         EXPECT_EQ(Resolv(), kOriginal);

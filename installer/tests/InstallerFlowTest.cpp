@@ -10,6 +10,7 @@
 
 #include "cardsim/SimCard.h"
 #include "drvsetup/CardRules.h"
+#include "drvsetup/DrvSetup.h"
 #include "platform/Clock.h"
 #include "platform/DeviceTable.h"
 #include "platform/MessageBox.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,13 +69,12 @@ struct FlowFixture : ::testing::Test {
     void SetUp() override
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // The program folder: the installer with its watcher, its service
-        // program and its driver lists beside it.
+        // The program folder: the installer with its watcher and its service
+        // program beside it.
         fs::create_directories(bin);
         platform::Paths::OverrideProgramPath(bin + "Installer");
         for (const char *file : {"libWizWatch.so", "DiskMonitor"})
             fs::create_symlink(std::string(SUITE_BIN_DIR) + "/" + file, bin + file);
-        fs::copy(std::string(SUITE_BUILD_DIR) + "/Driver", env.root + "/app/Driver", fs::copy_options::recursive);
         env.Set("VELMARIT_SETUP_TEXTS", SETUP_TEXTS_EN);
         env.Set("CARDDASH_DEVICE_TABLE", table);
         env.Set("VELMARIT_ROOT", scratchRoot);
@@ -105,7 +106,9 @@ struct FlowFixture : ::testing::Test {
         std::lock_guard<std::mutex> guard(lock);
         return boxes;
     }
-    void Run(bool install)
+    // The run's outcome: empty when it succeeded, else the failure it
+    // reports (the program's exit code 1 and its line on standard error).
+    std::string Run(bool install)
     {
         DialUpSettings dial;
         SystemSetupOptions options;
@@ -113,6 +116,8 @@ struct FlowFixture : ::testing::Test {
         LinuxSystemSteps steps(dial, options);
         CUpdateInstaller installer(install, CreatePaneWindow(), &steps);
         installer.Execute();
+        EXPECT_EQ(installer.Succeeded(), installer.FailureText().empty());
+        return installer.FailureText();
     }
     std::string DiskMonitorState()
     {
@@ -148,7 +153,7 @@ TEST_F(FlowFixture, InstallsTheCollectedInterfacesOfOneProductAndSucceeds)
         SetComDb(0x05, 0x00, 0x00);
         { std::lock_guard<std::mutex> guard(lock); boxes.clear(); }
         testing::internal::CaptureStdout();
-        Run(true);
+        EXPECT_EQ(Run(true), "");
         const std::string out = testing::internal::GetCapturedStdout();
 
         EXPECT_NE(out.find("找到" + std::to_string(c.collected) + "个新硬件\n"), std::string::npos) << out;
@@ -177,7 +182,7 @@ TEST_F(FlowFixture, AFailingPortDriverShowsItsFailureRestoresComDbAndTakesBackTh
         reservedDuringRun |= static_cast<uint8_t>(comDb[0]) == 0xFF && comDb[1] == 0x0F;
     };
     testing::internal::CaptureStdout();
-    Run(true);
+    EXPECT_EQ(Run(true), "The serial port driver could not be installed(5)");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(reservedDuringRun);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"The serial port driver could not be installed(5)"});
@@ -196,7 +201,11 @@ TEST_F(FlowFixture, NoCardTimesOutAfterTwoMinutesWithNothingInstalled)
 {
     Write({});
     const uint64_t start = clock.NowMs();
-    Run(true);
+    testing::internal::CaptureStdout();
+    const std::string failure = Run(true);
+    // What it waits for is said on the console too, once.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Please insert the Velmar High Speed Data Card...\n");
+    EXPECT_EQ(failure, "The data card was not found.\r\nPlease check that it is plugged in and run the setup again.");
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "The data card was not found.\r\nPlease check that it is plugged in and run the setup again."});
     EXPECT_GE(clock.NowMs() - start, kDeviceWaitMs);
@@ -209,8 +218,8 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
 {
     // Installed first (a second installation is harmless), then removed.
     Write({Interface("FFFE", 0, 0, true, true), Interface("FFFE", 1), Interface("FFFE", 2), kChipCdrom});
-    Run(true);
-    Run(true);
+    EXPECT_EQ(Run(true), "");
+    EXPECT_EQ(Run(true), "");
     EXPECT_EQ(Boxes(), (std::vector<std::string>(2, "The drivers were installed successfully.")));
 
     // The user data folder is in the application-data folder, where the
@@ -247,7 +256,7 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
             row.present = false;
         platform::WriteDeviceTable(table, rows);
     };
-    Run(false);
+    EXPECT_EQ(Run(false), "");
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Boxes().size(), 2u);
     for (const std::string &file : removed)
@@ -277,7 +286,7 @@ TEST_F(FlowFixture, RemovalWaitsForTheUnplugDeletesExactlyItsFilesAndEnablesTheC
     // A removal of what is not installed succeeds quietly, and makes no folder.
     { std::lock_guard<std::mutex> guard(lock); boxes.clear(); }
     fs::remove_all(data);
-    Run(false);
+    EXPECT_EQ(Run(false), "");
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(fs::exists(data));
     EXPECT_FALSE(fs::exists(env.root + "/home/Application Data"));
@@ -354,7 +363,8 @@ TEST(InstallerFolders, DriverFolderBySystemAndBitness)
 TEST(InstallerTable, RowsAndProductsAreConsistent)
 {
     // Every row's product is one of the product codes, and each product has
-    // exactly one modem row; the rows the shipped driver lists name are all.
+    // exactly one modem row; the modem rows are what the modem INF file
+    // serves and the port rows what the port INF file serves, in order.
     std::map<std::string, int> modems;
     for (const TInterfaceTableRow &row : kInterfaceRows) {
         const std::string product = ProductCodeOf(row.hardwareId);
@@ -365,4 +375,13 @@ TEST(InstallerTable, RowsAndProductsAreConsistent)
     for (const auto &[product, count] : modems)
         EXPECT_EQ(count, 1) << product;
     EXPECT_EQ(ProductCodeOf("USB\\VID_3A9C&PID_FFF6&MI_01"), "_FFF6");
+    std::vector<std::string> modemRows, portRows;
+    for (const TInterfaceTableRow &row : kInterfaceRows)
+        (row.installer == RowInstaller::M ? modemRows : portRows).push_back(row.hardwareId);
+    const auto sorted = [](std::vector<std::string> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(drvsetup::InfIds(ModemInfPath())), sorted(modemRows));
+    EXPECT_EQ(sorted(drvsetup::InfIds(PortInfPath())), sorted(portRows));
 }

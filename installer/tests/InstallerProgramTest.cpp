@@ -1,13 +1,19 @@
-// The Installer program itself, started as a process: its usage and exit
-// codes, the removal's question on the console without a display (asked
+// The Installer program itself, started as a process: its command line
+// (only "/i" and "/u" do anything; the usage and exit codes of the rest),
+// a user told to run it as root, the removal's question on the console without a display (asked
 // once, waiting for Enter, or polling quietly when nothing can answer), and
 // a display that cannot be opened.
+#include "SystemSetup.h"
+
 #include "platform/DeviceTable.h"
+#include "platform/FileUtil.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +30,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs the installer program from a scratch program folder (a copy of the
-// program beside links to the build's libraries and programs); its exit
-// code and standard output.
-int RunInstallerProgram(TempEnvironment &env, const std::vector<std::string> &arguments, std::string &output)
+// program beside links to the build's libraries and programs), after the
+// prefix (a command that runs it as another user, say); its exit code,
+// standard output and standard error.
+int RunInstallerProgram(TempEnvironment &env, const std::vector<std::string> &arguments, std::string &output,
+                        std::string *errors = nullptr, const std::string &prefix = "")
 {
     const std::string bin = env.root + "/app/bin/";
     if (!fs::exists(bin + "Installer")) {
@@ -36,39 +44,110 @@ int RunInstallerProgram(TempEnvironment &env, const std::vector<std::string> &ar
                 fs::create_symlink(entry.path(), bin + entry.path().filename().string());
         fs::copy_file(std::string(SUITE_BIN_DIR) + "/Installer", bin + "Installer");
     }
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + bin + "Installer'";
+    std::string command = prefix + "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + bin + "Installer'";
     for (const std::string &argument : arguments)
         command += " '" + argument + "'";
-    FILE *pipe = popen((command + " </dev/null").c_str(), "r");
+    const std::string errorFile = env.root + "/stderr";
+    FILE *pipe = popen((command + " </dev/null 2>'" + errorFile + "'").c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
     output.clear();
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
         output.append(buffer, n);
     const int status = pclose(pipe);
+    if (errors) platform::ReadWholeFile(errorFile, *errors);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+constexpr const char *kUsage = "Usage:\nInstaller.exe /i ------- for install\nInstaller.exe /u ------- for uninstall\n";
+
 } // namespace
 
-TEST(InstallerProgram, UsageAndCapitalIRemoves)
+TEST(InstallerProgram, OnlySlashIAndSlashURunAndEverythingElseChangesNothing)
 {
     TempEnvironment env;
     env.Set("CARDDASH_DEVICE_TABLE", env.root + "/devices.txt");
-    env.Set("VELMARIT_ROOT", env.root + "/rootfs");
-    std::string output;
-    EXPECT_EQ(RunInstallerProgram(env, {}, output), 2);
-    EXPECT_EQ(output, "Usage:\nInstaller.exe /i ------- for install\nInstaller.exe /u ------- for uninstall\n");
+    const std::string root = env.root + "/rootfs";
+    env.Set("VELMARIT_ROOT", root);
+    // Set up as the package leaves it (card.conf the package's), with the
+    // user's settings file.
+    installer::SystemSetupOptions options;
+    options.root = root;
+    fs::create_directories(root + "/etc/velmarit");
+    std::ofstream(root + "/etc/velmarit/card.conf") << "ENTRY=High Speed Data\n";
+    ASSERT_TRUE(installer::ConfigureSystemSetup(installer::DialUpSettings(), options));
+    const std::string settings = env.root + "/home/.config/VelmarEVDO/Setting.txt";
+    fs::create_directories(fs::path(settings).parent_path());
+    std::ofstream(settings) << "x";
+    fs::create_directory(env.root + "/run"); // the runtime folder, the user's own
+    fs::permissions(env.root + "/run", fs::perms::owner_all);
+    // The files of the system's root and the installer's settings files.
+    const auto files = [&] {
+        std::vector<std::string> found;
+        for (const char *folder : {"/rootfs", "/home/.config/VelmarEVDO"})
+            for (const auto &entry : fs::recursive_directory_iterator(env.root + folder))
+                if (!entry.is_directory()) found.push_back(entry.path().string().substr(env.root.size()));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> setUp = files();
+    ASSERT_GE(setUp.size(), 7u);
 
-    // "/I" is not "/i": a removal (settings files go), exit code 0.
-    const std::string data = env.root + "/home/.config/VelmarEVDO/";
-    fs::create_directories(data);
-    std::ofstream(data + "Setting.txt") << "x";
-    std::ofstream(env.root + "/app/bin/log7.txt") << "x";
-    EXPECT_EQ(RunInstallerProgram(env, {"/I"}, output), 0) << output;
-    EXPECT_FALSE(fs::exists(data + "Setting.txt"));
-    EXPECT_FALSE(fs::exists(env.root + "/app/bin/log7.txt"));
-    EXPECT_EQ(output.find("新硬件"), std::string::npos);
+    const struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string output;
+        const char *error; // a part of standard error; "" for none
+        bool removes;
+    } cases[] = {
+        {{}, 2, kUsage, "", false},
+        {{"/U"}, 2, kUsage, "Installer: takes /i or /u alone; nothing was changed\n", false},
+        {{"--help"}, 0, kUsage, "", false},
+        {{"--version"}, 0, "Installer 1.0.1\n", "", false},
+        {{"/u", "/i"}, 2, kUsage, "takes /i or /u alone", false},
+        {{"/i", "extra"}, 2, kUsage, "takes /i or /u alone", false},
+        {{"-u"}, 2, kUsage, "takes /i or /u alone", false},
+        {{"/u"}, 0, "", "", true},
+    };
+    for (const Case &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.arguments)
+            joined += "[" + a + "]";
+        SCOPED_TRACE("arguments " + joined);
+        std::string output, errors;
+        EXPECT_EQ(RunInstallerProgram(env, c.arguments, output, &errors), c.code) << errors;
+        EXPECT_EQ(output, c.output);
+        if (*c.error == '\0')
+            EXPECT_EQ(errors, "");
+        else
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        // /u takes the generated set-up, the settings file and the list; the
+        // package's card.conf stays. Nothing else changes anything.
+        if (c.removes)
+            EXPECT_EQ(files(), std::vector<std::string>{"/rootfs/etc/velmarit/card.conf"});
+        else
+            EXPECT_EQ(files(), setUp);
+    }
+}
+
+TEST(InstallerProgram, AsAUserItSaysToRunItAsRootAndChangesNothing)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "runs the program as the user nobody, which only root can start";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (package util-linux)";
+    TempEnvironment env;
+    env.Unset("VELMARIT_ROOT"); // the machine's own set-up, which a user cannot change
+    chmod(env.root.c_str(), 0755);
+    std::string output, errors;
+    RunInstallerProgram(env, {"--version"}, output); // the program folder, made as root
+    for (const char *argument : {"/u", "/i"}) {
+        EXPECT_EQ(RunInstallerProgram(env, {argument}, output, &errors,
+                                      "setpriv --reuid 65534 --regid 65534 --clear-groups "),
+                  1)
+            << argument << ": " << output << errors;
+        EXPECT_EQ(errors, "Installer: cannot change the card's set-up as this user; run it as root (sudo " + env.root +
+                              "/app/bin/Installer " + argument + ")\n");
+        EXPECT_EQ(output, "");
+    }
 }
 
 namespace {
@@ -170,7 +249,6 @@ TEST(InstallerProgram, RemovalOnTheConsoleAsksOnceAndWaitsForTheUnplug)
     env.Set("VELMARIT_ROOT", env.root + "/rootfs");
     env.Set("VELMARIT_SETUP_TEXTS", SETUP_TEXTS_EN);
     fs::create_directories(env.root + "/app");
-    fs::copy(std::string(SUITE_BUILD_DIR) + "/Driver", env.root + "/app/Driver", fs::copy_options::recursive);
     const std::string port = "USB\\VID_3A9C&PID_FFFE&MI_01";
     const auto plug = [&](bool present) {
         ASSERT_TRUE(platform::WriteDeviceTable(table, {{"Ports", port, port + "\\7&1&0001", "/tmp/p1", "x", present, 0}}));

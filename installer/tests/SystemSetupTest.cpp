@@ -105,11 +105,11 @@ TEST_F(SetupFixture, WritesEveryFileWithItsOwnerAndModeAndRemovesExactlyThem)
             EXPECT_EQ(st.st_uid, geteuid()) << file; // root's own on a real machine
         }
         // Removal without a package: card.conf, which this set-up created, goes too.
-        RemoveSystemSetup(options);
+        EXPECT_TRUE(RemoveSystemSetup(options, {}, false, error)) << error;
         drvsetup::RemoveRules(root);
         EXPECT_EQ(FilesUnder(root), before);
         // Removing what is not there is quiet.
-        RemoveSystemSetup(options);
+        EXPECT_TRUE(RemoveSystemSetup(options, {}, false, error)) << error;
         EXPECT_TRUE(drvsetup::RemoveRules(root));
     }
 }
@@ -146,9 +146,9 @@ TEST_F(SetupFixture, UpgradesKeepTheAdministratorsChoicesAndRemovalKeepsThePacka
                           "DNS2=\n");
 
     // Removal (the package's "remove") keeps card.conf; purge takes it.
-    RemoveSystemSetup(options, {"Campus Link"});
+    EXPECT_TRUE(RemoveSystemSetup(options, {"Campus Link"}, false, error)) << error;
     EXPECT_EQ(FilesUnder(root), std::set<std::string>{std::string("/") + kCardConfFile});
-    RemoveSystemSetup(options, {}, true);
+    EXPECT_TRUE(RemoveSystemSetup(options, {}, true, error)) << error;
     EXPECT_TRUE(FilesUnder(root).empty());
     EXPECT_FALSE(fs::exists(root + "/etc/velmarit"));
 
@@ -156,8 +156,16 @@ TEST_F(SetupFixture, UpgradesKeepTheAdministratorsChoicesAndRemovalKeepsThePacka
     dial.entryName = "Old Entry";
     ASSERT_TRUE(ConfigureSystemSetup(dial, options));
     fs::remove(root + "/" + kSetupFilesList);
-    RemoveSystemSetup(options, {"Old Entry"});
+    EXPECT_TRUE(RemoveSystemSetup(options, {"Old Entry"}, false, error)) << error;
     EXPECT_TRUE(FilesUnder(root).empty());
+
+    // What cannot be deleted is said, naming it; the rest goes all the same.
+    ASSERT_TRUE(ConfigureSystemSetup(dial, options));
+    fs::remove(root + "/etc/chatscripts/velmarit");
+    fs::create_directories(root + "/etc/chatscripts/velmarit/kept");
+    EXPECT_FALSE(RemoveSystemSetup(options, {}, false, error));
+    EXPECT_EQ(error.rfind("cannot delete " + root + "/etc/chatscripts/velmarit: ", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists(root + "/etc/ppp/peers/Old Entry"));
 }
 
 TEST_F(SetupFixture, CardConfWithUnusableValuesIsRefusedNamingTheKey)
@@ -169,6 +177,9 @@ TEST_F(SetupFixture, CardConfWithUnusableValuesIsRefusedNamingTheKey)
         {"NUMBER=#777\"; rm -rf /\n", "NUMBER"},
         {"DNS1=Auto\n", "DNS1"},
         {"DNS2=1.2.3.4 5.6.7.8\n", "DNS2"},
+        {"DNS1=0.0.0.0\n", "DNS1"},
+        {"DNS2=224.0.0.251\n", "DNS2"},
+        {"DNS2=255.255.255.255\n", "DNS2"},
         {"ENTRY=../../shadow\n", "ENTRY"},
         {"just words\n", "line 1"},
     };
@@ -190,7 +201,7 @@ TEST_F(SetupFixture, PeerFileHoldsThePrivilegedOptionsAndPppdAcceptsIt)
          {"\n/dev/velmarit-modem\n", "\n230400\n",
           "\nconnect \"/usr/sbin/chat -v -s -S -T \\\"${VELMARIT_NUMBER:-#777}\\\" -f /etc/chatscripts/velmarit\"\n",
           "\ndefaultroute\n", "\nreplacedefaultroute\n", "\nnoipdefault\n", "\nlcp-restart 3\n",
-          "\nlcp-max-terminate 2\n", "\nchild-timeout 5\n", "\nipparam \"velmarit\"\n"})
+          "\nlcp-max-terminate 2\n", "\nchild-timeout 5\n", "\nipparam \"velmarit\"\n", "\nlinkname velmarit\n"})
         EXPECT_NE(peer.find(line), std::string::npos) << line;
     // The DNS choice is the dialling user's (usepeerdns is theirs to give).
     EXPECT_EQ(peer.find("\nusepeerdns\n"), std::string::npos);
@@ -198,7 +209,7 @@ TEST_F(SetupFixture, PeerFileHoldsThePrivilegedOptionsAndPppdAcceptsIt)
 
     // pppd's own option parsing: every option is known (a bad one ends it
     // with its option error before it looks for the kernel's PPP device).
-    if (access("/usr/sbin/pppd", X_OK) != 0) GTEST_SKIP() << "no pppd";
+    if (access("/usr/sbin/pppd", X_OK) != 0) GTEST_SKIP() << "no /usr/sbin/pppd (package ppp)";
     options.modemDevice = "/dev/null"; // a character device that exists here
     const std::string file = env.root + "/peer";
     ASSERT_TRUE(platform::WriteFileAtomically(file, SystemPeerFileText(dial, options), 0644));
@@ -213,9 +224,11 @@ TEST_F(SetupFixture, AUsersFileCannotOverrideThePeerFilesPrivilegedOptions)
     // pppd trusts only /etc/ppp/peers: the check needs root to put a peer
     // file there for a moment, and a user of the dip group to run pppd as.
     group *dip = getgrnam("dip");
-    if (geteuid() != 0 || access("/usr/sbin/pppd", X_OK) != 0 || !dip || access("/usr/bin/setpriv", X_OK) != 0 ||
-        !fs::is_directory("/etc/ppp/peers"))
-        GTEST_SKIP() << "needs root, pppd, setpriv and the dip group";
+    if (geteuid() != 0) GTEST_SKIP() << "not root: a peer file in /etc/ppp/peers and a second user need root";
+    if (access("/usr/sbin/pppd", X_OK) != 0 || !fs::is_directory("/etc/ppp/peers"))
+        GTEST_SKIP() << "no /usr/sbin/pppd or /etc/ppp/peers (package ppp)";
+    if (!dip) GTEST_SKIP() << "no group dip on this machine";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/setpriv (package util-linux)";
     const std::string name = "velmarit-test-" + std::to_string(getpid());
     const std::string peer = "/etc/ppp/peers/" + name;
     options.modemDevice = "/dev/null";
@@ -294,6 +307,7 @@ TEST_F(SetupFixture, BadEntriesNumbersAndServersWriteNothing)
         {{"line\nbreak", "#777", "", ""}, "ENTRY"}, {{"High Speed Data", "\"; rm", "", ""}, "NUMBER"},
         {{"High Speed Data", "", "", ""}, "NUMBER"}, {{"High Speed Data", "#777", "Auto", ""}, "DNS1"},
         {{"High Speed Data", "#777", "", "10.0.0"}, "DNS2"},
+        {{"High Speed Data", "#777", "239.1.1.1", ""}, "DNS1"},
     };
     for (const Case &c : cases) {
         std::string error;
@@ -318,7 +332,11 @@ TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManag
 {
     const std::string rules = drvsetup::RulesText();
     for (const drvsetup::CardProduct &p : drvsetup::CardProducts()) {
-        const std::string product = std::string("ATTR{idVendor}==\"") + p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        // The chipset maker's numbers only with the card's manufacturer string.
+        const std::string maker = p.manufacturer ? "Velmar*" : "";
+        EXPECT_EQ(std::string(p.vendor) == "05c6", !maker.empty()) << p.vendor;
+        std::string product = std::string("ATTR{idVendor}==\"") + p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        if (!maker.empty()) product += ", ATTR{manufacturer}==\"" + maker + "\"";
         // ModemManager keeps off the device on every event, not only at its arrival.
         EXPECT_NE(rules.find("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", " + product +
                              ", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n"),
@@ -327,7 +345,8 @@ TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManag
         EXPECT_NE(rules.find(std::string("echo ") + p.vendor + " " + p.product +
                              " > /sys/bus/usb-serial/drivers/option1/new_id"),
                   std::string::npos);
-        const std::string port = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" + p.product + "\"";
+        std::string port = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" + p.product + "\"";
+        if (!maker.empty()) port += ", ATTRS{manufacturer}==\"" + maker + "\"";
         EXPECT_NE(rules.find(port + ", TAG+=\"uaccess\", ENV{ID_MM_DEVICE_IGNORE}=\"1\""), std::string::npos);
         EXPECT_NE(rules.find(port + ", ENV{ID_USB_INTERFACE_NUM}==\"" + p.modemInterface +
                              "\", SYMLINK+=\"velmarit-modem\""),
@@ -376,6 +395,38 @@ TEST_F(SetupFixture, RulesBindEveryProductGiveItsPortsToTheUserAndKeepModemManag
     EXPECT_TRUE(fs::exists(root + "/" + drvsetup::kRulesFile));
 }
 
+TEST_F(SetupFixture, ThePluggedInCardIsFoundAndNoOtherDevice)
+{
+    // What the package asks udev to look at again: the card's USB devices
+    // only, as the rules claim them.
+    const struct {
+        const char *name, *vendor, *product, *manufacturer;
+        bool card;
+    } devices[] = {
+        {"1-1", "3a9c", "fffe", "", true},
+        {"1-2", "05c6", "6000", "Velmar", true},
+        {"1-3", "05c6", "3197", "Velmar Technologies", true},
+        {"1-4", "05c6", "6000", "Siemens AG", false},
+        {"1-5", "05c6", "9000", "Velmar", false},
+        {"1-6", "0403", "6001", "FTDI", false},
+        {"2-1", "3a9c", "f000", "", true}, // the CD-ROM face, which the helper switches
+    };
+    std::vector<std::string> expected;
+    for (const auto &d : devices) {
+        const std::string folder = root + "/sys/bus/usb/devices/" + d.name;
+        fs::create_directories(folder);
+        std::ofstream(folder + "/idVendor") << d.vendor << "\n";
+        std::ofstream(folder + "/idProduct") << d.product << "\n";
+        if (*d.manufacturer) std::ofstream(folder + "/manufacturer") << d.manufacturer << "\n";
+        EXPECT_EQ(drvsetup::IsCardUsbDevice(d.vendor, d.product, d.manufacturer), d.card) << d.name;
+        if (d.card) expected.push_back(folder);
+    }
+    // A folder of an interface has no numbers of its own.
+    fs::create_directories(root + "/sys/bus/usb/devices/1-2:1.0");
+    EXPECT_EQ(drvsetup::PluggedCardDevices(root), expected);
+    EXPECT_TRUE(drvsetup::PluggedCardDevices(root + "/nothing").empty());
+}
+
 TEST_F(SetupFixture, DriverInstallerOnUdevWritesTheRulesAndBinds)
 {
     // Without a device table the machine's devices are asked; updating a
@@ -383,9 +434,8 @@ TEST_F(SetupFixture, DriverInstallerOnUdevWritesTheRulesAndBinds)
     env.Unset("CARDDASH_DEVICE_TABLE");
     env.Set(drvsetup::kRootVariable, root);
     fs::create_directories(root + "/sys/bus/usb-serial/drivers/option1");
-    const std::string inf = env.root + "/velmarmtser.inf";
-    std::ofstream(inf) << "# ports\nUSB\\VID_3A9C&PID_FFFE&MI_01\n";
-    IDriverInstaller *driver = CreateInstaller(inf);
+    // The port INF's interfaces, by its name in whatever folder.
+    IDriverInstaller *driver = CreateInstaller(env.root + "/Driver/WinXP/velmarmtser.inf");
     ASSERT_NE(driver, nullptr);
     bool reboot = true;
     EXPECT_TRUE(driver->UpdateDriver("USB\\VID_3A9C&PID_FFFE&MI_01", reboot));

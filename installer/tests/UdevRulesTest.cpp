@@ -1,10 +1,12 @@
 // The card's udev rules replayed by udev itself: "udevadm test" of add
 // events of umockdev devices (udev-devices.umockdev: the card's modem face,
-// its CD-ROM face, another vendor's CD-ROM and serial adapter), in a private
-// mount namespace with /run and /dev of its own (udev-replay.sh).
-// The ports get their names, the logged-in user's access (uaccess) and
-// ModemManager's ignore mark; the switch helper runs only for the card's
-// SCSI generic node of type CD-ROM; other devices are left alone.
+// its CD-ROM face, the card under the chipset maker's vendor number and
+// another maker's module under the same numbers, another vendor's CD-ROM
+// and serial adapter), in a private mount namespace with /run and /dev of
+// its own (udev-replay.sh). The ports get their names, the logged-in user's
+// access (uaccess) and ModemManager's ignore mark; the switch helper runs
+// only for the card's SCSI generic node of type CD-ROM; other devices, the
+// other maker's module among them, are left alone.
 #include "drvsetup/CardRules.h"
 #include "platform/FileUtil.h"
 #include "platform_testing/TempEnvironment.h"
@@ -25,9 +27,13 @@ struct UdevFixture : ::testing::Test {
 
     void SetUp() override
     {
-        if (geteuid() != 0 || access("/usr/bin/udevadm", X_OK) != 0 || access("/usr/bin/umockdev-run", X_OK) != 0 ||
-            std::system("unshare -m true 2>/dev/null") != 0)
-            GTEST_SKIP() << "needs root, udevadm (package udev), umockdev-run and a private mount namespace";
+        // udevadm test replays the rules as root only, in a mount namespace of
+        // its own so that the machine's udev and /dev see nothing of it.
+        if (geteuid() != 0) GTEST_SKIP() << "not root: udevadm test and the private mount namespace need root";
+        if (access("/usr/bin/udevadm", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/udevadm (package udev)";
+        if (access("/usr/bin/umockdev-run", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/umockdev-run (package umockdev)";
+        if (std::system("unshare -m true 2>/dev/null") != 0)
+            GTEST_SKIP() << "unshare -m refused: this container allows no private mount namespace";
         ASSERT_TRUE(platform::WriteFileAtomically(rules, drvsetup::RulesText(), 0644));
     }
 
@@ -100,4 +106,29 @@ TEST_F(UdevFixture, TheSwitchHelperRunsOnlyForTheCardsCdrom)
             EXPECT_TRUE(Has(output, "run: '/usr/lib/velmarit/velmarit-modeswitch /dev/sg0'")) << output;
         }
     }
+}
+
+TEST_F(UdevFixture, OfTheChipsetMakersNumbersOnlyTheCardIsClaimed)
+{
+    // 05c6:6000 is the chipset maker's: the card says "Velmar" as its
+    // manufacturer, the other maker's module does not and keeps its
+    // ModemManager, its driver and its permissions.
+    const std::string ours = Replay("/devices/pci0000:00/usb1/1-6/1-6:1.0/ttyUSB4/tty/ttyUSB4");
+    EXPECT_TRUE(Has(ours, "/dev/velmarit-modem")) << ours;
+    EXPECT_TRUE(Has(ours, "\nID_MM_DEVICE_IGNORE=1\n")) << ours;
+    EXPECT_TRUE(Has(ours, ":uaccess:")) << ours;
+    const std::string ourDevice = Replay("/devices/pci0000:00/usb1/1-6");
+    EXPECT_TRUE(Has(ourDevice, "\nID_MM_DEVICE_IGNORE=1\n")) << ourDevice;
+    EXPECT_TRUE(Has(ourDevice, "echo 05c6 6000 > /sys/bus/usb-serial/drivers/option1/new_id")) << ourDevice;
+
+    const std::string other = Replay("/devices/pci0000:00/usb1/1-7/1-7:1.0/ttyUSB5/tty/ttyUSB5");
+    ASSERT_TRUE(Has(other, "ACTION=add")) << other;
+    EXPECT_FALSE(Has(other, "/dev/velmarit-")) << other;
+    EXPECT_FALSE(Has(other, "ID_MM_DEVICE_IGNORE")) << other;
+    EXPECT_FALSE(Has(other, ":uaccess:")) << other;
+    const std::string otherDevice = Replay("/devices/pci0000:00/usb1/1-7");
+    ASSERT_TRUE(Has(otherDevice, "ACTION=add")) << otherDevice;
+    EXPECT_FALSE(Has(otherDevice, "ID_MM_DEVICE_IGNORE")) << otherDevice;
+    EXPECT_FALSE(Has(otherDevice, "new_id")) << otherDevice;
+    EXPECT_FALSE(Has(otherDevice, "modprobe")) << otherDevice;
 }

@@ -4,12 +4,22 @@
 
 #include "platform/FileUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
 #include <unistd.h>
 
 namespace drvsetup {
+namespace {
+
+// The card maker's own USB vendor number, and what the card's firmware
+// reports as its USB manufacturer string.
+constexpr const char *kCardVendor = "3a9c";
+constexpr const char *kCardManufacturer = "Velmar*";
+
+} // namespace
 
 std::string SystemRoot()
 {
@@ -25,12 +35,48 @@ const std::vector<CardProduct> &CardProducts()
 {
     // The modem interface of each product, as the installer's interface
     // table has it: FFF6 carries its modem on interface 1, the others on 0.
+    // 05c6 is the chipset maker's number, and the hardware database names
+    // 6000 and 3197 as other makers' modules: the card is the one whose
+    // firmware reports "Velmar" as its manufacturer.
     static const std::vector<CardProduct> products = {
-        {"05c6", "3197", "00"}, {"05c6", "6000", "00"}, {"3a9c", "fffe", "00"}, {"3a9c", "fffd", "00"},
-        {"3a9c", "ffff", "00"}, {"3a9c", "fffa", "00"}, {"3a9c", "fff9", "00"}, {"3a9c", "fff8", "00"},
-        {"3a9c", "fff7", "00"}, {"3a9c", "fff6", "01"}, {"3a9c", "fff1", "00"},
+        {"05c6", "3197", "00", kCardManufacturer}, {"05c6", "6000", "00", kCardManufacturer},
+        {"3a9c", "fffe", "00", nullptr}, {"3a9c", "fffd", "00", nullptr}, {"3a9c", "ffff", "00", nullptr},
+        {"3a9c", "fffa", "00", nullptr}, {"3a9c", "fff9", "00", nullptr}, {"3a9c", "fff8", "00", nullptr},
+        {"3a9c", "fff7", "00", nullptr}, {"3a9c", "fff6", "01", nullptr}, {"3a9c", "fff1", "00", nullptr},
     };
     return products;
+}
+
+bool IsCardUsbDevice(const std::string &vendor, const std::string &product, const std::string &manufacturer)
+{
+    // The card's own vendor number: every product, its CD-ROM face too.
+    if (vendor == kCardVendor) return true;
+    for (const CardProduct &p : CardProducts())
+        if (vendor == p.vendor && product == p.product)
+            return !p.manufacturer || fnmatch(p.manufacturer, manufacturer.c_str(), 0) == 0;
+    return false;
+}
+
+std::vector<std::string> PluggedCardDevices(const std::string &root)
+{
+    std::vector<std::string> found;
+    const auto read = [](const std::filesystem::path &file) {
+        std::string text;
+        platform::ReadWholeFile(file.string(), text);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    };
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(UnderRoot(root, "sys/bus/usb/devices"), ec)) {
+        const std::filesystem::path device = entry.path();
+        if (!IsCardUsbDevice(read(device / "idVendor"), read(device / "idProduct"), read(device / "manufacturer")))
+            continue;
+        // The device's own folder under /sys/devices, as udevadm names it.
+        const std::filesystem::path real = std::filesystem::canonical(device, ec);
+        found.push_back(ec ? device.string() : real.string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string RulesText(const std::string &helperPath)
@@ -55,10 +101,13 @@ std::string RulesText(const std::string &helperPath)
     out += "ACTION==\"add\", SUBSYSTEM==\"scsi_generic\", ENV{VELMARIT_CARD}==\"1\", ATTRS{type}==\"5\", "
            "RUN+=\"" + helperPath + " /dev/%k\"\n\n";
     out += "# Modem face: ModemManager keeps off the whole device; every interface goes to\n"
-           "# the USB serial driver for such cards.\n";
+           "# the USB serial driver for such cards. Under the chipset maker's vendor\n"
+           "# number 05c6 other makers' modules ship too: only a device whose\n"
+           "# manufacturer string is the card's is claimed.\n";
     for (const CardProduct &p : CardProducts()) {
-        const std::string match = std::string("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"") +
-                                  p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        std::string match = std::string("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"") +
+                            p.vendor + "\", ATTR{idProduct}==\"" + p.product + "\"";
+        if (p.manufacturer) match += std::string(", ATTR{manufacturer}==\"") + p.manufacturer + "\"";
         out += match + ", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n";
         out += "ACTION==\"add\", " + match + ", RUN+=\"/sbin/modprobe -b option\", " +
                "RUN+=\"/bin/sh -c 'echo " + p.vendor + " " + p.product +
@@ -68,8 +117,8 @@ std::string RulesText(const std::string &helperPath)
     out += "SUBSYSTEM!=\"tty\", GOTO=\"velmarit_end\"\n";
     out += "IMPORT{builtin}=\"usb_id\"\n";
     for (const CardProduct &p : CardProducts()) {
-        const std::string match = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" +
-                                  p.product + "\"";
+        std::string match = std::string("ENV{ID_VENDOR_ID}==\"") + p.vendor + "\", ENV{ID_MODEL_ID}==\"" + p.product + "\"";
+        if (p.manufacturer) match += std::string(", ATTRS{manufacturer}==\"") + p.manufacturer + "\"";
         out += match + ", TAG+=\"uaccess\", ENV{ID_MM_DEVICE_IGNORE}=\"1\", "
                        "SYMLINK+=\"velmarit-if$env{ID_USB_INTERFACE_NUM}\"\n";
         out += match + ", ENV{ID_USB_INTERFACE_NUM}==\"" + p.modemInterface + "\", SYMLINK+=\"velmarit-modem\"\n";

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 
 namespace drvsetup {
 namespace {
@@ -116,24 +115,39 @@ private:
 
 } // namespace
 
-std::vector<std::string> ReadInfIds(const std::string &infPath)
+std::vector<std::string> InfIds(const std::string &infPath)
 {
-    std::vector<std::string> ids;
-    std::ifstream in(infPath);
-    std::string line;
-    while (std::getline(in, line)) {
-        line = Trim(line);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        ids.push_back(platform::UpperAscii(line));
-    }
-    return ids;
+    // The hardware sections of the card's two INF files: the modem interface
+    // of each product, and its serial-port interfaces.
+    static const std::vector<std::string> modems = {
+        "USB\\VID_05C6&PID_3197&MI_00", "USB\\VID_05C6&PID_6000&MI_00", "USB\\VID_3A9C&PID_FFFE&MI_00",
+        "USB\\VID_3A9C&PID_FFFD&MI_00", "USB\\VID_3A9C&PID_FFFF&MI_00", "USB\\VID_3A9C&PID_FFFA&MI_00",
+        "USB\\VID_3A9C&PID_FFF9&MI_00", "USB\\VID_3A9C&PID_FFF8&MI_00", "USB\\VID_3A9C&PID_FFF7&MI_00",
+        "USB\\VID_3A9C&PID_FFF6&MI_01", "USB\\VID_3A9C&PID_FFF1&MI_00",
+    };
+    static const std::vector<std::string> ports = {
+        "USB\\VID_05C6&PID_3197&MI_01", "USB\\VID_05C6&PID_6000&MI_01", "USB\\VID_05C6&PID_6000&MI_02",
+        "USB\\VID_3A9C&PID_FFFE&MI_01", "USB\\VID_3A9C&PID_FFFE&MI_02", "USB\\VID_3A9C&PID_FFFE&MI_03",
+        "USB\\VID_3A9C&PID_FFFD&MI_01", "USB\\VID_3A9C&PID_FFFD&MI_02", "USB\\VID_3A9C&PID_FFFF&MI_01",
+        "USB\\VID_3A9C&PID_FFFF&MI_02", "USB\\VID_3A9C&PID_FFFF&MI_03", "USB\\VID_3A9C&PID_FFF9&MI_01",
+        "USB\\VID_3A9C&PID_FFF8&MI_01", "USB\\VID_3A9C&PID_FFF8&MI_02", "USB\\VID_3A9C&PID_FFF8&MI_03",
+        "USB\\VID_3A9C&PID_FFF7&MI_01", "USB\\VID_3A9C&PID_FFF7&MI_02", "USB\\VID_3A9C&PID_FFF7&MI_03",
+        "USB\\VID_3A9C&PID_FFF7&MI_04", "USB\\VID_3A9C&PID_FFF6&MI_02", "USB\\VID_3A9C&PID_FFF6&MI_03",
+        "USB\\VID_3A9C&PID_FFF6&MI_04", "USB\\VID_3A9C&PID_FFF1&MI_01", "USB\\VID_3A9C&PID_FFF1&MI_02",
+        "USB\\VID_3A9C&PID_FFF1&MI_03", "USB\\VID_3A9C&PID_FFF1&MI_04",
+    };
+    const auto slash = infPath.find_last_of('/');
+    const std::string name = platform::LowerAscii(slash == std::string::npos ? infPath : infPath.substr(slash + 1));
+    if (name == "velmarmtmdm.inf") return modems;
+    if (name == "velmarmtser.inf") return ports;
+    return {};
 }
 
 } // namespace drvsetup
 
 IDriverInstaller *CreateInstaller(const std::string &infPath)
 {
-    std::vector<std::string> ids = drvsetup::ReadInfIds(infPath);
+    std::vector<std::string> ids = drvsetup::InfIds(infPath);
     if (ids.empty()) return nullptr;
     return new drvsetup::LinuxDriverInstaller(std::move(ids));
 }

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::pppd {
@@ -91,6 +92,13 @@ bool IsIpv4Text(const std::string &text)
         }
     }
     return parts == 3 && digits > 0;
+}
+
+bool IsNameServerText(const std::string &text)
+{
+    if (!IsIpv4Text(text)) return false;
+    const int first = std::atoi(text.c_str());
+    return first != 0 && first < 224;
 }
 
 std::string IpParam(const std::vector<std::string> &dnsServers)

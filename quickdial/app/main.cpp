@@ -10,6 +10,7 @@
 #include "carddash/ui/DlgPassword.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtMessageBox.h"
+#include "platform/CommandLine.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/Processes.h"
 #include "platform/UserFiles.h"
@@ -24,6 +25,13 @@
 #include <string>
 
 namespace {
+
+constexpr const char *kUsage =
+    "Usage: QuickDial [ADDRESS]\n"
+    "       QuickDial --help | --version\n"
+    "Connects to the internet through the Velmar data card with one click and\n"
+    "opens ADDRESS (or the configured page) once connected. It needs a desktop\n"
+    "(DISPLAY or WAYLAND_DISPLAY).\n";
 
 // The whole command line after the program's name (what Qt took for itself
 // removed), its arguments joined by single spaces: the fallback address.
@@ -79,6 +87,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // Answered before the lock, the card and the window system.
+    if (platform::AnswerInfoRequest(platform::InfoRequestOf(argc, argv), "QuickDial", kUsage)) return 0;
     CQuickDialApp app;
     const int code = app.InitInstance(argc, argv);
     app.ExitInstance();

@@ -85,7 +85,6 @@ uint32_t CModule::Run()
 bool CModule::OpenDevice()
 {
     m_settings.Load();
-    m_settings.entryName = kEntryName;
     std::string error;
     if (!DetectQuickDialDevice(m_devices, m_settings, error)) {
         SetErrorText(error);

@@ -301,6 +301,37 @@ echo "remote IP address 10.64.64.64"
 while :; do sleep 0.05; done
 )SH";
 
+// The pppd back end with the real chat and the stand-in pppd, dialling
+// through the root peer file of the entry (the installer's set-up) on the
+// card's modem port.
+struct PppdOnCard {
+    std::unique_ptr<platform::IRas> ras;
+
+    void Start(platform_testing::TempEnvironment &env, cardsim::SimCard &card, const std::string &entry,
+               std::unique_ptr<card_testing::ScopedRas> &scopedRas)
+    {
+        const std::string peers = env.root + "/peers", chatScript = env.root + "/chatscript";
+        std::filesystem::create_directories(peers);
+        ASSERT_TRUE(platform::WriteFileAtomically(chatScript, platform::pppd::ChatScriptText({3, 3}), 0644));
+        ASSERT_TRUE(platform::WriteFileAtomically(
+            peers + "/" + entry,
+            card.PortPath(cardsim::Modem) + "\nconnect " +
+                platform::pppd::Quote(platform::pppd::ConnectCommand("/usr/sbin/chat", chatScript, "#777")) + "\n",
+            0644));
+        ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/pppd", kPppdRunningChat, 0755));
+        ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/dev-ppp", "", 0600));
+        env.Set("FAKE_PEERS", peers);
+        platform::PppdRasOptions pppd;
+        pppd.pppdPath = env.root + "/pppd";
+        pppd.folder = env.root + "/ppp";
+        pppd.devPpp = env.root + "/dev-ppp";
+        pppd.systemPeers = peers;
+        ras = platform::CreatePppdRas(pppd);
+        scopedRas.reset();
+        scopedRas = std::make_unique<card_testing::ScopedRas>(*ras);
+    }
+};
+
 } // namespace
 
 TEST_F(ModuleOnCard, NoDialToneReportedByChatThroughPppdIsRedialled)
@@ -313,26 +344,8 @@ TEST_F(ModuleOnCard, NoDialToneReportedByChatThroughPppdIsRedialled)
     platform::DirectRasOptions unused;
     ASSERT_NO_FATAL_FAILURE(StartCard(unused, 0));
     ASSERT_TRUE(card->SetDialAnswer(cardsim::DialAnswer::NoDialtone));
-
-    const std::string peers = env.root + "/peers", chatScript = env.root + "/chatscript";
-    std::filesystem::create_directories(peers);
-    ASSERT_TRUE(platform::WriteFileAtomically(chatScript, platform::pppd::ChatScriptText({3, 3}), 0644));
-    ASSERT_TRUE(platform::WriteFileAtomically(
-        peers + "/High Speed Data",
-        card->PortPath(cardsim::Modem) + "\nconnect " +
-            platform::pppd::Quote(platform::pppd::ConnectCommand("/usr/sbin/chat", chatScript, "#777")) + "\n",
-        0644));
-    ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/pppd", kPppdRunningChat, 0755));
-    ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/dev-ppp", "", 0600));
-    env.Set("FAKE_PEERS", peers);
-    platform::PppdRasOptions pppd;
-    pppd.pppdPath = env.root + "/pppd";
-    pppd.folder = env.root + "/ppp";
-    pppd.devPpp = env.root + "/dev-ppp";
-    pppd.systemPeers = peers;
-    auto ras = platform::CreatePppdRas(pppd);
-    scopedRas.reset();
-    scopedRas = std::make_unique<card_testing::ScopedRas>(*ras);
+    PppdOnCard pppd;
+    ASSERT_NO_FATAL_FAILURE(pppd.Start(env, *card, "High Speed Data", scopedRas));
 
     MakeModule();
     ASSERT_TRUE(module->Start());
@@ -352,5 +365,32 @@ TEST_F(ModuleOnCard, NoDialToneReportedByChatThroughPppdIsRedialled)
     module->Wait(platform::kInfinite);
     EXPECT_TRUE(boxes.Boxes().empty()) << Shown();
     EXPECT_TRUE(module->WasConnected());
+    scopedRas.reset();
+}
+
+TEST_F(ModuleOnCard, DialsTheEntryCardConfNames)
+{
+    // The administrator renamed the entry in card.conf; the set-up generated
+    // the peer file of that name only, and that is the one pppd is asked for.
+    if (access("/usr/sbin/chat", X_OK) != 0) GTEST_SKIP() << "no chat program (package ppp)";
+    platform::TestClock clock;
+    platform::ScopedClock useClock(clock);
+    std::filesystem::create_directories(env.root + "/rootfs/etc/velmarit");
+    ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/rootfs/etc/velmarit/card.conf",
+                                              "ENTRY=Office Link\nNUMBER=#777\n", 0644));
+    platform::DirectRasOptions unused;
+    ASSERT_NO_FATAL_FAILURE(StartCard(unused, 0));
+    PppdOnCard pppd;
+    ASSERT_NO_FATAL_FAILURE(pppd.Start(env, *card, "Office Link", scopedRas));
+
+    MakeModule();
+    ASSERT_TRUE(module->Start());
+    ASSERT_TRUE(listener.WaitFor([&] { return listener.Connected() == 1; })) << Shown();
+    EXPECT_EQ(card->State().dataCall.dialled, (std::vector<std::string>{"#777"}));
+
+    module->Stop();
+    ASSERT_TRUE(WaitClosed());
+    module->Wait(platform::kInfinite);
+    EXPECT_TRUE(boxes.Boxes().empty()) << Shown();
     scopedRas.reset();
 }

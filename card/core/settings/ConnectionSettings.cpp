@@ -3,6 +3,7 @@
 #include "card/CoreNames.h"
 #include "card/SettingsPaths.h"
 #include "platform/Autostart.h"
+#include "platform/CardConf.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -59,7 +60,8 @@ void CConnectionSettings::SetDefaults()
     phoneNumber = platform::GetProfileString(defaults, kDefaultsSection, "number", "#777", kTextBuffer);
     userName = platform::GetProfileString(defaults, kDefaultsSection, "user", "", kTextBuffer);
     password = platform::GetProfileString(defaults, kDefaultsSection, "password", "", kTextBuffer);
-    entryName = "High Speed Data";
+    // The entry the administrator set up (card.conf), "High Speed Data" by default.
+    entryName = platform::cardconf::EntryName();
     staticIp.clear();
     primaryDns.clear();
     secondaryDns.clear();

@@ -239,6 +239,12 @@ TEST(PppdSetupTexts, DialStringsAndAddressesAreCheckedStrictly)
     EXPECT_TRUE(pppd::IsIpv4Text("10.0.0.1"));
     for (const char *bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1..2.3", "a.b.c.d", "1.2.3.4 "})
         EXPECT_FALSE(pppd::IsIpv4Text(bad)) << bad;
+    // Name servers: a loopback cache is one; "this network", multicast,
+    // the reserved class and the broadcast address are not.
+    for (const char *good : {"61.139.2.69", "127.0.0.53", "1.0.0.1", "223.255.255.255"})
+        EXPECT_TRUE(pppd::IsNameServerText(good)) << good;
+    for (const char *bad : {"0.0.0.0", "0.1.2.3", "224.0.0.251", "239.1.1.1", "240.0.0.1", "255.255.255.255", "8.8.8"})
+        EXPECT_FALSE(pppd::IsNameServerText(bad)) << bad;
     EXPECT_EQ(pppd::IpParam({}), "velmarit dns peer");
     EXPECT_EQ(pppd::IpParam({"61.139.2.69", "8.8.8.8"}), "velmarit dns 61.139.2.69 8.8.8.8");
     EXPECT_EQ(pppd::TerminateOptionsText(), "lcp-restart 3\nlcp-max-terminate 2\nchild-timeout 5\n");

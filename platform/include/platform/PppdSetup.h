@@ -62,6 +62,14 @@ std::string Quote(const std::string &text);
 
 // True for a dotted quad of four decimal numbers up to 255.
 bool IsIpv4Text(const std::string &text);
+// True for an address a resolver can be asked at: a dotted quad outside
+// 0.0.0.0/8 ("this network"), multicast (224/4) and the reserved class with
+// the broadcast address (240/4). A loopback resolver (a local cache) is one.
+bool IsNameServerText(const std::string &text);
+// pppd's file of the link's process id and interface (the peer file's
+// "linkname"), under the root: how a removal finds the connection to end.
+constexpr const char *kLinkName = "velmarit";
+constexpr const char *kLinkPidFile = "var/run/ppp-velmarit.pid";
 // The ipparam value of a dial: "velmarit dns peer" for the peer's servers,
 // else "velmarit dns" and the given addresses.
 std::string IpParam(const std::vector<std::string> &dnsServers);

@@ -50,7 +50,6 @@ constexpr uint32_t kRedialPauseMs = 3000;   // after "no dial tone"
 constexpr uint32_t kRedialWindowMs = 30000; // no new dial after this long since the first
 constexpr uint32_t kConnectedPollMs = 500;  // connected: status and traffic this often
 constexpr uint32_t kCloseWaitMs = 200;      // the close request's look at the thread
-constexpr const char *kEntryName = "High Speed Data";
 
 // ---- Texts.
 constexpr int kTextDisconnecting = 131;

@@ -59,6 +59,30 @@ TEST(ConnectionSettings, FirstStartWritesTheDefaults)
     EXPECT_FALSE(platform::Autostart::IsSet(kRunValueName));
 }
 
+TEST(ConnectionSettings, TheEntryIsTheOneCardConfNames)
+{
+    // The programs dial the peer file the set-up generated from card.conf.
+    const struct {
+        const char *conf; // nullptr: no card.conf
+        const char *entry;
+    } cases[] = {
+        {nullptr, "High Speed Data"},
+        {"# set up by the administrator\nNUMBER=#777\nENTRY=Office\n", "Office"},
+        {"ENTRY = \"Home Net\"\n", "Home Net"},
+        {"ENTRY=../../etc/shadow\n", "High Speed Data"},
+        {"ENTRY=Office\nnot a line of the file\n", "High Speed Data"},
+        {"NUMBER=#777\n", "High Speed Data"},
+    };
+    for (const auto &c : cases) {
+        TempEnvironment env;
+        if (c.conf) {
+            std::filesystem::create_directories(env.root + "/rootfs/etc/velmarit");
+            ASSERT_TRUE(platform::WriteFileAtomically(env.root + "/rootfs/etc/velmarit/card.conf", c.conf, 0644));
+        }
+        EXPECT_EQ(CConnectionSettings().entryName, c.entry) << (c.conf ? c.conf : "no card.conf");
+    }
+}
+
 TEST(ConnectionSettings, DefaultsFileGivesTheFirstValues)
 {
     TempEnvironment env;

@@ -208,7 +208,7 @@ TEST_P(PanelWindows, ConnectPanelsFollowThePhasesAndTheModel)
 
 TEST_P(PanelWindows, AboutBoxShowsTheVersionsAndEndsWithOK)
 {
-    EXPECT_EQ(AboutText(""), "CardDash 1.0.0\n\xC2\xA9 2026 Velmarit");
+    EXPECT_EQ(AboutText(""), "CardDash 1.0.1\n\xC2\xA9 2026 Velmarit");
     CDlgAbout about(nullptr, "V1.2.3 (KT660+)");
     about.Create();
     QApplication::processEvents();

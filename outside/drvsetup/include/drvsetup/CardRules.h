@@ -32,9 +32,22 @@ struct CardProduct {
     const char *vendor;  // lower-case hex, as udev shows idVendor
     const char *product; // lower-case hex
     const char *modemInterface; // two digits
+    // The USB manufacturer string (a shell pattern) that must go with the
+    // numbers: set for the chipset maker's vendor number, under which other
+    // makers' modules ship too; null for the card's own vendor number.
+    const char *manufacturer;
 };
 // The card's products in modem mode and the interface of their modem.
 const std::vector<CardProduct> &CardProducts();
+// True when a USB device of these numbers and manufacturer string is the
+// card (what the rules claim): any product of its maker's own vendor number
+// (the CD-ROM face too), or the chipset maker's numbers with the card's
+// manufacturer string.
+bool IsCardUsbDevice(const std::string &vendor, const std::string &product, const std::string &manufacturer);
+// The card's USB devices plugged in now (found in <root>/sys/bus/usb/devices),
+// by their own sysfs folders, sorted: what the package asks udev to look at
+// again after it installed the rules.
+std::vector<std::string> PluggedCardDevices(const std::string &root);
 
 std::string RulesText(const std::string &helperPath = kModeSwitchHelper);
 

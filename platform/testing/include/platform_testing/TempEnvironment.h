@@ -25,6 +25,9 @@ public:
         Set("XDG_STATE_HOME", root + "/home/.local/state");
         Set("XDG_RUNTIME_DIR", root + "/run");
         Set("CARDDASH_SYSTEM_ROOT", root + "/system");
+        // The card's system set-up (card.conf, rules, peer files): a root of
+        // its own, not the machine's.
+        Set("VELMARIT_ROOT", root + "/rootfs");
         Unset("CARDDASH_OSVERSION");
         // The user's language is then LANG's alone, whatever the caller's
         // environment chose.

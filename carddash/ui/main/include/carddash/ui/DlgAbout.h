@@ -3,6 +3,7 @@
 #pragma once
 
 #include "carddash/ui/WindowBase.h"
+#include "platform/SuiteVersion.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ constexpr int kIddAbout = 100;
 constexpr int kIdcAboutIcon = 1201;
 constexpr int kIdcAboutTitle = 1202;
 constexpr int kIdcAboutText = 1203;
-constexpr const char *kProgramVersion = "1.0.0";
+constexpr const char *kProgramVersion = platform::kSuiteVersion;
 
 // The box's text: the program's version, then the firmware line when the
 // firmware version is known.

@@ -1,0 +1,45 @@
+# Run by CPack after it has built the packages: puts the debugging-symbols
+# package right as dh_strip makes one. CPack writes its md5sums with the
+# staging folder's absolute paths, keeps the programs' execute bits on the
+# symbol files and gives it no documentation; here the sums become relative,
+# the symbol files 0644 and /usr/share/doc/velmarit-dbgsym a link to the
+# main package's folder (copyright and changelog), which the package's
+# exact dependency on velmarit allows.
+set(debug_packages "")
+foreach(package ${CPACK_PACKAGE_FILES})
+  if(package MATCHES "-dbgsym_[^/]*\\.ddeb$")
+    list(APPEND debug_packages "${package}")
+  endif()
+endforeach()
+if(NOT debug_packages)
+  message(FATAL_ERROR "RepairDebugPackage: no -dbgsym package among ${CPACK_PACKAGE_FILES}")
+endif()
+find_program(DPKG_DEB dpkg-deb REQUIRED)
+foreach(package ${debug_packages})
+  set(tree "${CPACK_TOPLEVEL_DIRECTORY}/dbgsym-repair")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND ${DPKG_DEB} --raw-extract "${package}" "${tree}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "RepairDebugPackage: cannot unpack ${package}")
+  endif()
+  file(MAKE_DIRECTORY "${tree}/usr/share/doc")
+  file(CREATE_LINK velmarit "${tree}/usr/share/doc/velmarit-dbgsym" SYMBOLIC)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/usr/*")
+  list(SORT files)
+  set(sums "")
+  foreach(file ${files})
+    if(NOT IS_SYMLINK "${tree}/${file}")
+      file(CHMOD "${tree}/${file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+      file(MD5 "${tree}/${file}" sum)
+      string(APPEND sums "${sum}  ${file}\n")
+    endif()
+  endforeach()
+  file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
+  file(CHMOD "${tree}/DEBIAN/md5sums" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  execute_process(COMMAND ${DPKG_DEB} --root-owner-group -Zxz --build "${tree}" "${package}"
+                  RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "RepairDebugPackage: cannot build ${package} again")
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+endforeach()
