@@ -1,6 +1,7 @@
 // velmarit: the card from the command line, through the program that
 // serves it on the session bus (org.velmarit.Card1).
 #include "app/Commands.h"
+#include "platform/SuiteVersion.h"
 
 #include <QCoreApplication>
 #include <QDBusError>
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
         return kExitSuccess;
     }
     if (command.verb == Verb::Version) {
-        write(streams.out, program + QStringLiteral(" " VELMARIT_VERSION "\n"));
+        write(streams.out, program + QStringLiteral(" ") + QString::fromLatin1(platform::kSuiteVersion) + QStringLiteral("\n"));
         return kExitSuccess;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
