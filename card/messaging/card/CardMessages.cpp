@@ -114,11 +114,19 @@ bool CCardMessages::UsesTwoStorageLoader()
     return !IsPowerOffModel(m_session.FirmwareVersion());
 }
 
+void CCardMessages::UseIndexSpaceOfModel()
+{
+    // The cards of the two-storage loader keep received and stored messages
+    // in one storage; the others number each storage from 0.
+    m_store.SetSharedCardIndexes(UsesTwoStorageLoader());
+}
+
 void CCardMessages::RunLoader(const LoadProgress &progress, LoadKind kind)
 {
     std::lock_guard<std::mutex> guard(m_loaderLock);
     // The reload after a hang-up may have run while this load waited.
     if (kind == LoadKind::Load && m_loaded) return;
+    UseIndexSpaceOfModel();
     if (UsesTwoStorageLoader())
         RunTwoStorageLoader(progress);
     else
@@ -256,6 +264,7 @@ void CCardMessages::OnMessageArrived(CardStorage storage, int index)
 {
     const bool voiceMail = storage == CardStorage::VoiceMail;
     if (m_session.IsOnlineLocked()) return;
+    UseIndexSpaceOfModel();
     std::optional<TSMSRecord> record = ReadCardMessage(index, CardStorageName(storage));
     if (!record) return;
     // A stored outgoing message at that index is filed as it is, unannounced;

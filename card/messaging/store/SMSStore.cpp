@@ -8,24 +8,33 @@ namespace carddash {
 bool CSMSStore::Contains(int32_t id, const std::string &storage)
 {
     if (storage == kStorageVoiceMail) return VoiceMail().ContainsId(id);
+    if (!m_sharedIndexes) return (storage == kStorageOutbox ? CardOutbox() : CardInbox()).ContainsId(id);
     return CardOutbox().ContainsId(id) || CardInbox().ContainsId(id);
+}
+
+CSMSBox *CSMSStore::CardBoxOf(const TSMSRecord &record)
+{
+    if (record.state == kSMSRead || record.state == kSMSUnread) return &CardInbox();
+    if (record.state == kSMSSent || record.state == kSMSUnsent) return &CardOutbox();
+    return nullptr;
 }
 
 void CSMSStore::AddCardMessage(const TSMSRecord &record)
 {
     std::lock_guard<std::mutex> guard(m_filing);
-    if (CardInbox().ContainsId(record.id) || CardOutbox().ContainsId(record.id)) return;
+    CSMSBox *box = CardBoxOf(record);
+    if (!box) return;
+    const bool held = m_sharedIndexes ? CardInbox().ContainsId(record.id) || CardOutbox().ContainsId(record.id)
+                                      : box->ContainsId(record.id);
+    if (held) return;
     AddCardMessageLocked(record);
 }
 
 bool CSMSStore::AddCardMessageLocked(const TSMSRecord &record)
 {
-    if (record.state == kSMSRead || record.state == kSMSUnread)
-        CardInbox().InsertFront(record);
-    else if (record.state == kSMSSent || record.state == kSMSUnsent)
-        CardOutbox().InsertFront(record);
-    else
-        return false;
+    CSMSBox *box = CardBoxOf(record);
+    if (!box) return false;
+    box->InsertFront(record);
     return true;
 }
 
@@ -41,8 +50,10 @@ void CSMSStore::AddVoiceMail(const TSMSRecord &record)
 bool CSMSStore::FileArrivedMessage(const TSMSRecord &record, bool voiceMail)
 {
     std::lock_guard<std::mutex> guard(m_filing);
-    // Voice mail has its own storage; the inbox and outbox share one.
-    CSMSBox *const boxes[] = {voiceMail ? &VoiceMail() : &CardInbox(), voiceMail ? nullptr : &CardOutbox()};
+    // Voice mail has its own storage; the inbox and outbox share one on
+    // some cards.
+    CSMSBox *const boxes[] = {voiceMail ? &VoiceMail() : &CardInbox(),
+                              voiceMail || !m_sharedIndexes ? nullptr : &CardOutbox()};
     for (CSMSBox *box : boxes) {
         if (!box) continue;
         const int at = box->IndexOfId(record.id);

@@ -50,9 +50,9 @@ TEST_F(ThreeStorageCard, LoadFillsTheCardBoxesNewestFirstAndOnlyOnce)
     EXPECT_EQ(store.CardInbox().Capacity(), 50);
     EXPECT_EQ(store.VoiceMail().Capacity(), 10);
     // Indexes 0..7 of the inbox, 0..1 of voice mail, 0..4 of the outbox: it
-    // stops at the last message each storage reports.
-    // The outbox shares the index space: indexes the inbox holds are skipped.
-    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 3u);
+    // stops at the last message each storage reports. Each storage has its
+    // own indexes: those the inbox holds are read in the outbox too.
+    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 5u);
     EXPECT_GE(clock.SleptMs(), kBeforeThreeStorageLoadMs + 3 * kAfterSelectStorageMs);
 
     const size_t reads = Commands("AT+CMGR").size();
@@ -119,7 +119,7 @@ TEST_F(ThreeStorageCard, ALoadThatWaitedForTheReloadReadsNothingAgain)
     load.get();
     EXPECT_TRUE(messages.Loaded());
     EXPECT_EQ(session.pauses.load(), 4) << "one load: before it and after each of the three selections";
-    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 3u);
+    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 5u);
     EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"1003", "1007", "1001"}));
 }
 

@@ -84,6 +84,8 @@ public:
     std::recursive_mutex &CardLock() { return m_session.CardLock(); }
 
 private:
+    // Tells the store whether the card's storages share one index space.
+    void UseIndexSpaceOfModel();
     bool ReadStorageInto(const std::string &storage, int first, int last, bool voiceMail, bool waitBetween,
                          bool reportFailures, std::atomic<bool> *unreadFlag, const LoadProgress &progress);
 

@@ -104,6 +104,44 @@ TEST_F(CardBoxes, TheSessionsEndStopsALoadUnderWay)
     EXPECT_EQ(dashboard->smsSession.SMSAPI(), nullptr) << "and nothing else reads the card from now on";
 }
 
+// The card after a few sends and arrivals: its received and its sent
+// messages each numbered from 0 in their own storage.
+class SentAndReceived : public SessionFixture {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        auto &s = o.state.sms.storages;
+        for (int i = 0; i < 3; ++i)
+            s["MT"].messages[i] = CardMessage(SmsStatus::RecRead, "100" + std::to_string(i),
+                                              "07/05/14,0" + std::to_string(i) + ":00:00", "in " + std::to_string(i));
+        for (int i = 0; i < 2; ++i)
+            s["MO"].messages[i] = CardMessage(SmsStatus::StoSent, "200" + std::to_string(i),
+                                              "07/05/15,0" + std::to_string(i) + ":00:00", "out " + std::to_string(i));
+    }
+};
+
+TEST_F(SentAndReceived, TheCardOutboxShowsWhatTheCardHoldsAfterEveryStart)
+{
+    for (int start = 1; start <= 2; ++start) {
+        if (start == 2) {
+            // Closed and started again on the same card.
+            dashboard.reset();
+            dashboard = std::make_unique<Dashboard>(window, *devices, env.root + "/Phonebook.txt");
+            ASSERT_TRUE(Manager().OpenDevice()) << Manager().ErrorText();
+        }
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        RunThrough(clock,
+                   {kBeforeThreeStorageLoadMs, kAfterSelectStorageMs, kAfterSelectStorageMs, kAfterSelectStorageMs},
+                   [&] { dashboard->messages.LoadCardMessages(false); });
+        EXPECT_TRUE(dashboard->messages.Loaded()) << "start " << start;
+        EXPECT_EQ(Numbers(dashboard->store.CardInbox()), (std::vector<std::string>{"1002", "1001", "1000"}))
+            << "start " << start;
+        EXPECT_EQ(Numbers(dashboard->store.CardOutbox()), (std::vector<std::string>{"2001", "2000"}))
+            << "start " << start;
+    }
+}
+
 class Sending : public SessionFixture {
 protected:
     void ConfigureCard(cardsim::Options &o) override { o.state.sms.reportDelayMs = kReportDelayMs; }
