@@ -301,7 +301,7 @@ void CDlgRightPanelWriteSMS::SelectRecipients()
     FillList();
 }
 
-SendOutcome CDlgRightPanelWriteSMS::Send()
+SendReport CDlgRightPanelWriteSMS::Send()
 {
     SendRequest request;
     request.recipients = m_rows.Numbers();

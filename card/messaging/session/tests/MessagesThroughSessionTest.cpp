@@ -8,7 +8,9 @@
 #include "card/SMSWorkflows.h"
 #include "card/contacts/ContactNames.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace carddash;
 using namespace sessiontest;
@@ -167,7 +169,7 @@ TEST_F(Sending, EachSendWaitsForItsStatusReportAndNamesComeFromThePhonebook)
     RunThrough(clock,
                {kBeforeSendingMs, kReportDelayMs, kAfterSentMs, kBetweenSendsMs, kReportDelayMs, kAfterSentMs,
                 kBetweenSendsMs},
-               [&] { outcome = SendMessages(dashboard->messages, request); });
+               [&] { outcome = SendMessages(dashboard->messages, request).outcome; });
     EXPECT_EQ(outcome, SendOutcome::Ran);
 
     auto sent = (*card)->SentMessages();
@@ -180,8 +182,8 @@ TEST_F(Sending, EachSendWaitsForItsStatusReportAndNamesComeFromThePhonebook)
     auto runs = dashboard->progress.Runs();
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].steps.size(), 2u);
-    EXPECT_EQ(runs[0].steps[0].text, "Sending(Zhang San)  1/2");
-    EXPECT_EQ(runs[0].steps[1].text, "Sending(10086)  2/2");
+    EXPECT_EQ(runs[0].steps[0].text, "Sending to Zhang San (1 of 2)");
+    EXPECT_EQ(runs[0].steps[1].text, "Sending to 10086 (2 of 2)");
     EXPECT_EQ(dashboard->prompt.Texts(), (std::vector<std::string>{GetText(kTextSendSucceeded)}));
     EXPECT_EQ(window.Polling(), (std::vector<bool>{false, true}));
     ASSERT_EQ(dashboard->store.PCOutbox().Count(), 2);
@@ -200,10 +202,43 @@ TEST_F(Sending, AReportOfAFailedDeliveryCountsTheMessageAsNotSent)
     // Each attempt: the service's 500 ms after a failed report; the
     // workflow's 500 ms before the second attempt and 1000 ms after it.
     RunThrough(clock, {kBeforeSendingMs, 500, kSendRetryMs, 500, kSendGiveUpMs},
-               [&] { EXPECT_EQ(SendMessages(dashboard->messages, request), SendOutcome::Ran); });
+               [&] { EXPECT_EQ(SendMessages(dashboard->messages, request).outcome, SendOutcome::Ran); });
     EXPECT_EQ(Commands("AT+CMGS").size(), 2u);
     EXPECT_EQ(dashboard->store.PCOutbox().Count(), 0);
     EXPECT_EQ(dashboard->prompt.Texts(), (std::vector<std::string>{"sent 0, not sent 1"}));
+}
+
+// The card is pulled out while a text goes to three recipients, after the
+// first had it: nothing is sent into the void and called sent. The two
+// that did not go wait in the PC outbox, unsent, and the user is told.
+TEST_F(Sending, APullBetweenTwoRecipientsKeepsWhatDidNotGoUnsent)
+{
+    SendRequest request;
+    request.recipients = {"13900000001", "13900000002", "13900000003"};
+    request.text = "three of us";
+
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    SendOutcome outcome = SendOutcome::Refused;
+    RunThrough(
+        clock, {kBeforeSendingMs, kReportDelayMs, kAfterSentMs, kBetweenSendsMs},
+        [&] { outcome = SendMessages(dashboard->messages, request).outcome; },
+        [&](size_t k) {
+            if (k == 3) (*card)->Remove(); // while it waits to send the second
+        });
+    EXPECT_EQ(outcome, SendOutcome::Ran);
+
+    auto sent = (*card)->SentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].number, "13900000001");
+    std::vector<std::pair<std::string, int>> outbox;
+    for (const TSMSRecord &r : dashboard->store.PCOutbox().Snapshot()) outbox.emplace_back(r.number, r.state);
+    std::sort(outbox.begin(), outbox.end());
+    EXPECT_EQ(outbox, (std::vector<std::pair<std::string, int>>{
+                          {"13900000001", kSMSSent}, {"13900000002", kSMSUnsent}, {"13900000003", kSMSUnsent}}));
+    EXPECT_EQ(dashboard->prompt.Texts(),
+              (std::vector<std::string>{"sent 1, not sent 2\nkept unsent"}));
+    EXPECT_EQ(dashboard->progress.Runs().size(), 1u);
 }
 
 // Messages that arrive while the dashboard runs: the service's boxes tell

@@ -57,6 +57,7 @@ public:
     void SetStatusPolling(bool) override {}
     bool ConfirmSentMessages() override { return false; }
     std::string GetNameByNumber(const std::string &number) override { return m_set.GetNameByNumber(number); }
+    bool CardPresent() override { return false; }
 
 private:
     std::recursive_mutex m_cardLock;
