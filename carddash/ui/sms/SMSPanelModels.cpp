@@ -230,6 +230,25 @@ std::vector<std::string> CRecipientRows::Numbers() const
     return numbers;
 }
 
+std::optional<SentNotice> SentNoticeOf(const SendReport &report, const std::vector<TNamedNumber> &recipients)
+{
+    if (!report.AllSentUntold() || recipients.empty()) return std::nullopt;
+    SentNotice notice{GetText(kTextUserInformation), GetText(kTextMessageSent), {}};
+    if (recipients.size() == 1) {
+        const TNamedNumber &only = recipients.front();
+        const bool named = !only.name.empty() && only.name != GetText(kTextUnknownName);
+        notice.detail = FormatText(GetText(kTextSentToOne), {named ? only.name : only.number});
+    } else {
+        notice.detail = FormatText(GetText(kTextSentToMany), {std::to_string(recipients.size())});
+    }
+    return notice;
+}
+
+bool ClearsTextAfter(const SendReport &report)
+{
+    return report.outcome == SendOutcome::Ran && report.sent > 0 && report.notSent == 0;
+}
+
 std::vector<TNamedNumber> FillNames(std::vector<TNamedNumber> recipients, const NameOfNumber &names)
 {
     for (TNamedNumber &recipient : recipients)

@@ -7,6 +7,7 @@
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgDelConfirm.h"
+#include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/ReportList.h"
 #include "carddash/ui/SMSPanels.h"
@@ -308,7 +309,19 @@ SendReport CDlgRightPanelWriteSMS::Send()
     request.text = m_left ? m_left->Text() : std::string();
     request.prioritySelection = Item<QComboBox>(kIdcPriorityList)->currentIndex();
     request.validity = Item<QComboBox>(kIdcValidityList)->currentIndex();
-    return SendMessages(m_services.messages, request);
+    const SendReport report = SendMessages(m_services.messages, request);
+    // Everything went: the editor is ready for the next text, and a notice
+    // says so when no box did.
+    if (ClearsTextAfter(report) && m_left) m_left->SetText({});
+    if (std::optional<SentNotice> notice = SentNoticeOf(report, m_rows.Rows())) {
+        CDlgMsg &shown = CDlgMsg::Instance(&DialogFont(), window());
+        shown.Show();
+        shown.SetTitle(notice->title);
+        shown.SetMessage(notice->message);
+        shown.SetDetail(notice->detail);
+        shown.show();
+    }
+    return report;
 }
 
 void CDlgRightPanelWriteSMS::OnCommand(int id)

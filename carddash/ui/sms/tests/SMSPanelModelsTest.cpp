@@ -188,6 +188,47 @@ TEST(Recipients, NewEditDeleteAndTheButtons)
               (std::vector<TNamedNumber>{{"name of 1", "1"}, {"Given", "2"}}));
 }
 
+// A send ends with a word: a box when something did not go or the option
+// asks for text 209, otherwise the notice; the editor empties once
+// everything went.
+TEST(SentNotice, WhatTheWindowSaysAfterASend)
+{
+    TextTable().LoadFromText("119;;;<unknown>\n201;;;Info\n660;;;Sent\n661;;;to %s\n662;;;to %d people\n");
+    auto report = [](SendOutcome outcome, int sent, int notSent, bool confirmed) {
+        SendReport r;
+        r.outcome = outcome;
+        r.sent = sent;
+        r.notSent = notSent;
+        r.confirmed = confirmed;
+        return r;
+    };
+    struct Case {
+        const char *name;
+        SendReport report;
+        std::vector<TNamedNumber> recipients;
+        std::optional<SentNotice> notice;
+        bool clears;
+    };
+    const std::vector<Case> cases = {
+        {"one known recipient", report(SendOutcome::Ran, 1, 0, false), {{"Zhang San", "139"}},
+         SentNotice{"Info", "Sent", "to Zhang San"}, true},
+        {"one without a name", report(SendOutcome::Ran, 1, 0, false), {{"<unknown>", "139"}},
+         SentNotice{"Info", "Sent", "to 139"}, true},
+        {"three, two segments each", report(SendOutcome::Ran, 6, 0, false), {{"", "1"}, {"", "2"}, {"", "3"}},
+         SentNotice{"Info", "Sent", "to 3 people"}, true},
+        {"text 209 said it", report(SendOutcome::Ran, 1, 0, true), {{"", "1"}}, std::nullopt, true},
+        {"one did not go", report(SendOutcome::Ran, 1, 1, false), {{"", "1"}, {"", "2"}}, std::nullopt, false},
+        {"refused online", report(SendOutcome::Refused, 0, 0, false), {{"", "1"}}, std::nullopt, false},
+        {"cancelled at the length question", report(SendOutcome::Cancelled, 0, 0, false), {{"", "1"}},
+         std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SentNoticeOf(c.report, c.recipients), c.notice) << c.name;
+        EXPECT_EQ(ClearsTextAfter(c.report), c.clears) << c.name;
+    }
+    TextTable().LoadFromText("");
+}
+
 TEST(Recipients, TheSelectDialogOffersEveryNumberOnce)
 {
     contacts_testing::TestSession session;

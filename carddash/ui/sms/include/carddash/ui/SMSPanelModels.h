@@ -10,6 +10,7 @@
 #include "card/SMSRecord.h"
 #include "card/SMSStore.h"
 #include "card/SMSTemplates.h"
+#include "card/SMSWorkflows.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/SkinNames.h"
 
@@ -125,6 +126,7 @@ constexpr int kTextChooseRecipients = 343; // "选择收件人"
 constexpr int kTextChoosePhrase = 551;     // "选择短语"
 constexpr int kTextTemplatesButton = 552;  // "短信模版"
 constexpr int kTextVoiceMailBox = 559;     // "Voice mail"
+constexpr int kTextUserInformation = 201;  // "用户信息": the title of notices
 
 // Column widths of the lists, in pixels.
 constexpr int kSMSColumnWidths[] = {70, 80, 80, 70, 55};
@@ -249,6 +251,17 @@ public:
 private:
     std::vector<TNamedNumber> m_rows;
 };
+
+// The word after a send that went whole and that no box told of: the
+// notice's title (text 201), message (text 660) and detail (the one
+// recipient's name or number, text 661, or how many there were, text 662).
+struct SentNotice {
+    std::string title, message, detail;
+    bool operator==(const SentNotice &) const = default;
+};
+std::optional<SentNotice> SentNoticeOf(const SendReport &report, const std::vector<TNamedNumber> &recipients);
+// Whether the editor empties after the send: everything went.
+bool ClearsTextAfter(const SendReport &report);
 
 // The recipients the main window's write operation hands over: empty names
 // filled from the phonebooks.
