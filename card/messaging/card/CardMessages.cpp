@@ -143,6 +143,8 @@ bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int l
         if (m_store.Contains(index, storage)) continue;
         std::optional<TSMSRecord> record = ReadCardMessage(index, storage);
         if (record) {
+            // Unread for the user until opened, whatever the read did on the card.
+            m_store.RestoreUnread(storage, *record);
             if (unreadFlag && record->state == kSMSUnread) *unreadFlag = true;
             if (voiceMail)
                 m_store.AddVoiceMail(*record);
@@ -155,7 +157,10 @@ bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int l
         }
         if (waitBetween && !m_session.PauseCardWork(kBetweenInboxReadsMs)) break;
     }
-    return m_remaining <= 0;
+    if (m_remaining > 0) return false;
+    // The box holds the whole storage: marks of messages gone from it go.
+    m_store.KeepUnreadOfBox(storage);
+    return true;
 }
 
 void CCardMessages::RunTwoStorageLoader(const LoadProgress &progress)
@@ -272,6 +277,7 @@ void CCardMessages::OnMessageArrived(CardStorage storage, int index)
     const bool received = record->state == kSMSRead || record->state == kSMSUnread;
     if (received) record->state = kSMSUnread;
     if (!m_store.FileArrivedMessage(*record, voiceMail) || !received) return;
+    m_store.RememberUnread(CardStorageName(storage), *record);
     if (voiceMail)
         m_unreadVoiceMail = true;
     else
@@ -315,6 +321,8 @@ void CCardMessages::MarkRead(SMSBoxId box, uint64_t key)
     // selected, wherever arrivals have moved it meanwhile.
     const int now = messages.IndexOfKey(key);
     if (now >= 0) messages.SetState(now, kSMSRead);
+    if (box == SMSBoxId::CardInbox) m_store.ForgetUnread(kStorageInbox, record);
+    if (box == SMSBoxId::VoiceMail) m_store.ForgetUnread(kStorageVoiceMail, record);
 }
 
 std::string PriorityText(int priority)

@@ -3,6 +3,8 @@
 
 #include "card/SMSNames.h"
 
+#include <utility>
+
 namespace carddash {
 
 bool CSMSStore::Contains(int32_t id, const std::string &storage)
@@ -91,6 +93,59 @@ void CSMSStore::LoadPCBoxes(const std::string &folder)
     PCInbox().LoadFromFile(base + kPCInboxFileName);
     PCOutbox().SetBackingFile(base + kPCOutboxFileName);
     PCInbox().SetBackingFile(base + kPCInboxFileName);
+    m_unread.Load(base + kUnreadMarksFileName);
+    // Card messages filed before the marks were known get theirs now.
+    for (auto [box, storage] : {std::pair{SMSBoxId::CardInbox, kStorageInbox},
+                                std::pair{SMSBoxId::VoiceMail, kStorageVoiceMail}}) {
+        CSMSBox &messages = Box(box);
+        platform::CSLock guard(messages.Lock());
+        for (int i = 0; i < messages.Count(); ++i) {
+            const TSMSRecord &record = *messages.At(i);
+            if (record.state == kSMSUnread)
+                m_unread.Add(MarkOf(storage, record));
+            else if (record.state == kSMSRead && m_unread.Has(MarkOf(storage, record)))
+                messages.SetState(i, kSMSUnread);
+        }
+    }
+}
+
+namespace {
+
+// The storages whose messages can be unread for the user.
+bool KeepsUnreadMarks(const std::string &storage)
+{
+    return storage == kStorageInbox || storage == kStorageVoiceMail;
+}
+
+} // namespace
+
+void CSMSStore::RestoreUnread(const std::string &storage, TSMSRecord &record)
+{
+    if (!KeepsUnreadMarks(storage)) return;
+    if (record.state == kSMSUnread)
+        m_unread.Add(MarkOf(storage, record));
+    else if (record.state == kSMSRead && m_unread.Has(MarkOf(storage, record)))
+        record.state = kSMSUnread;
+}
+
+void CSMSStore::RememberUnread(const std::string &storage, const TSMSRecord &record)
+{
+    if (KeepsUnreadMarks(storage)) m_unread.Add(MarkOf(storage, record));
+}
+
+void CSMSStore::ForgetUnread(const std::string &storage, const TSMSRecord &record)
+{
+    if (KeepsUnreadMarks(storage)) m_unread.Remove(MarkOf(storage, record));
+}
+
+void CSMSStore::KeepUnreadOfBox(const std::string &storage)
+{
+    if (!KeepsUnreadMarks(storage)) return;
+    std::vector<UnreadMark> held;
+    for (const TSMSRecord &record : Box(storage == kStorageVoiceMail ? SMSBoxId::VoiceMail : SMSBoxId::CardInbox)
+                                        .Snapshot())
+        held.push_back(MarkOf(storage, record));
+    m_unread.KeepOnly(storage, held);
 }
 
 bool CSMSStore::SavePCBoxes()

@@ -21,6 +21,8 @@ constexpr int kStorageCodeVoiceMail = 4;
 constexpr const char *kPCInboxFileName = "SMSRecv.txt";
 constexpr const char *kPCOutboxFileName = "SMSSend.txt";
 constexpr const char *kTemplatesFileName = "SMSTemplates.txt";
+// The card messages the user has not opened (UnreadMarks.h).
+constexpr const char *kUnreadMarksFileName = "SMSUnread.txt";
 
 // Capacity of a box until it is told the card's.
 constexpr int kDefaultBoxCapacity = 9999;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "card/SMSBox.h"
+#include "card/UnreadMarks.h"
 
 #include <atomic>
 #include <mutex>
@@ -59,8 +60,23 @@ public:
 
     // Loads the PC boxes from their files in the folder (the outbox, then
     // the inbox; a missing file leaves its box empty) and from then on saves
-    // every change of them to those files.
+    // every change of them to those files. The marks of the card messages
+    // the user has not opened are read from the same folder.
     void LoadPCBoxes(const std::string &folder);
+
+    // The user's unread marks of card messages ("MT" and "VM"; see
+    // UnreadMarks.h). A message just read from a storage: unread on the
+    // card, it is remembered as unread for the user (the read marked it
+    // read on the card); read on the card but remembered, it is unread again.
+    void RestoreUnread(const std::string &storage, TSMSRecord &record);
+    // The user has not opened it (an arrival filed unread).
+    void RememberUnread(const std::string &storage, const TSMSRecord &record);
+    // Opened or deleted: no longer remembered.
+    void ForgetUnread(const std::string &storage, const TSMSRecord &record);
+    // After the whole storage was read into its box: marks of messages the
+    // card no longer holds go.
+    void KeepUnreadOfBox(const std::string &storage);
+    CUnreadMarks &UnreadMarks() { return m_unread; }
     // Writes both PC boxes (the outbox, then the inbox); false when one
     // could not be written.
     bool SavePCBoxes();
@@ -69,6 +85,7 @@ private:
     bool AddCardMessageLocked(const TSMSRecord &record);
 
     CSMSBox m_boxes[kSMSBoxCount];
+    CUnreadMarks m_unread;
     // The card box a card message goes to by its state (null: none).
     CSMSBox *CardBoxOf(const TSMSRecord &record);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace carddash;
@@ -142,6 +143,87 @@ TEST_F(SentAndReceived, TheCardOutboxShowsWhatTheCardHoldsAfterEveryStart)
         EXPECT_EQ(Numbers(dashboard->store.CardOutbox()), (std::vector<std::string>{"2001", "2000"}))
             << "start " << start;
     }
+}
+
+// What the user has not opened stays unread across starts, although the
+// card marks every message read when the dashboard reads it.
+class UnreadAcrossStarts : public SessionFixture {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        auto &s = o.state.sms.storages;
+        for (int i = 0; i < 4; ++i)
+            s["MT"].messages[i] = CardMessage(SmsStatus::RecUnread, "300" + std::to_string(i),
+                                              "07/05/14,1" + std::to_string(i) + ":00:00", "m" + std::to_string(i));
+        s["MT"].messages[4] = CardMessage(SmsStatus::RecRead, "3004", "07/05/14,15:00:00", "read before");
+        s["VM"].messages[0] = CardMessage(SmsStatus::RecUnread, "800", "07/05/14,07:00:00", "voice");
+    }
+    // A start as the dashboard makes it: the user's files, then the card's
+    // boxes loaded by the read panel.
+    void Start(bool again)
+    {
+        if (again) {
+            dashboard.reset();
+            dashboard = std::make_unique<Dashboard>(window, *devices, env.root + "/Phonebook.txt");
+            ASSERT_TRUE(Manager().OpenDevice()) << Manager().ErrorText();
+        }
+        dashboard->store.LoadPCBoxes(env.root);
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        RunThrough(clock,
+                   {kBeforeThreeStorageLoadMs, kAfterSelectStorageMs, kAfterSelectStorageMs, kAfterSelectStorageMs},
+                   [&] { dashboard->messages.LoadCardMessages(false); });
+        ASSERT_TRUE(dashboard->messages.Loaded());
+    }
+    std::vector<std::string> Unread(CSMSBox &box)
+    {
+        std::vector<std::string> texts;
+        for (const TSMSRecord &r : box.Snapshot())
+            if (r.state == kSMSUnread) texts.push_back(r.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    uint64_t KeyOf(CSMSBox &box, const std::string &text)
+    {
+        for (const TSMSRecord &r : box.Snapshot())
+            if (r.text == text) return r.key;
+        ADD_FAILURE() << "no message " << text;
+        return 0;
+    }
+};
+
+TEST_F(UnreadAcrossStarts, WhatTheUserHasNotOpenedIsUnreadAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    CSMSStore *store = &dashboard->store;
+    EXPECT_EQ(Unread(store->CardInbox()), (std::vector<std::string>{"m0", "m1", "m2", "m3"}));
+    // The user opens one message, deletes another; one more arrives.
+    dashboard->messages.MarkRead(SMSBoxId::CardInbox, KeyOf(store->CardInbox(), "m1"));
+    ASSERT_TRUE(DeleteMessages(dashboard->messages, SMSBoxId::CardInbox, {KeyOf(store->CardInbox(), "m2")}, false,
+                               dashboard->confirm));
+    card->Control("sms inject MT 3005 time=07/05/14,16:00:00 status=unread arrived");
+    ASSERT_TRUE(window.events.WaitFor<events::NewMessages>());
+    ASSERT_TRUE(Manager().Worker().Drain());
+    EXPECT_EQ(Unread(store->CardInbox()), (std::vector<std::string>{"arrived", "m0", "m3"}));
+    EXPECT_EQ(Unread(store->VoiceMail()), (std::vector<std::string>{"voice"}));
+    const cardsim::CardState onCard = (*card)->State();
+    for (const auto &[index, message] : onCard.sms.storages.at("MT").messages)
+        EXPECT_EQ(message.status, SmsStatus::RecRead) << "the card calls " << index << " read";
+
+    // Closed and started again: as the user left them.
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    store = &dashboard->store;
+    EXPECT_EQ(Unread(store->CardInbox()), (std::vector<std::string>{"arrived", "m0", "m3"}));
+    EXPECT_EQ(Unread(store->VoiceMail()), (std::vector<std::string>{"voice"}));
+    EXPECT_EQ(store->CardInbox().Count(), 5);
+    struct stat info {};
+    ASSERT_EQ(::stat((env.root + "/" + kUnreadMarksFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Opened now, it stays read at the next start.
+    dashboard->messages.MarkRead(SMSBoxId::CardInbox, KeyOf(store->CardInbox(), "m0"));
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_EQ(Unread(dashboard->store.CardInbox()), (std::vector<std::string>{"arrived", "m3"}));
 }
 
 class Sending : public SessionFixture {
