@@ -56,20 +56,15 @@ CCardMessages::CCardMessages(ISMSSession &session, CSMSStore &store, IMessagePro
 {
 }
 
-bool CCardMessages::SelectCardStorage(const std::string &storage)
+bool CCardMessages::QueryStorage(const std::string &storage, int &total, int &used)
 {
     std::lock_guard<std::recursive_mutex> guard(CardLock());
     ISMSAPI *api = m_session.SMSAPI();
     if (!api) return false;
-    if (storage == kStorageOutbox) {
-        m_capacity = kOutboxDefaultCapacity;
-        m_used = 0;
-    }
     int res = kDMResultFailed;
     api->SelectStorage(StorageCode(storage), &res);
     if (res != kDMResultOk) return false;
     if (!m_session.PauseCardWork(kAfterSelectStorageMs)) return false;
-    int total = 0, used = 0;
     res = kDMResultFailed;
     api->GetStorageInfo(&total, &used, &res);
     for (int retry = 0; res == kStorageQueryBusy && retry < kStorageQueryBusyRetries; ++retry) {
@@ -77,14 +72,29 @@ bool CCardMessages::SelectCardStorage(const std::string &storage)
         api->GetStorageInfo(&total, &used, &res);
     }
     if (res != kDMResultOk) return false;
-    m_capacity = total;
-    m_used = used;
+    // The capacity the boxes count against.
     if (storage == kStorageInbox) {
         m_messageCapacity = total;
         m_store.SetCardCapacity(total);
     } else if (storage == kStorageVoiceMail) {
+        m_voiceMailCapacity = total;
         m_store.VoiceMail().SetCapacity(total);
     }
+    return true;
+}
+
+bool CCardMessages::SelectCardStorage(const std::string &storage)
+{
+    std::lock_guard<std::recursive_mutex> guard(CardLock());
+    if (!m_session.SMSAPI()) return false;
+    if (storage == kStorageOutbox) {
+        m_capacity = kOutboxDefaultCapacity;
+        m_used = 0;
+    }
+    int total = 0, used = 0;
+    if (!QueryStorage(storage, total, used)) return false;
+    m_capacity = total;
+    m_used = used;
     return true;
 }
 
@@ -270,6 +280,12 @@ void CCardMessages::OnMessageArrived(CardStorage storage, int index)
     const bool voiceMail = storage == CardStorage::VoiceMail;
     if (m_session.IsOnlineLocked()) return;
     UseIndexSpaceOfModel();
+    // Before the first load the boxes do not know the card's capacity yet
+    // (the counters would count against the PC's 9999).
+    if ((voiceMail ? VoiceMailCapacity() : MessageCapacity()) <= 0) {
+        int total = 0, used = 0;
+        QueryStorage(CardStorageName(storage), total, used);
+    }
     std::optional<TSMSRecord> record = ReadCardMessage(index, CardStorageName(storage));
     if (!record) return;
     // A stored outgoing message at that index is filed as it is, unannounced;

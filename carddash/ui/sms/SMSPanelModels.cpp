@@ -150,8 +150,18 @@ SMSView ChangeFolder(const SMSView &view, SMSFolder folder)
 std::string SMSCounterText(int unread, int count, int capacity)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%d/%d/%d", unread, count, capacity);
+    if (capacity > 0)
+        std::snprintf(text, sizeof text, "%d/%d/%d", unread, count, capacity);
+    else
+        std::snprintf(text, sizeof text, "%d/%d", unread, count);
     return text;
+}
+
+int CounterCapacity(SMSBoxId box, int boxCapacity, int messageCapacity, int voiceMailCapacity)
+{
+    if (!IsCardBox(box)) return boxCapacity;
+    const int told = box == SMSBoxId::VoiceMail ? voiceMailCapacity : messageCapacity;
+    return told > 0 ? boxCapacity : 0;
 }
 
 ReadPanelButtons ReadButtons(const SMSView &view, int rows, int selected)

@@ -74,6 +74,8 @@ TEST(ReadCounter, UnreadRecordsAndCapacityOfTheBox)
     rows.Insert(0, Message("2000", kSMSUnread));
     rows.Remove(5);
     EXPECT_EQ(SMSCounterText(rows.Unread(), rows.Count(), 30), "3/10/30");
+    // A card box whose capacity the card has not told yet.
+    EXPECT_EQ(SMSCounterText(rows.Unread(), rows.Count(), 0), "3/10");
     EXPECT_EQ(rows.At(0).record.number, "2000");
     EXPECT_EQ(CSMSRows::Icon(rows.At(0)), std::optional<int>(kSMSUnread));
     EXPECT_EQ(CSMSRows::Icon(SMSRow{Message("1", kSMSSent), ""}), std::nullopt);

@@ -183,9 +183,11 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
     right.setGeometry(230, 0, 353, 294);
     frame.show();
 
-    // The data card's inbox at start: 1 unread of 3, the indicators of the card.
+    // The data card's inbox at start: 1 unread of 3, the indicators of the
+    // card. The card has not told its capacity (its boxes are not loaded):
+    // the counter names none rather than the PC's 9999.
     EXPECT_EQ(right.View(), (SMSView{SMSFolder::Inbox, SMSLocation::Card}));
-    EXPECT_EQ(right.CounterText(), "1/3/9999");
+    EXPECT_EQ(right.CounterText(), "1/3");
     ASSERT_FALSE(indicators.empty());
     EXPECT_EQ(indicators.back(), std::make_pair(true, true));
     EXPECT_FALSE(right.GetDlgItem(kIdcCopySMS)->isEnabled());
@@ -245,9 +247,9 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
 
     // Voice mail: a call, but no reply, forward or save.
     right.SetView({SMSFolder::Inbox, SMSLocation::VoiceMail});
-    EXPECT_EQ(right.CounterText(), "1/1/9999");
+    EXPECT_EQ(right.CounterText(), "1/1");
     right.CurrentList()->selectRow(0);
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return right.CounterText() == "0/1/9999"; }));
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return right.CounterText() == "0/1"; }));
     EXPECT_TRUE(left.GetDlgItem(kIdcCallSender)->isEnabled());
     for (int id : {kIdcReplySMS, kIdcForwardSMS, kIdcSaveNumber})
         EXPECT_FALSE(left.GetDlgItem(id)->isEnabled()) << id;

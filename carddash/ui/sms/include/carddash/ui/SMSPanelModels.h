@@ -194,8 +194,13 @@ int ListOfView(const SMSView &view);
 // folder offers it, else the card.
 SMSView ChangeFolder(const SMSView &view, SMSFolder folder);
 
-// The counter: "%d/%d/%d", unread records, records, capacity.
+// The counter: "%d/%d/%d", unread records, records, capacity; "%d/%d"
+// without a capacity (0).
 std::string SMSCounterText(int unread, int count, int capacity);
+// The capacity the counter of a box shows: a card box's only once the card
+// has told the capacity of its storage (the message or voice-mail capacity
+// is above 0), else none (0).
+int CounterCapacity(SMSBoxId box, int boxCapacity, int messageCapacity, int voiceMailCapacity);
 
 // The read panel's buttons for a view and its list.
 struct ReadPanelButtons {
