@@ -210,6 +210,28 @@ TextCounter CountMessageText(const std::string &text)
     return counter;
 }
 
+namespace {
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000 /* ideographic space */;
+}
+
+// The scripts written without spaces between words, and their punctuation
+// and full-width forms, from the CJK radicals on.
+bool IsWide(char16_t c)
+{
+    return c >= 0x2E80;
+}
+
+} // namespace
+
+bool SpaceBetween(char16_t before, char16_t after)
+{
+    if (IsBlank(before) || IsBlank(after)) return false;
+    return !(IsWide(before) && IsWide(after));
+}
+
 bool CRecipientRows::AddFront(const std::string &number, const std::string &name)
 {
     if (number.empty()) return false;

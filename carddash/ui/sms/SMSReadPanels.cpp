@@ -287,6 +287,9 @@ void CDlgRightPanelReadSMS::Delete(bool all)
     if (!DeleteMessages(m_services.messages, BoxOfView(m_view), keys, all, m_services.confirm)) return;
     list->Rebuild();
     UpdateState();
+    // The delete buttons may be disabled now: the focus goes back to the
+    // list rather than on to Clear (delete all).
+    list->setFocus();
 }
 
 void CDlgRightPanelReadSMS::Copy(bool all)

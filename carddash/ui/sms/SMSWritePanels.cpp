@@ -93,7 +93,18 @@ void CDlgLeftPanelWriteSMS::SetText(const std::string &text)
 
 void CDlgLeftPanelWriteSMS::InsertText(const std::string &text)
 {
-    Editor()->insertPlainText(ShownText(text));
+    QString inserted = ShownText(text);
+    if (inserted.isEmpty()) return;
+    QTextCursor cursor = Editor()->textCursor();
+    const QString around = Editor()->toPlainText();
+    const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+    // Kept apart from the words it meets.
+    if (start > 0 && SpaceBetween(around[start - 1].unicode(), inserted.front().unicode()))
+        inserted.prepend(QLatin1Char(' '));
+    if (end < around.size() && SpaceBetween(inserted.back().unicode(), around[end].unicode()))
+        inserted.append(QLatin1Char(' '));
+    cursor.insertText(inserted);
+    Editor()->setTextCursor(cursor);
 }
 
 void CDlgLeftPanelWriteSMS::UpdateCounter()
@@ -277,6 +288,9 @@ void CDlgRightPanelWriteSMS::DeleteRecipients()
     if (rows.empty() || !m_services.confirm.ConfirmDelete()) return;
     m_rows.Remove(rows);
     FillList();
+    // The Delete button is disabled now: the focus goes back to the list
+    // rather than on to Clear.
+    List()->setFocus();
 }
 
 void CDlgRightPanelWriteSMS::ClearRecipients()

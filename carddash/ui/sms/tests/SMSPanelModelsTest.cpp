@@ -231,6 +231,19 @@ TEST(SentNotice, WhatTheWindowSaysAfterASend)
     TextTable().LoadFromText("");
 }
 
+TEST(Templates, ASpaceKeepsWordsApartWhereATemplateMeetsTheText)
+{
+    struct Case {
+        char16_t before, after;
+        bool space;
+    };
+    for (const Case &c : {Case{u'9', u'I', true}, Case{u'.', u'S', true}, Case{u' ', u'I', false},
+                          Case{u'o', u'\n', false}, Case{u'\t', u'x', false}, Case{u'\u4F60', u'\u597D', false},
+                          Case{u'\u4F60', u'I', true}, Case{u'k', u'\u597D', true}, Case{u'\u3002', u'\u597D', false},
+                          Case{u'\u3000', u'x', false}})
+        EXPECT_EQ(SpaceBetween(c.before, c.after), c.space) << int(c.before) << " " << int(c.after);
+}
+
 TEST(Recipients, TheSelectDialogOffersEveryNumberOnce)
 {
     contacts_testing::TestSession session;

@@ -231,6 +231,12 @@ struct TextCounter {
 };
 TextCounter CountMessageText(const std::string &text);
 
+// Whether a chosen template and the text it is put into need a space
+// between these two characters (UTF-16 units): words stay apart, but
+// neither white space nor two wide (Chinese, Japanese, Korean) characters
+// get one.
+bool SpaceBetween(char16_t before, char16_t after);
+
 // The rows of the recipients list and what its buttons may do.
 class CRecipientRows {
 public:
