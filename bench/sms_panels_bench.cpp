@@ -77,6 +77,7 @@ public:
     void SetStatusPolling(bool) override {}
     bool ConfirmSentMessages() override { return false; }
     std::string GetNameByNumber(const std::string &number) override { return m_set.GetNameByNumber(number); }
+    bool CardPresent() override { return false; }
 
 private:
     CPhonebookSet &m_set;

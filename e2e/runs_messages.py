@@ -1,12 +1,13 @@
 """Messages under pressure: a burst of arrivals with the read panel open,
-and a deletion confirmed while another message arrives.
+a deletion confirmed while another message arrives, and a burst read in
+part before a restart.
 """
 import pyatspi
 
-from dashboard import DELETE_MESSAGES, INBOX_LIST, READ_MESSAGE
+from dashboard import DELETE_MESSAGES, INBOX_LIST, READ_MESSAGE, SMS_COUNTER
 from facts import RunFailed, check, wait_for
 from runs_connection import close_dashboard, start_dashboard
-from ui import App
+from ui import App, text_of
 
 # The deletion confirmation's "do not ask again" box: it marks the dialog.
 DELETE_CONFIRM_CHECK = 1203
@@ -87,3 +88,42 @@ def delete_while_message_arrives(run):
              "the list to show the two kept messages and the new one")
     run.shot("after-delete")
     close_dashboard(run, dash)
+
+
+def burst_restart_unread(run):
+    """A burst arrives, the user opens two; closed and started again, the
+    other four are still unread (the card marked every one read when the
+    dashboard read it)."""
+    dash = start_dashboard(run)
+    open_read_panel(dash)
+    texts = [f"E2E-unread-{k}" for k in range(1, 7)]
+    for k, text in enumerate(texts):
+        run.card.inject(f"55502{k:02d}", text)
+    wait_for(lambda: all(dash.inbox_holds(t) == 1 for t in texts), 60, "the burst of six to be listed")
+    for text in ("E2E-unread-2", "E2E-unread-5"):
+        rows = dash.inbox_rows()
+        row = next(r for r, cells in enumerate(rows) if any(text in c for c in cells))
+        # Opened: the one row selected.
+        table = dash.panel_control(INBOX_LIST).queryTable()
+        for selected in [r for r in range(table.nRows) if table.isRowSelected(r)]:
+            table.removeRowSelection(selected)
+        App.select_row(dash.panel_control(INBOX_LIST), row)
+        wait_for(lambda: counter(dash).startswith(f"{4 if text.endswith('5') else 5}/6/"), 10,
+                 f"the counter to count '{text}' read")
+    run.shot("two-opened")
+    statuses = {status for status, _ in run.card.messages("MT").values()}
+    check(statuses == {"read"}, f"the card calls its messages {statuses}")
+    close_dashboard(run, dash)
+    run.card.ask("power on")
+
+    dash = start_dashboard(run)
+    open_read_panel(dash)
+    wait_for(lambda: len(dash.inbox_rows()) == 6, 20, "the six messages to be listed after the restart")
+    shown = counter(dash)
+    run.shot("after-restart")
+    check(shown.startswith("4/6/"), f"after the restart the inbox counter reads '{shown}', not 4/6/..")
+    close_dashboard(run, dash)
+
+
+def counter(dash):
+    return text_of(dash.panel_control(SMS_COUNTER))

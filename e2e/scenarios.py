@@ -31,6 +31,11 @@ RUNS = {
     # Messages: a burst with the read panel open; a delete while one arrives.
     "message-burst": Entry("runs_messages", "burst_with_read_panel", "en", USB),
     "delete-during-arrival": Entry("runs_messages", "delete_while_message_arrives", "en", USB),
+    # Unread messages across a restart; sending with the card pulled out; the
+    # card's outbox after a restart.
+    "burst-restart-unread": Entry("runs_messages", "burst_restart_unread", "zh", USB),
+    "send-pull": Entry("runs_sending", "pull_while_sending", "en", USB),
+    "card-outbox-restart": Entry("runs_sending", "card_outbox_after_restart", "zh", USB),
     # Ending the dashboard.
     "tray-menu-window-shown": Entry("runs_ending", "tray_menu_with_window_shown", "zh", USB),
     "tray-close-idle": Entry("runs_ending", "tray_close_idle", "en", USB),

@@ -114,6 +114,13 @@ CConnectionSettings CMobileManager::SettingsCopy() const
     return m_settings;
 }
 
+bool CMobileManager::IsCardDetected() const
+{
+    CConnectionSettings settings = SettingsCopy();
+    std::string error;
+    return DetectDevice(m_devices, settings, error);
+}
+
 std::string CMobileManager::ErrorText() const
 {
     std::lock_guard<std::mutex> guard(m_stateLock);

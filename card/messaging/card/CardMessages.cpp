@@ -56,20 +56,15 @@ CCardMessages::CCardMessages(ISMSSession &session, CSMSStore &store, IMessagePro
 {
 }
 
-bool CCardMessages::SelectCardStorage(const std::string &storage)
+bool CCardMessages::QueryStorage(const std::string &storage, int &total, int &used)
 {
     std::lock_guard<std::recursive_mutex> guard(CardLock());
     ISMSAPI *api = m_session.SMSAPI();
     if (!api) return false;
-    if (storage == kStorageOutbox) {
-        m_capacity = kOutboxDefaultCapacity;
-        m_used = 0;
-    }
     int res = kDMResultFailed;
     api->SelectStorage(StorageCode(storage), &res);
     if (res != kDMResultOk) return false;
     if (!m_session.PauseCardWork(kAfterSelectStorageMs)) return false;
-    int total = 0, used = 0;
     res = kDMResultFailed;
     api->GetStorageInfo(&total, &used, &res);
     for (int retry = 0; res == kStorageQueryBusy && retry < kStorageQueryBusyRetries; ++retry) {
@@ -77,14 +72,29 @@ bool CCardMessages::SelectCardStorage(const std::string &storage)
         api->GetStorageInfo(&total, &used, &res);
     }
     if (res != kDMResultOk) return false;
-    m_capacity = total;
-    m_used = used;
+    // The capacity the boxes count against.
     if (storage == kStorageInbox) {
         m_messageCapacity = total;
         m_store.SetCardCapacity(total);
     } else if (storage == kStorageVoiceMail) {
+        m_voiceMailCapacity = total;
         m_store.VoiceMail().SetCapacity(total);
     }
+    return true;
+}
+
+bool CCardMessages::SelectCardStorage(const std::string &storage)
+{
+    std::lock_guard<std::recursive_mutex> guard(CardLock());
+    if (!m_session.SMSAPI()) return false;
+    if (storage == kStorageOutbox) {
+        m_capacity = kOutboxDefaultCapacity;
+        m_used = 0;
+    }
+    int total = 0, used = 0;
+    if (!QueryStorage(storage, total, used)) return false;
+    m_capacity = total;
+    m_used = used;
     return true;
 }
 
@@ -114,11 +124,19 @@ bool CCardMessages::UsesTwoStorageLoader()
     return !IsPowerOffModel(m_session.FirmwareVersion());
 }
 
+void CCardMessages::UseIndexSpaceOfModel()
+{
+    // The cards of the two-storage loader keep received and stored messages
+    // in one storage; the others number each storage from 0.
+    m_store.SetSharedCardIndexes(UsesTwoStorageLoader());
+}
+
 void CCardMessages::RunLoader(const LoadProgress &progress, LoadKind kind)
 {
     std::lock_guard<std::mutex> guard(m_loaderLock);
     // The reload after a hang-up may have run while this load waited.
     if (kind == LoadKind::Load && m_loaded) return;
+    UseIndexSpaceOfModel();
     if (UsesTwoStorageLoader())
         RunTwoStorageLoader(progress);
     else
@@ -135,6 +153,8 @@ bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int l
         if (m_store.Contains(index, storage)) continue;
         std::optional<TSMSRecord> record = ReadCardMessage(index, storage);
         if (record) {
+            // Unread for the user until opened, whatever the read did on the card.
+            m_store.RestoreUnread(storage, *record);
             if (unreadFlag && record->state == kSMSUnread) *unreadFlag = true;
             if (voiceMail)
                 m_store.AddVoiceMail(*record);
@@ -147,7 +167,10 @@ bool CCardMessages::ReadStorageInto(const std::string &storage, int first, int l
         }
         if (waitBetween && !m_session.PauseCardWork(kBetweenInboxReadsMs)) break;
     }
-    return m_remaining <= 0;
+    if (m_remaining > 0) return false;
+    // The box holds the whole storage: marks of messages gone from it go.
+    m_store.KeepUnreadOfBox(storage);
+    return true;
 }
 
 void CCardMessages::RunTwoStorageLoader(const LoadProgress &progress)
@@ -256,6 +279,13 @@ void CCardMessages::OnMessageArrived(CardStorage storage, int index)
 {
     const bool voiceMail = storage == CardStorage::VoiceMail;
     if (m_session.IsOnlineLocked()) return;
+    UseIndexSpaceOfModel();
+    // Before the first load the boxes do not know the card's capacity yet
+    // (the counters would count against the PC's 9999).
+    if ((voiceMail ? VoiceMailCapacity() : MessageCapacity()) <= 0) {
+        int total = 0, used = 0;
+        QueryStorage(CardStorageName(storage), total, used);
+    }
     std::optional<TSMSRecord> record = ReadCardMessage(index, CardStorageName(storage));
     if (!record) return;
     // A stored outgoing message at that index is filed as it is, unannounced;
@@ -263,6 +293,7 @@ void CCardMessages::OnMessageArrived(CardStorage storage, int index)
     const bool received = record->state == kSMSRead || record->state == kSMSUnread;
     if (received) record->state = kSMSUnread;
     if (!m_store.FileArrivedMessage(*record, voiceMail) || !received) return;
+    m_store.RememberUnread(CardStorageName(storage), *record);
     if (voiceMail)
         m_unreadVoiceMail = true;
     else
@@ -306,6 +337,8 @@ void CCardMessages::MarkRead(SMSBoxId box, uint64_t key)
     // selected, wherever arrivals have moved it meanwhile.
     const int now = messages.IndexOfKey(key);
     if (now >= 0) messages.SetState(now, kSMSRead);
+    if (box == SMSBoxId::CardInbox) m_store.ForgetUnread(kStorageInbox, record);
+    if (box == SMSBoxId::VoiceMail) m_store.ForgetUnread(kStorageVoiceMail, record);
 }
 
 std::string PriorityText(int priority)

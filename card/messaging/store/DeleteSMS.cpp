@@ -33,9 +33,15 @@ bool DeleteSMS_Embed::Delete(uint64_t key)
         platform::Sleep(kBusyRetryMs);
     }
     if (res != kDMResultOk) return false;
-    platform::CSLock boxGuard(m_box.Lock());
-    const int now = m_box.IndexOfKey(key);
-    if (now >= 0) m_box.RemoveAt(now);
+    TSMSRecord deleted;
+    {
+        platform::CSLock boxGuard(m_box.Lock());
+        const int now = m_box.IndexOfKey(key);
+        if (now < 0) return true;
+        deleted = m_box.CopyAt(now);
+        m_box.RemoveAt(now);
+    }
+    m_session.Store().ForgetUnread(m_storage, deleted);
     return true;
 }
 

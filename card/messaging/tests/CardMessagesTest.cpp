@@ -50,9 +50,9 @@ TEST_F(ThreeStorageCard, LoadFillsTheCardBoxesNewestFirstAndOnlyOnce)
     EXPECT_EQ(store.CardInbox().Capacity(), 50);
     EXPECT_EQ(store.VoiceMail().Capacity(), 10);
     // Indexes 0..7 of the inbox, 0..1 of voice mail, 0..4 of the outbox: it
-    // stops at the last message each storage reports.
-    // The outbox shares the index space: indexes the inbox holds are skipped.
-    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 3u);
+    // stops at the last message each storage reports. Each storage has its
+    // own indexes: those the inbox holds are read in the outbox too.
+    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 5u);
     EXPECT_GE(clock.SleptMs(), kBeforeThreeStorageLoadMs + 3 * kAfterSelectStorageMs);
 
     const size_t reads = Commands("AT+CMGR").size();
@@ -119,7 +119,7 @@ TEST_F(ThreeStorageCard, ALoadThatWaitedForTheReloadReadsNothingAgain)
     load.get();
     EXPECT_TRUE(messages.Loaded());
     EXPECT_EQ(session.pauses.load(), 4) << "one load: before it and after each of the three selections";
-    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 3u);
+    EXPECT_EQ(Commands("AT+CMGR").size(), 8u + 2u + 5u);
     EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"1003", "1007", "1001"}));
 }
 
@@ -308,6 +308,36 @@ TEST_F(ArrivingMessages, NewMessagesAreReadInTheirStorageFiledUnreadAndAnnounced
     news = session.events.Of<events::NewMessages>();
     ASSERT_EQ(news.size(), 2u);
     EXPECT_EQ(news[1].kind, events::NewMessages::Kind::VoiceMail);
+}
+
+// Messages that arrive before the card's boxes were loaded (the loader
+// waits 5 s before it starts): the box counts against the card's storage
+// from the first, not against the PC's 9999.
+TEST_F(ArrivingMessages, AnArrivalBeforeTheLoadLearnsTheCapacityOfItsStorage)
+{
+    Register();
+    card->Control("sms inject VM 801 time=07/05/14,12:00:00 status=unread early voice");
+    ASSERT_TRUE(session.events.WaitFor<events::NewMessages>(1));
+    ASSERT_TRUE(session.worker.Drain());
+    EXPECT_EQ(messages.VoiceMailCapacity(), 50);
+    EXPECT_EQ(store.VoiceMail().Capacity(), 50);
+    EXPECT_EQ(messages.MessageCapacity(), 0) << "the inbox was not asked yet";
+
+    card->Control("sms inject MT 555 time=07/05/14,12:00:00 status=unread early");
+    ASSERT_TRUE(session.events.WaitFor<events::NewMessages>(2));
+    ASSERT_TRUE(session.worker.Drain());
+    EXPECT_EQ(messages.MessageCapacity(), 2);
+    EXPECT_EQ(store.CardInbox().Capacity(), 2);
+    EXPECT_EQ(store.CardOutbox().Capacity(), 2);
+    EXPECT_FALSE(messages.Loaded());
+    EXPECT_EQ(session.pauses.load(), 2) << "200 ms after each of the two selections";
+
+    // Known now: the next arrival reads its message only.
+    card->Control("sms inject VM 802 time=07/05/14,12:30:00 status=unread later voice");
+    ASSERT_TRUE(session.events.WaitFor<events::NewMessages>(3));
+    ASSERT_TRUE(session.worker.Drain());
+    EXPECT_EQ(session.pauses.load(), 2);
+    EXPECT_EQ(store.VoiceMail().Count(), 2) << "the two that arrived (the box is not loaded yet)";
 }
 
 TEST_F(ArrivingMessages, AnArrivalAtAnIndexTheBoxHoldsReplacesAMessageTheCardNoLongerHas)

@@ -34,6 +34,10 @@
 
 namespace messagingtest {
 
+// Texts whose formats the tests read back; every other number is "not defined".
+constexpr const char *kTexts = "119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n"
+                               "663;;;Sending to %s (%d of %d)\n664;;;, part %d of %d\n665;;;kept unsent\n";
+
 // The device session and main window as the workflows see them.
 class TestSession : public carddash::ISMSSession {
 public:
@@ -69,12 +73,14 @@ public:
         auto it = names.find(number);
         return it == names.end() ? carddash::GetText(119) : it->second;
     }
+    bool CardPresent() override { return cardPresent; }
 
     IDMService *service = nullptr;
     ISMSAPI *apiOverride = nullptr;
     bool online = false;
     std::string firmware = "KT640_V1.0.3";
     bool confirmSent = false;
+    std::atomic<bool> cardPresent{true};
     std::map<std::string, std::string> names;
     std::vector<bool> polling;
     // Hooks of a test into the workflows' steps (run on the workflow's thread).
@@ -181,8 +187,7 @@ protected:
     void SetUp() override
     {
         env = std::make_unique<platform_testing::TempEnvironment>();
-        // Texts whose formats the tests read back; every other number is "not defined".
-        carddash::TextTable().LoadFromText("119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n");
+        carddash::TextTable().LoadFromText(kTexts);
         card = std::make_unique<cardsim_testing::StartedCard>([this](cardsim::Options &o) {
             o.state.sms.reportDelayMs = 0; // the status report follows each send at once
             ConfigureCard(o);

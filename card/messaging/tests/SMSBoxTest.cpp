@@ -129,6 +129,32 @@ TEST(SMSStore, CardMessagesGoByStateAndIdOnce)
     EXPECT_EQ(store.VoiceMail().Capacity(), kDefaultBoxCapacity);
 }
 
+// Cards with three storages number their received and stored messages
+// each from 0: an index of the outbox says nothing about the inbox.
+TEST(SMSStore, CardsWithSeparateStoragesKeepTheirIndexesApart)
+{
+    CSMSStore store;
+    store.SetSharedCardIndexes(false);
+    store.AddCardMessage(Msg("in 0", 1, kSMSRead, 0));
+    store.AddCardMessage(Msg("in 1", 2, kSMSUnread, 1));
+    EXPECT_FALSE(store.Contains(0, "MO"));
+    EXPECT_FALSE(store.Contains(1, "MO"));
+    store.AddCardMessage(Msg("out 0", 3, kSMSSent, 0));
+    store.AddCardMessage(Msg("out 1", 4, kSMSUnsent, 1));
+    store.AddCardMessage(Msg("out 1 again", 5, kSMSSent, 1)); // held by the outbox
+    EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"in 1", "in 0"}));
+    EXPECT_EQ(Numbers(store.CardOutbox()), (std::vector<std::string>{"out 1", "out 0"}));
+    EXPECT_TRUE(store.Contains(1, "MO"));
+    EXPECT_TRUE(store.Contains(0, "MT"));
+    EXPECT_FALSE(store.Contains(2, "MT"));
+
+    // A message arriving at inbox index 0 replaces the inbox's message
+    // there, never the outbox's.
+    store.FileArrivedMessage(Msg("new 0", 6, kSMSUnread, 0), false);
+    EXPECT_EQ(Numbers(store.CardInbox()), (std::vector<std::string>{"new 0", "in 1"}));
+    EXPECT_EQ(Numbers(store.CardOutbox()), (std::vector<std::string>{"out 1", "out 0"}));
+}
+
 TEST(SMSStore, PCBoxesLoadTheirFilesAndSaveEveryChangeAtOnce)
 {
     platform_testing::TempEnvironment env;

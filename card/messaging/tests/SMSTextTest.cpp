@@ -75,6 +75,9 @@ TEST(SMSText, PrioritiesAndCountFormats)
     // The built-in text has no placeholders; other conversions are left alone.
     EXPECT_EQ(FormatCounts("not all were sent", {4, 2}), "not all were sent");
     EXPECT_EQ(FormatCounts("%s 100%% %d %d %d", {1, 2}), "%s 100% 1 2 %d");
+    // Texts and counts in order; a name holding "%d" stays as it is.
+    EXPECT_EQ(FormatText("Sending to %s (%d of %d)", {"50%d off", "2", "3"}), "Sending to 50%d off (2 of 3)");
+    EXPECT_EQ(FormatText("%s%%%s", {"a"}), "a%%s");
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 using namespace carddash;
 using namespace messagingtest;
@@ -43,7 +45,7 @@ TEST_F(Sending, TwoSegmentsToThreeRecipientsMakeSixSendsAndSixCopies)
     request.text = std::string(160, 'a') + std::string(40, 'b');
     request.prioritySelection = 1;
     request.validity = 2;
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
 
     auto boxes = prompt.ShownBoxes();
     ASSERT_EQ(boxes.size(), 2u);
@@ -68,9 +70,9 @@ TEST_F(Sending, TwoSegmentsToThreeRecipientsMakeSixSendsAndSixCopies)
         EXPECT_EQ(runs[0].steps[k].position, k + 1);
         EXPECT_EQ(runs[0].steps[k].range, 6);
     }
-    EXPECT_EQ(runs[0].steps[0].text, "Sending(Zhang San)  1/3 1/2");
-    EXPECT_EQ(runs[0].steps[3].text, "Sending(A rather long...)  2/3 2/2");
-    EXPECT_EQ(runs[0].steps[5].text, "Sending(139003)  3/3 2/2");
+    EXPECT_EQ(runs[0].steps[0].text, "Sending to Zhang San (1 of 3), part 1 of 2");
+    EXPECT_EQ(runs[0].steps[3].text, "Sending to A rather long... (2 of 3), part 2 of 2");
+    EXPECT_EQ(runs[0].steps[5].text, "Sending to 139003 (3 of 3), part 2 of 2");
 
     // Every sent segment is in the PC outbox, sent, newest first.
     ASSERT_EQ(store.PCOutbox().Count(), 6);
@@ -108,7 +110,7 @@ TEST_F(Sending, TheLengthQuestionDecidesWhatIsSent)
         SendRequest request;
         request.recipients = {"10086"};
         request.text = c.text;
-        SendOutcome outcome = SendMessages(messages, request);
+        SendOutcome outcome = SendMessages(messages, request).outcome;
         EXPECT_EQ(outcome, c.answer == platform::IDCANCEL ? SendOutcome::Cancelled : SendOutcome::Ran) << c.name;
         EXPECT_EQ(prompt.WasShown(kTextSplitQuestion), c.answer != 0) << c.name;
         auto sent = Sent();
@@ -128,7 +130,7 @@ TEST_F(Sending, SendsTheCardRefusesAreTriedTwiceAndCounted)
     request.recipients = {"1", "2", "3"};
     request.text = std::string(300, 'x'); // two segments
     prompt.Answer({platform::IDYES});
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
     EXPECT_EQ(Sent().size(), 4u);
     EXPECT_EQ(Commands("AT+CMGS").size(), 4u + 2u * 2u);
     EXPECT_EQ(store.PCOutbox().Count(), 4);
@@ -145,22 +147,67 @@ TEST_F(Sending, CancelStopsBeforeTheNextAttempt)
     request.recipients = {"1", "2", "3"};
     request.text = "hello";
     progress.CancelAt(0, 2); // while the second recipient's step is shown
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
     EXPECT_EQ(Sent().size(), 1u);
     EXPECT_EQ(progress.Runs()[0].steps.size(), 2u);
-    // The second send was given up, which counts as not sent.
-    EXPECT_EQ(prompt.Texts().back(), "sent 1, not sent 2");
+    // The second send was given up, which counts as not sent; what did not
+    // go waits in the PC outbox, unsent.
+    EXPECT_EQ(prompt.Texts().back(), "sent 1, not sent 2\nkept unsent");
+    std::vector<std::pair<std::string, int>> outbox;
+    for (const TSMSRecord &r : store.PCOutbox().Snapshot()) outbox.emplace_back(r.number, r.state);
+    std::sort(outbox.begin(), outbox.end());
+    EXPECT_EQ(outbox, (std::vector<std::pair<std::string, int>>{{"1", kSMSSent}, {"2", kSMSUnsent}, {"3", kSMSUnsent}}));
+}
+
+// The service's message interface with sends that get no answer in time.
+class NoAnswerSends : public BusyAPI {
+public:
+    using BusyAPI::BusyAPI;
+    int SendSMS(TSMSItem *, int, int *res) override
+    {
+        if (res) *res = kDMResultNoAnswer;
+        return kDMResultNoAnswer;
+    }
+};
+
+// A send the card does not answer in time counts as sent while the card is
+// there (a slow card may well have sent it), and as not sent once it is gone.
+TEST_F(Sending, NoAnswerCountsAsSentOnlyWhileTheCardIsThere)
+{
+    NoAnswerSends api(RealAPI());
+    session.apiOverride = &api;
+    struct Case {
+        const char *name;
+        bool cardThere;
+        int state;      // of the copy in the PC outbox
+        int boxes;      // message boxes at the end
+    };
+    for (const Case &c : {Case{"card there", true, kSMSSent, 0}, Case{"card gone", false, kSMSUnsent, 1}}) {
+        store.PCOutbox().RemoveAll();
+        prompt.Clear();
+        session.cardPresent = c.cardThere;
+        SendRequest request;
+        request.recipients = {"10086"};
+        request.text = "slow";
+        const SendReport report = SendMessages(messages, request);
+        EXPECT_EQ(report.sent, c.cardThere ? 1 : 0) << c.name;
+        EXPECT_EQ(report.notSent, c.cardThere ? 0 : 1) << c.name;
+        ASSERT_EQ(store.PCOutbox().Count(), 1) << c.name;
+        EXPECT_EQ(store.PCOutbox().CopyAt(0).state, c.state) << c.name;
+        EXPECT_EQ(prompt.ShownBoxes().size(), static_cast<size_t>(c.boxes)) << c.name;
+        EXPECT_EQ(report.AllSentUntold(), c.cardThere) << c.name;
+    }
 }
 
 TEST_F(Sending, RefusedOnlineOrWithoutRecipients)
 {
     SendRequest request;
     request.text = "hi";
-    EXPECT_EQ(SendMessages(messages, request), SendOutcome::Refused);
+    EXPECT_EQ(SendMessages(messages, request).outcome, SendOutcome::Refused);
     EXPECT_TRUE(prompt.WasShown(kTextNoRecipients));
     request.recipients = {"1"};
     session.online = true;
-    EXPECT_EQ(SendMessages(messages, request), SendOutcome::Refused);
+    EXPECT_EQ(SendMessages(messages, request).outcome, SendOutcome::Refused);
     EXPECT_TRUE(prompt.WasShown(kTextOnline));
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(progress.RunCount(), 0u);
@@ -175,7 +222,7 @@ TEST_F(Sending, SentCopiesReachTheOutboxFileAtOnce)
     SendRequest request;
     request.recipients = {"555"};
     request.text = "line one\r\nline two";
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(folder + "/SMSSend.txt", bytes));
     SMSFileContent content = ParseSMSFile(bytes);
@@ -193,7 +240,7 @@ protected:
     void SetUp() override
     {
         Sending::SetUp();
-        carddash::TextTable().LoadFromText("119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n655;;;refused\n");
+        carddash::TextTable().LoadFromText(std::string(kTexts) + "655;;;refused\n");
     }
 };
 
@@ -202,7 +249,7 @@ TEST_F(SendingRefused, ARecipientNumberThatWouldChainACommand)
     SendRequest request;
     request.recipients = {"139001", "5550100;+CPBW=1", "5550101\";ATD5550199;"};
     request.text = "hello";
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].number, "139001");
     EXPECT_EQ(Commands("AT+CMGS").size(), 1u) << "the refused ones were not tried again";
@@ -225,7 +272,7 @@ TEST_F(SendingToALengthLessCard, AForwardedTextHoldingTheTerminatorSendsNothing)
     SendRequest request;
     request.recipients = {"139001"};
     request.text = "Hi, please forward\x1A" "ATD5550199;\r";
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(Commands("AT+ZMSGL").empty());
     EXPECT_TRUE(Commands("AT+CMGS").empty());
@@ -237,7 +284,7 @@ TEST_F(SendingToALengthLessCard, AForwardedTextHoldingTheTerminatorSendsNothing)
     // A multi-line text goes out whole on the same card.
     prompt.Clear();
     request.text = "line one\r\nline two\rthree\nfour";
-    ASSERT_EQ(SendMessages(messages, request), SendOutcome::Ran);
+    ASSERT_EQ(SendMessages(messages, request).outcome, SendOutcome::Ran);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].text, request.text);
     EXPECT_FALSE(prompt.WasShown(kTextMessageRefused));

@@ -40,7 +40,7 @@ int PriorityOfSelection(int selection)
     return selection >= 0 && selection < 3 ? kPriorities[selection] : 0;
 }
 
-std::string FormatCounts(const std::string &format, std::initializer_list<int> values)
+std::string FormatText(const std::string &format, const std::vector<std::string> &values)
 {
     std::string out;
     auto next = values.begin();
@@ -51,8 +51,8 @@ std::string FormatCounts(const std::string &format, std::initializer_list<int> v
                 ++i;
                 continue;
             }
-            if (format[i + 1] == 'd' && next != values.end()) {
-                out += std::to_string(*next++);
+            if ((format[i + 1] == 'd' || format[i + 1] == 's') && next != values.end()) {
+                out += *next++;
                 ++i;
                 continue;
             }
@@ -62,17 +62,55 @@ std::string FormatCounts(const std::string &format, std::initializer_list<int> v
     return out;
 }
 
-SendOutcome SendMessages(CCardMessages &messages, const SendRequest &request)
+std::string FormatCounts(const std::string &format, std::initializer_list<int> values)
+{
+    // Only "%d" takes a count: a "%s" stays as it is.
+    std::vector<std::string> texts;
+    std::string out;
+    auto next = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += "%%";
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 'd' && next != values.end()) {
+                texts.push_back(std::to_string(*next++));
+                out += "%d";
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 's') {
+                out += "%%s";
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return FormatText(out, texts);
+}
+
+std::string SendingProgressText(const std::string &name, int i, int n, int j, int m)
+{
+    std::string text = FormatText(GetText(kTextSendingTo), {name, std::to_string(i), std::to_string(n)});
+    if (m > 1) text += FormatText(GetText(kTextSendingPart), {std::to_string(j), std::to_string(m)});
+    return text;
+}
+
+SendReport SendMessages(CCardMessages &messages, const SendRequest &request)
 {
     ISMSSession &session = messages.Session();
     IMessagePrompt &prompt = messages.Prompt();
+    SendReport report;
     if (session.IsOnlineLocked()) {
         prompt.ShowMessage(kTextOnline, platform::MB_ICONINFORMATION);
-        return SendOutcome::Refused;
+        return report;
     }
     if (request.recipients.empty()) {
         prompt.ShowMessage(kTextNoRecipients, platform::MB_ICONINFORMATION);
-        return SendOutcome::Refused;
+        return report;
     }
     const int textClass = TextClass(request.text);
     const int limit = MessageLimit(textClass);
@@ -81,8 +119,10 @@ SendOutcome SendMessages(CCardMessages &messages, const SendRequest &request)
         int answer = prompt.ShowMessage(kTextSplitQuestion, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
         if (answer == platform::IDNO)
             text = LeftChars(text, limit);
-        else if (answer != platform::IDYES)
-            return SendOutcome::Cancelled;
+        else if (answer != platform::IDYES) {
+            report.outcome = SendOutcome::Cancelled;
+            return report;
+        }
     }
     // Whenever sending is allowed the status polling makes way for it.
     session.SetStatusPolling(false);
@@ -91,7 +131,21 @@ SendOutcome SendMessages(CCardMessages &messages, const SendRequest &request)
                           PriorityOfSelection(request.prioritySelection), request.validity, textClass);
     messages.Progress().RunModal(worker, true);
     session.SetStatusPolling(true);
-    return SendOutcome::Ran;
+
+    // Told once the progress window has gone.
+    report.outcome = SendOutcome::Ran;
+    report.sent = worker.Sent();
+    report.notSent = worker.Total() - worker.Sent();
+    if (worker.AnyRefused()) prompt.ShowMessage(kTextMessageRefused, platform::MB_ICONWARNING);
+    if (report.notSent > 0) {
+        std::string text = FormatCounts(GetText(kTextSendSummary), {report.sent, report.notSent});
+        if (worker.Interrupted()) text += "\n" + GetText(kTextUnsentKept);
+        prompt.ShowMessageText(text, platform::MB_ICONINFORMATION);
+    } else if (session.ConfirmSentMessages()) {
+        prompt.ShowMessage(kTextSendSucceeded, platform::MB_ICONINFORMATION);
+        report.confirmed = true;
+    }
+    return report;
 }
 
 CThreadSendSMS::CThreadSendSMS(CCardMessages &messages, std::vector<std::string> recipients,
@@ -105,39 +159,63 @@ void CThreadSendSMS::DoWork()
 {
     const int n = static_cast<int>(m_recipients.size());
     const int m = static_cast<int>(m_segments.size());
-    CSMSBox &outbox = m_messages.Store().PCOutbox();
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= m; ++j) {
-            if (IsCancelled()) break;
-            if (!SendOneMessage(i, j)) {
+    m_went.assign(static_cast<size_t>(n * m), false);
+    for (int i = 1; i <= n && !m_interrupted; ++i) {
+        for (int j = 1; j <= m && !m_interrupted; ++j) {
+            // Nothing is sent to a card that is gone.
+            if (IsCancelled() || !CardReachable()) {
+                m_interrupted = true;
+                break;
+            }
+            const Attempt attempt = SendOneMessage(i, j);
+            if (attempt == Attempt::Interrupted) {
+                m_interrupted = true;
+                break;
+            }
+            if (attempt == Attempt::Failed) {
                 m_failed = true;
                 continue;
             }
-            {
-                platform::CSLock guard(outbox.Lock());
-                TSMSRecord *copy = outbox.NewFront();
-                copy->state = kSMSSent;
-                copy->number = m_recipients[i - 1];
-                copy->text = m_segments[j - 1];
-                copy->priority = m_priority;
-                copy->validity = m_validity;
-                copy->time = static_cast<int64_t>(std::time(nullptr));
-                outbox.Sort(false);
-            }
+            m_went[static_cast<size_t>((i - 1) * m + j - 1)] = true;
+            KeepCopy(i, j, kSMSSent);
             ++m_sent;
-            platform::Sleep(kBetweenSendsMs);
+            // The session's end (the window closes) cuts the pause short.
+            if (!Pause(kBetweenSendsMs)) m_interrupted = m_sent < n * m;
         }
     }
-    IMessagePrompt &prompt = m_messages.Prompt();
-    if (m_refused) prompt.ShowMessage(kTextMessageRefused, platform::MB_ICONWARNING);
-    if (m_failed)
-        prompt.ShowMessageText(FormatCounts(GetText(kTextSendSummary), {m_sent, n * m - m_sent}),
-                               platform::MB_ICONINFORMATION);
-    else if (m_messages.Session().ConfirmSentMessages())
-        prompt.ShowMessage(kTextSendSucceeded, platform::MB_ICONINFORMATION);
+    if (!m_interrupted) return;
+    // What did not go waits in the PC outbox to be sent again.
+    CSMSBox::Batch batch(m_messages.Store().PCOutbox());
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j)
+            if (!m_went[static_cast<size_t>((i - 1) * m + j - 1)]) KeepCopy(i, j, kSMSUnsent);
 }
 
-bool CThreadSendSMS::SendOneMessage(int i, int j)
+void CThreadSendSMS::KeepCopy(int i, int j, int32_t state)
+{
+    CSMSBox &outbox = m_messages.Store().PCOutbox();
+    platform::CSLock guard(outbox.Lock());
+    TSMSRecord *copy = outbox.NewFront();
+    copy->state = state;
+    copy->number = m_recipients[static_cast<size_t>(i - 1)];
+    copy->text = m_segments[static_cast<size_t>(j - 1)];
+    copy->priority = m_priority;
+    copy->validity = m_validity;
+    copy->time = static_cast<int64_t>(std::time(nullptr));
+    outbox.Sort(false);
+}
+
+bool CThreadSendSMS::CardReachable()
+{
+    return m_messages.Session().SMSAPI() && m_messages.Session().CardPresent();
+}
+
+bool CThreadSendSMS::Pause(uint32_t milliseconds)
+{
+    return m_messages.Session().PauseCardWork(milliseconds);
+}
+
+CThreadSendSMS::Attempt CThreadSendSMS::SendOneMessage(int i, int j)
 {
     const int n = static_cast<int>(m_recipients.size());
     const int m = static_cast<int>(m_segments.size());
@@ -145,13 +223,11 @@ bool CThreadSendSMS::SendOneMessage(int i, int j)
     std::string name = m_messages.Session().GetNameByNumber(number);
     if (name == GetText(kTextUnknownName)) name = number;
     if (name.size() > kSendingNameBytes) name = std::string(platform::AnsiPrefix(name, kSendingNameBytes)) + "...";
-    std::string text = GetText(kTextSending) + "(" + name + ")  " + std::to_string(i) + "/" + std::to_string(n);
-    if (m > 1) text += " " + std::to_string(j) + "/" + std::to_string(m);
-    SetProgress(j + m * (i - 1), n * m, text);
+    SetProgress(j + m * (i - 1), n * m, SendingProgressText(name, i, n, j, m));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         // Cancelling gives up before an attempt.
-        if (IsCancelled()) return false;
+        if (IsCancelled()) return Attempt::Interrupted;
         int res = kDMResultFailed;
         {
             std::lock_guard<std::recursive_mutex> guard(m_messages.CardLock());
@@ -165,21 +241,24 @@ bool CThreadSendSMS::SendOneMessage(int i, int j)
                 api->FreeSMSItem(item);
             }
         }
-        // "No answer in time" counts as sent: the card may well have sent it.
-        if (res == kDMResultOk || res == kDMResultNoAnswer) {
-            platform::Sleep(kAfterSentMs);
-            return true;
+        // "No answer in time" counts as sent when the card is still there:
+        // a slow card may well have sent it. A card that is gone (or a
+        // service let go) sent nothing.
+        if (res == kDMResultOk || (res == kDMResultNoAnswer && CardReachable())) {
+            Pause(kAfterSentMs);
+            return Attempt::Sent;
         }
+        if (!CardReachable()) return Attempt::Interrupted;
         // A text or number the card cannot be sent: nothing went out, and
         // trying again changes nothing.
         if (res == kDMResultNotSupported) {
             m_refused = true;
-            return false;
+            return Attempt::Failed;
         }
-        if (attempt == 1 && IsCancelled()) return false;
-        platform::Sleep(attempt == 1 ? kSendRetryMs : kSendGiveUpMs);
+        if (attempt == 1 && IsCancelled()) return Attempt::Interrupted;
+        if (!Pause(attempt == 1 ? kSendRetryMs : kSendGiveUpMs)) return Attempt::Interrupted;
     }
-    return false;
+    return Attempt::Failed;
 }
 
 } // namespace carddash

@@ -498,6 +498,7 @@ uint32_t CCallManager::SecondCallSeconds(const Call &call) const
 void CCallManager::EndSecondCallLocked()
 {
     if (m_second->connected) m_second->record.duration = SecondCallSeconds(*m_second);
+    m_second->record.duringAnotherCall = true;
     m_book.Store(m_second->record);
     m_second.reset();
     m_secondActive = false;
@@ -526,7 +527,10 @@ void CCallManager::EndCall(int reason)
     m_current.connected = false;
     if (m_second && m_second->connected) m_second->record.duration = SecondCallSeconds(*m_second);
     m_book.Store(m_current.record);
-    if (m_second) m_book.Store(m_second->record);
+    if (m_second) {
+        m_second->record.duringAnotherCall = true;
+        m_book.Store(m_second->record);
+    }
     m_state = kCallIdle;
     m_tail.Cancel();
     if (ICallStatusListener *listener = m_listener.load()) listener->OnCallEnded(*this);

@@ -100,6 +100,9 @@ int32_t CCallTimeTotals::Outgoing() const
 
 void CCallTimeTotals::OnRecordInserted(int, const TCallRecord &record)
 {
+    // The time on the phone counts once: a second call's time lies within
+    // the first call's.
+    if (record.duringAnotherCall) return;
     {
         platform::CSLock lock(m_lock);
         // 32-bit totals as the file keeps them; they wrap like the original counters.

@@ -221,12 +221,21 @@ void CCallDisplay::OnIncoming(const CallEvent &event)
         m_incomingCounter = 0;
         m_view.SetTimer(kTimerIncomingDots, kCallTimerPeriodMs);
     }
-    m_view.ShowNotice(GetText(kTextIncomingNoticeTitle), GetText(kTextNewCall) + " " + caller, event.call.number);
+    m_incomingNotice = GetText(kTextNewCall) + " " + caller;
+    m_view.ShowNotice(GetText(kTextIncomingNoticeTitle), m_incomingNotice, event.call.number);
     m_view.ShowScreenText(IncomingText(0), false);
+}
+
+void CCallDisplay::TakeIncomingNoticeAway()
+{
+    if (m_incomingNotice.empty()) return;
+    m_view.HideNotice(m_incomingNotice);
+    m_incomingNotice.clear();
 }
 
 void CCallDisplay::OnConnected()
 {
+    TakeIncomingNoticeAway();
     m_ringing = false;
     m_connected = true;
     m_incomingNumber.clear();
@@ -242,6 +251,8 @@ void CCallDisplay::OnConnected()
 
 void CCallDisplay::OnEnded(const CallEvent &event)
 {
+    // A caller who gave up (a withheld one too) leaves no notice behind.
+    TakeIncomingNoticeAway();
     m_ringing = false;
     m_incomingNumber.clear();
     m_waitingNumber.clear();
@@ -271,7 +282,9 @@ void CCallDisplay::OnNotice(const CallEvent &event)
 {
     const int state = m_calls.State();
     if (state != voice::kCallInIncoming && state != voice::kCallInOutgoing) return;
-    m_waitingNumber = event.text.empty() ? GetText(kTextUnknownName) : event.text;
+    // The waiting caller by the phonebook's name, else the number.
+    const std::string name = event.text.empty() || !m_nameOf ? std::string() : m_nameOf(event.text);
+    m_waitingNumber = event.text.empty() ? GetText(kTextUnknownName) : name.empty() ? event.text : name;
     SetThreeWayMode(kThreeWayAcceptWaiting);
     m_view.ShowScreenText(CallTimerText(), false);
 }

@@ -847,6 +847,12 @@ void CCardDashDlg::ShowScreenText(const std::string &text, bool large)
     if (m_leftDial) m_leftDial->ShowText(text, large);
 }
 
+void CCardDashDlg::HideNotice(const std::string &message)
+{
+    CDlgMsg *notice = CDlgMsg::Existing();
+    if (notice && notice->Message() == FromAnsi(message)) notice->PostMessage(WM_CLOSE);
+}
+
 void CCardDashDlg::SetThreeWayMode(int mode)
 {
     if (m_rightDial) m_rightDial->SetThreeWayMode(mode);

@@ -127,9 +127,7 @@ void CDashboardSession::HandleRemoval()
 
 bool CDashboardSession::IsDeviceDetected()
 {
-    CConnectionSettings settings = manager.SettingsCopy();
-    std::string error;
-    return DetectDevice(devices, settings, error);
+    return manager.IsCardDetected();
 }
 
 bool CDashboardSession::QueryNetworkMode(int &mode)

@@ -150,8 +150,18 @@ SMSView ChangeFolder(const SMSView &view, SMSFolder folder)
 std::string SMSCounterText(int unread, int count, int capacity)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%d/%d/%d", unread, count, capacity);
+    if (capacity > 0)
+        std::snprintf(text, sizeof text, "%d/%d/%d", unread, count, capacity);
+    else
+        std::snprintf(text, sizeof text, "%d/%d", unread, count);
     return text;
+}
+
+int CounterCapacity(SMSBoxId box, int boxCapacity, int messageCapacity, int voiceMailCapacity)
+{
+    if (!IsCardBox(box)) return boxCapacity;
+    const int told = box == SMSBoxId::VoiceMail ? voiceMailCapacity : messageCapacity;
+    return told > 0 ? boxCapacity : 0;
 }
 
 ReadPanelButtons ReadButtons(const SMSView &view, int rows, int selected)
@@ -200,6 +210,28 @@ TextCounter CountMessageText(const std::string &text)
     return counter;
 }
 
+namespace {
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000 /* ideographic space */;
+}
+
+// The scripts written without spaces between words, and their punctuation
+// and full-width forms, from the CJK radicals on.
+bool IsWide(char16_t c)
+{
+    return c >= 0x2E80;
+}
+
+} // namespace
+
+bool SpaceBetween(char16_t before, char16_t after)
+{
+    if (IsBlank(before) || IsBlank(after)) return false;
+    return !(IsWide(before) && IsWide(after));
+}
+
 bool CRecipientRows::AddFront(const std::string &number, const std::string &name)
 {
     if (number.empty()) return false;
@@ -228,6 +260,25 @@ std::vector<std::string> CRecipientRows::Numbers() const
     for (const TNamedNumber &row : m_rows)
         numbers.push_back(row.number);
     return numbers;
+}
+
+std::optional<SentNotice> SentNoticeOf(const SendReport &report, const std::vector<TNamedNumber> &recipients)
+{
+    if (!report.AllSentUntold() || recipients.empty()) return std::nullopt;
+    SentNotice notice{GetText(kTextUserInformation), GetText(kTextMessageSent), {}};
+    if (recipients.size() == 1) {
+        const TNamedNumber &only = recipients.front();
+        const bool named = !only.name.empty() && only.name != GetText(kTextUnknownName);
+        notice.detail = FormatText(GetText(kTextSentToOne), {named ? only.name : only.number});
+    } else {
+        notice.detail = FormatText(GetText(kTextSentToMany), {std::to_string(recipients.size())});
+    }
+    return notice;
+}
+
+bool ClearsTextAfter(const SendReport &report)
+{
+    return report.outcome == SendOutcome::Ran && report.sent > 0 && report.notSent == 0;
 }
 
 std::vector<TNamedNumber> FillNames(std::vector<TNamedNumber> recipients, const NameOfNumber &names)

@@ -228,7 +228,9 @@ void CDlgRightPanelReadSMS::UpdateState()
     CSMSListCtrl *list = CurrentList();
     if (!list) return;
     const CSMSRows &rows = list->Model().Rows();
-    const int capacity = list->Box() ? list->Box()->Capacity() : 0;
+    const CCardMessages &messages = m_services.messages;
+    const int capacity = CounterCapacity(BoxOfView(m_view), list->Box() ? list->Box()->Capacity() : 0,
+                                         messages.MessageCapacity(), messages.VoiceMailCapacity());
     SetDlgItemText(kIdcSMSCounter, SMSCounterText(rows.Unread(), rows.Count(), capacity));
     const std::vector<int> selected = list->SelectedRows();
     const ReadPanelButtons buttons = ReadButtons(m_view, rows.Count(), static_cast<int>(selected.size()));
@@ -285,6 +287,9 @@ void CDlgRightPanelReadSMS::Delete(bool all)
     if (!DeleteMessages(m_services.messages, BoxOfView(m_view), keys, all, m_services.confirm)) return;
     list->Rebuild();
     UpdateState();
+    // The delete buttons may be disabled now: the focus goes back to the
+    // list rather than on to Clear (delete all).
+    list->setFocus();
 }
 
 void CDlgRightPanelReadSMS::Copy(bool all)

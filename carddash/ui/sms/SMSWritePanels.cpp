@@ -7,6 +7,7 @@
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgDelConfirm.h"
+#include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/ReportList.h"
 #include "carddash/ui/SMSPanels.h"
@@ -92,7 +93,18 @@ void CDlgLeftPanelWriteSMS::SetText(const std::string &text)
 
 void CDlgLeftPanelWriteSMS::InsertText(const std::string &text)
 {
-    Editor()->insertPlainText(ShownText(text));
+    QString inserted = ShownText(text);
+    if (inserted.isEmpty()) return;
+    QTextCursor cursor = Editor()->textCursor();
+    const QString around = Editor()->toPlainText();
+    const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+    // Kept apart from the words it meets.
+    if (start > 0 && SpaceBetween(around[start - 1].unicode(), inserted.front().unicode()))
+        inserted.prepend(QLatin1Char(' '));
+    if (end < around.size() && SpaceBetween(inserted.back().unicode(), around[end].unicode()))
+        inserted.append(QLatin1Char(' '));
+    cursor.insertText(inserted);
+    Editor()->setTextCursor(cursor);
 }
 
 void CDlgLeftPanelWriteSMS::UpdateCounter()
@@ -276,6 +288,9 @@ void CDlgRightPanelWriteSMS::DeleteRecipients()
     if (rows.empty() || !m_services.confirm.ConfirmDelete()) return;
     m_rows.Remove(rows);
     FillList();
+    // The Delete button is disabled now: the focus goes back to the list
+    // rather than on to Clear.
+    List()->setFocus();
 }
 
 void CDlgRightPanelWriteSMS::ClearRecipients()
@@ -301,14 +316,26 @@ void CDlgRightPanelWriteSMS::SelectRecipients()
     FillList();
 }
 
-SendOutcome CDlgRightPanelWriteSMS::Send()
+SendReport CDlgRightPanelWriteSMS::Send()
 {
     SendRequest request;
     request.recipients = m_rows.Numbers();
     request.text = m_left ? m_left->Text() : std::string();
     request.prioritySelection = Item<QComboBox>(kIdcPriorityList)->currentIndex();
     request.validity = Item<QComboBox>(kIdcValidityList)->currentIndex();
-    return SendMessages(m_services.messages, request);
+    const SendReport report = SendMessages(m_services.messages, request);
+    // Everything went: the editor is ready for the next text, and a notice
+    // says so when no box did.
+    if (ClearsTextAfter(report) && m_left) m_left->SetText({});
+    if (std::optional<SentNotice> notice = SentNoticeOf(report, m_rows.Rows())) {
+        CDlgMsg &shown = CDlgMsg::Instance(&DialogFont(), window());
+        shown.Show();
+        shown.SetTitle(notice->title);
+        shown.SetMessage(notice->message);
+        shown.SetDetail(notice->detail);
+        shown.show();
+    }
+    return report;
 }
 
 void CDlgRightPanelWriteSMS::OnCommand(int id)

@@ -170,6 +170,9 @@ public:
     // thread runs; SettingsCopy takes a consistent copy at any time.
     CConnectionSettings &Settings() { return m_settings; }
     CConnectionSettings SettingsCopy() const;
+    // Whether the card's devices are detected now (any thread): false once
+    // it was pulled out.
+    bool IsCardDetected() const;
     std::string ErrorText() const;
     const std::string &NetworkName() const { return m_networkName; }
     void SetNetworkName(const std::string &name) { m_networkName = name; }

@@ -30,6 +30,8 @@ std::set<int> BuiltInNumbers()
 
 // Numbers the programs use that only the file holds.
 const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
+                                // sending messages
+                                660, 661, 662, 663, 664, 665,
                                 // the command line's
                                 750, 751, 752, 753, 754, 755, 756, 757, 758, 759, 760, 761, 762, 763, 764, 765, 766,
                                 767, 768, 769, 770, 771, 772, 773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783,

@@ -84,6 +84,11 @@ public:
     std::recursive_mutex &CardLock() { return m_session.CardLock(); }
 
 private:
+    // Selects a storage and asks its capacity and used count (the boxes
+    // take the capacity), without touching what the loaders keep.
+    bool QueryStorage(const std::string &storage, int &total, int &used);
+    // Tells the store whether the card's storages share one index space.
+    void UseIndexSpaceOfModel();
     bool ReadStorageInto(const std::string &storage, int first, int last, bool voiceMail, bool waitBetween,
                          bool reportFailures, std::atomic<bool> *unreadFlag, const LoadProgress &progress);
 

@@ -62,6 +62,7 @@ public:
     bool ConfirmSentMessages() override { return m_window.ConfirmSentMessages(); }
     // The first contact of the phonebook stores the number matches, or text 119.
     std::string GetNameByNumber(const std::string &number) override;
+    bool CardPresent() override { return m_manager.IsCardDetected(); }
 
     // Connects the card messages: their boxes hear of every arrival from
     // now on (at once, when a service is open). Null disconnects them.

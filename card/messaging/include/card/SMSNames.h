@@ -21,6 +21,8 @@ constexpr int kStorageCodeVoiceMail = 4;
 constexpr const char *kPCInboxFileName = "SMSRecv.txt";
 constexpr const char *kPCOutboxFileName = "SMSSend.txt";
 constexpr const char *kTemplatesFileName = "SMSTemplates.txt";
+// The card messages the user has not opened (UnreadMarks.h).
+constexpr const char *kUnreadMarksFileName = "SMSUnread.txt";
 
 // Capacity of a box until it is told the card's.
 constexpr int kDefaultBoxCapacity = 9999;
@@ -55,6 +57,12 @@ constexpr int kTextTemplateEmpty = 458;     // "请输入内容"
 constexpr int kTextLoadFailed = 556;        // "加载失败，请稍后再试"
 constexpr int kTextMessageRefused = 655;    // the text or a number holds what the card cannot be sent
 constexpr int kTextNewVoiceMail = 558;      // "New Voice Mail"
+constexpr int kTextMessageSent = 660;       // "the message was sent" (the notice after a send)
+constexpr int kTextSentToOne = 661;         // "%s": the recipient
+constexpr int kTextSentToMany = 662;        // "%d": the number of recipients
+constexpr int kTextSendingTo = 663;         // "%s (%d of %d)": recipient, its position, recipients
+constexpr int kTextSendingPart = 664;       // ", part %d of %d"
+constexpr int kTextUnsentKept = 665;        // what did not go waits in the PC outbox, unsent
 
 // Message length limits by text class (carddash/AnsiText.h).
 constexpr int kLimitDoubleByte = 70;

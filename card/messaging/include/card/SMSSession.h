@@ -2,7 +2,8 @@
 // window: the service's message commands, the online lock, the firmware
 // version that picks the loader, the card lock and the thread for card
 // work, posting to the main window, the status
-// polling that sending pauses, one option, and the name of a number.
+// polling that sending pauses, one option, the name of a number, and
+// whether the card is still there.
 // The device session (CMobileManager) and the main window provide it.
 #pragma once
 
@@ -44,6 +45,8 @@ public:
     virtual bool ConfirmSentMessages() = 0;
     // The display name of a number (text 119 when no contact matches).
     virtual std::string GetNameByNumber(const std::string &number) = 0;
+    // Whether the card is still plugged in (its devices are detected).
+    virtual bool CardPresent() = 0;
 
 protected:
     ~ISMSSession() = default;

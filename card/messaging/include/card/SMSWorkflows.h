@@ -39,26 +39,56 @@ enum class SendOutcome {
     Ran,       // the sending worker ran
 };
 
-// Sends the text to every recipient from the write panel's Send.
-SendOutcome SendMessages(CCardMessages &messages, const SendRequest &request);
+// What a Send came to.
+struct SendReport {
+    SendOutcome outcome = SendOutcome::Refused;
+    int sent = 0;    // segments the card took
+    int notSent = 0; // segments that did not go
+    // Text 209 was shown (the option to confirm sent messages is on).
+    bool confirmed = false;
+    // Everything went and nobody was told yet: the window says so.
+    bool AllSentUntold() const { return outcome == SendOutcome::Ran && notSent == 0 && sent > 0 && !confirmed; }
+};
+
+// Sends the text to every recipient from the write panel's Send. Once the
+// progress window has closed, a run where something did not go ends with
+// text 208 (and, when segments were kept unsent, text 665); one where
+// everything went with text 209 when the option asks for it.
+SendReport SendMessages(CCardMessages &messages, const SendRequest &request);
 
 // Sends every segment to every recipient; each sent copy goes to the front
-// of the PC outbox.
+// of the PC outbox. A segment counts as sent when the card confirmed it, or
+// gave no answer in time while it is still there (a slow card may well have
+// sent it). When the card is gone, the service let go or the user
+// cancelled, the run stops and every segment that did not go is kept in the
+// PC outbox as unsent, to be sent again.
 class CThreadSendSMS : public CPrgressThread {
 public:
     CThreadSendSMS(CCardMessages &messages, std::vector<std::string> recipients, std::vector<std::string> segments,
                    int priority, int validity, int textClass);
     int Sent() const { return m_sent; }
+    int Total() const { return static_cast<int>(m_recipients.size() * m_segments.size()); }
     bool AnyFailed() const { return m_failed; }
     // Whether the card could not be sent a segment or a number at all (it
     // would have ended or chained the card's command line).
     bool AnyRefused() const { return m_refused; }
+    // The run stopped early (card gone, service let go, cancelled); the
+    // segments that did not go are in the PC outbox, unsent.
+    bool Interrupted() const { return m_interrupted; }
 
 protected:
     void DoWork() override;
 
 private:
-    bool SendOneMessage(int i, int j);
+    enum class Attempt { Sent, Failed, Interrupted };
+    Attempt SendOneMessage(int i, int j);
+    // A copy of segment j to recipient i at the front of the PC outbox.
+    void KeepCopy(int i, int j, int32_t state);
+    // Whether the card can still be sent to: the service is there and the
+    // card is detected.
+    bool CardReachable();
+    // A pause between sends; false when the session ends meanwhile.
+    bool Pause(uint32_t milliseconds);
 
     CCardMessages &m_messages;
     std::vector<std::string> m_recipients;
@@ -69,7 +99,16 @@ private:
     int m_sent = 0;
     bool m_failed = false;
     bool m_refused = false;
+    bool m_interrupted = false;
+    std::vector<bool> m_went; // per (recipient, segment), recipient-major
 };
+
+// The progress text of sending segment j of m to recipient i of n: "Sending
+// to <name or number> (i of n)", with ", part j of m" for several segments.
+std::string SendingProgressText(const std::string &name, int i, int n, int j, int m);
+// A text with its "%s" and "%d" placeholders filled in order from values
+// ("%%" is a percent sign; placeholders beyond the values stay).
+std::string FormatText(const std::string &format, const std::vector<std::string> &values);
 
 // Deletes the given messages of a box (by their keys, in the order shown,
 // the last first), until cancelled or a deletion fails (text 137).

@@ -8,7 +8,10 @@
 #include "card/SMSWorkflows.h"
 #include "card/contacts/ContactNames.h"
 
+#include <algorithm>
 #include <set>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace carddash;
 using namespace sessiontest;
@@ -104,6 +107,125 @@ TEST_F(CardBoxes, TheSessionsEndStopsALoadUnderWay)
     EXPECT_EQ(dashboard->smsSession.SMSAPI(), nullptr) << "and nothing else reads the card from now on";
 }
 
+// The card after a few sends and arrivals: its received and its sent
+// messages each numbered from 0 in their own storage.
+class SentAndReceived : public SessionFixture {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        auto &s = o.state.sms.storages;
+        for (int i = 0; i < 3; ++i)
+            s["MT"].messages[i] = CardMessage(SmsStatus::RecRead, "100" + std::to_string(i),
+                                              "07/05/14,0" + std::to_string(i) + ":00:00", "in " + std::to_string(i));
+        for (int i = 0; i < 2; ++i)
+            s["MO"].messages[i] = CardMessage(SmsStatus::StoSent, "200" + std::to_string(i),
+                                              "07/05/15,0" + std::to_string(i) + ":00:00", "out " + std::to_string(i));
+    }
+};
+
+TEST_F(SentAndReceived, TheCardOutboxShowsWhatTheCardHoldsAfterEveryStart)
+{
+    for (int start = 1; start <= 2; ++start) {
+        if (start == 2) {
+            // Closed and started again on the same card.
+            dashboard.reset();
+            dashboard = std::make_unique<Dashboard>(window, *devices, env.root + "/Phonebook.txt");
+            ASSERT_TRUE(Manager().OpenDevice()) << Manager().ErrorText();
+        }
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        RunThrough(clock,
+                   {kBeforeThreeStorageLoadMs, kAfterSelectStorageMs, kAfterSelectStorageMs, kAfterSelectStorageMs},
+                   [&] { dashboard->messages.LoadCardMessages(false); });
+        EXPECT_TRUE(dashboard->messages.Loaded()) << "start " << start;
+        EXPECT_EQ(Numbers(dashboard->store.CardInbox()), (std::vector<std::string>{"1002", "1001", "1000"}))
+            << "start " << start;
+        EXPECT_EQ(Numbers(dashboard->store.CardOutbox()), (std::vector<std::string>{"2001", "2000"}))
+            << "start " << start;
+    }
+}
+
+// What the user has not opened stays unread across starts, although the
+// card marks every message read when the dashboard reads it.
+class UnreadAcrossStarts : public SessionFixture {
+protected:
+    void ConfigureCard(cardsim::Options &o) override
+    {
+        auto &s = o.state.sms.storages;
+        for (int i = 0; i < 4; ++i)
+            s["MT"].messages[i] = CardMessage(SmsStatus::RecUnread, "300" + std::to_string(i),
+                                              "07/05/14,1" + std::to_string(i) + ":00:00", "m" + std::to_string(i));
+        s["MT"].messages[4] = CardMessage(SmsStatus::RecRead, "3004", "07/05/14,15:00:00", "read before");
+        s["VM"].messages[0] = CardMessage(SmsStatus::RecUnread, "800", "07/05/14,07:00:00", "voice");
+    }
+    // A start as the dashboard makes it: the user's files, then the card's
+    // boxes loaded by the read panel.
+    void Start(bool again)
+    {
+        if (again) {
+            dashboard.reset();
+            dashboard = std::make_unique<Dashboard>(window, *devices, env.root + "/Phonebook.txt");
+            ASSERT_TRUE(Manager().OpenDevice()) << Manager().ErrorText();
+        }
+        dashboard->store.LoadPCBoxes(env.root);
+        platform::TestClock clock;
+        platform::ScopedClock scoped(clock);
+        RunThrough(clock,
+                   {kBeforeThreeStorageLoadMs, kAfterSelectStorageMs, kAfterSelectStorageMs, kAfterSelectStorageMs},
+                   [&] { dashboard->messages.LoadCardMessages(false); });
+        ASSERT_TRUE(dashboard->messages.Loaded());
+    }
+    std::vector<std::string> Unread(CSMSBox &box)
+    {
+        std::vector<std::string> texts;
+        for (const TSMSRecord &r : box.Snapshot())
+            if (r.state == kSMSUnread) texts.push_back(r.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    uint64_t KeyOf(CSMSBox &box, const std::string &text)
+    {
+        for (const TSMSRecord &r : box.Snapshot())
+            if (r.text == text) return r.key;
+        ADD_FAILURE() << "no message " << text;
+        return 0;
+    }
+};
+
+TEST_F(UnreadAcrossStarts, WhatTheUserHasNotOpenedIsUnreadAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    CSMSStore *store = &dashboard->store;
+    EXPECT_EQ(Unread(store->CardInbox()), (std::vector<std::string>{"m0", "m1", "m2", "m3"}));
+    // The user opens one message, deletes another; one more arrives.
+    dashboard->messages.MarkRead(SMSBoxId::CardInbox, KeyOf(store->CardInbox(), "m1"));
+    ASSERT_TRUE(DeleteMessages(dashboard->messages, SMSBoxId::CardInbox, {KeyOf(store->CardInbox(), "m2")}, false,
+                               dashboard->confirm));
+    card->Control("sms inject MT 3005 time=07/05/14,16:00:00 status=unread arrived");
+    ASSERT_TRUE(window.events.WaitFor<events::NewMessages>());
+    ASSERT_TRUE(Manager().Worker().Drain());
+    EXPECT_EQ(Unread(store->CardInbox()), (std::vector<std::string>{"arrived", "m0", "m3"}));
+    EXPECT_EQ(Unread(store->VoiceMail()), (std::vector<std::string>{"voice"}));
+    const cardsim::CardState onCard = (*card)->State();
+    for (const auto &[index, message] : onCard.sms.storages.at("MT").messages)
+        EXPECT_EQ(message.status, SmsStatus::RecRead) << "the card calls " << index << " read";
+
+    // Closed and started again: as the user left them.
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    store = &dashboard->store;
+    EXPECT_EQ(Unread(store->CardInbox()), (std::vector<std::string>{"arrived", "m0", "m3"}));
+    EXPECT_EQ(Unread(store->VoiceMail()), (std::vector<std::string>{"voice"}));
+    EXPECT_EQ(store->CardInbox().Count(), 5);
+    struct stat info {};
+    ASSERT_EQ(::stat((env.root + "/" + kUnreadMarksFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Opened now, it stays read at the next start.
+    dashboard->messages.MarkRead(SMSBoxId::CardInbox, KeyOf(store->CardInbox(), "m0"));
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_EQ(Unread(dashboard->store.CardInbox()), (std::vector<std::string>{"arrived", "m3"}));
+}
+
 class Sending : public SessionFixture {
 protected:
     void ConfigureCard(cardsim::Options &o) override { o.state.sms.reportDelayMs = kReportDelayMs; }
@@ -129,7 +251,7 @@ TEST_F(Sending, EachSendWaitsForItsStatusReportAndNamesComeFromThePhonebook)
     RunThrough(clock,
                {kBeforeSendingMs, kReportDelayMs, kAfterSentMs, kBetweenSendsMs, kReportDelayMs, kAfterSentMs,
                 kBetweenSendsMs},
-               [&] { outcome = SendMessages(dashboard->messages, request); });
+               [&] { outcome = SendMessages(dashboard->messages, request).outcome; });
     EXPECT_EQ(outcome, SendOutcome::Ran);
 
     auto sent = (*card)->SentMessages();
@@ -142,8 +264,8 @@ TEST_F(Sending, EachSendWaitsForItsStatusReportAndNamesComeFromThePhonebook)
     auto runs = dashboard->progress.Runs();
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].steps.size(), 2u);
-    EXPECT_EQ(runs[0].steps[0].text, "Sending(Zhang San)  1/2");
-    EXPECT_EQ(runs[0].steps[1].text, "Sending(10086)  2/2");
+    EXPECT_EQ(runs[0].steps[0].text, "Sending to Zhang San (1 of 2)");
+    EXPECT_EQ(runs[0].steps[1].text, "Sending to 10086 (2 of 2)");
     EXPECT_EQ(dashboard->prompt.Texts(), (std::vector<std::string>{GetText(kTextSendSucceeded)}));
     EXPECT_EQ(window.Polling(), (std::vector<bool>{false, true}));
     ASSERT_EQ(dashboard->store.PCOutbox().Count(), 2);
@@ -162,10 +284,43 @@ TEST_F(Sending, AReportOfAFailedDeliveryCountsTheMessageAsNotSent)
     // Each attempt: the service's 500 ms after a failed report; the
     // workflow's 500 ms before the second attempt and 1000 ms after it.
     RunThrough(clock, {kBeforeSendingMs, 500, kSendRetryMs, 500, kSendGiveUpMs},
-               [&] { EXPECT_EQ(SendMessages(dashboard->messages, request), SendOutcome::Ran); });
+               [&] { EXPECT_EQ(SendMessages(dashboard->messages, request).outcome, SendOutcome::Ran); });
     EXPECT_EQ(Commands("AT+CMGS").size(), 2u);
     EXPECT_EQ(dashboard->store.PCOutbox().Count(), 0);
     EXPECT_EQ(dashboard->prompt.Texts(), (std::vector<std::string>{"sent 0, not sent 1"}));
+}
+
+// The card is pulled out while a text goes to three recipients, after the
+// first had it: nothing is sent into the void and called sent. The two
+// that did not go wait in the PC outbox, unsent, and the user is told.
+TEST_F(Sending, APullBetweenTwoRecipientsKeepsWhatDidNotGoUnsent)
+{
+    SendRequest request;
+    request.recipients = {"13900000001", "13900000002", "13900000003"};
+    request.text = "three of us";
+
+    platform::TestClock clock;
+    platform::ScopedClock scoped(clock);
+    SendOutcome outcome = SendOutcome::Refused;
+    RunThrough(
+        clock, {kBeforeSendingMs, kReportDelayMs, kAfterSentMs, kBetweenSendsMs},
+        [&] { outcome = SendMessages(dashboard->messages, request).outcome; },
+        [&](size_t k) {
+            if (k == 3) (*card)->Remove(); // while it waits to send the second
+        });
+    EXPECT_EQ(outcome, SendOutcome::Ran);
+
+    auto sent = (*card)->SentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].number, "13900000001");
+    std::vector<std::pair<std::string, int>> outbox;
+    for (const TSMSRecord &r : dashboard->store.PCOutbox().Snapshot()) outbox.emplace_back(r.number, r.state);
+    std::sort(outbox.begin(), outbox.end());
+    EXPECT_EQ(outbox, (std::vector<std::pair<std::string, int>>{
+                          {"13900000001", kSMSSent}, {"13900000002", kSMSUnsent}, {"13900000003", kSMSUnsent}}));
+    EXPECT_EQ(dashboard->prompt.Texts(),
+              (std::vector<std::string>{"sent 1, not sent 2\nkept unsent"}));
+    EXPECT_EQ(dashboard->progress.Runs().size(), 1u);
 }
 
 // Messages that arrive while the dashboard runs: the service's boxes tell

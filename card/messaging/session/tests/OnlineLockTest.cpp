@@ -49,7 +49,7 @@ TEST_F(ModemPortOnly, AConnectionWithoutRelayerRefusesEveryCardWorkflowWithText2
     SendRequest request;
     request.recipients = {"10086"};
     request.text = "hi";
-    EXPECT_EQ(SendMessages(d.messages, request), SendOutcome::Refused);
+    EXPECT_EQ(SendMessages(d.messages, request).outcome, SendOutcome::Refused);
     d.messages.LoadCardMessages(false);
     EXPECT_FALSE(d.messages.Loaded());
     EXPECT_FALSE(DeleteMessages(d.messages, SMSBoxId::CardInbox, {0}, false, d.confirm));

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,10 @@
 #include <vector>
 
 namespace sessiontest {
+
+// Texts whose formats the tests read back; every other number is "not defined".
+constexpr const char *kTexts = "119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n"
+                               "663;;;Sending to %s (%d of %d)\n664;;;, part %d of %d\n665;;;kept unsent\n";
 
 // The main window as the session and the message workflows see it: the
 // events posted to it (from any thread), what it shows, its status polling
@@ -122,8 +127,7 @@ protected:
 
     void SetUp() override
     {
-        // Texts whose formats the tests read back; every other number is "not defined".
-        carddash::TextTable().LoadFromText("119;;;<unknown>\n120;;;Sending\n208;;;sent %d, not sent %d\n");
+        carddash::TextTable().LoadFromText(kTexts);
         const std::string table = env.root + "/devices.txt";
         env.Set(platform::kDeviceTableVariable, table);
         card = std::make_unique<cardsim_testing::StartedCard>(
@@ -161,13 +165,18 @@ protected:
     // lets exactly these pauses of it pass on the test clock, each once it
     // is due (its wait has begun with that time-out): the card is answered
     // as it answers, the workflow's own waits cost no time.
-    template <class Call> void RunThrough(platform::TestClock &clock, const std::vector<uint32_t> &pauses, Call call)
+    // atPause(k) runs once pause k has begun, before it passes: what
+    // happens to the card meanwhile.
+    template <class Call>
+    void RunThrough(platform::TestClock &clock, const std::vector<uint32_t> &pauses, Call call,
+                    const std::function<void(size_t)> &atPause = {})
     {
         auto done = std::async(std::launch::async, call);
         bool asExpected = true;
         for (size_t k = 0; k < pauses.size() && asExpected; ++k) {
             const uint64_t due = clock.NowMs() + pauses[k];
             asExpected = clock.WaitForDeadline(due);
+            if (asExpected && atPause) atPause(k);
             if (asExpected)
                 clock.Advance(pauses[k]);
             else

@@ -320,6 +320,40 @@ TEST_F(CallManagerTest, WaitingCallAcceptedAndDropped)
     EXPECT_EQ(call.duration, 2u);
 }
 
+// The call time totals count the time on the phone once: a waiting call
+// taken, or a third party called, is talked on within the first call's
+// time; its record keeps its own duration.
+TEST_F(CallManagerTest, TotalsCountTheTimeOnThePhoneOnceWithASecondCall)
+{
+    CCallTimeTotals totals(env.root + "/totalcalltime.txt");
+    totals.Observe(*book);
+    struct Case {
+        const char *name;
+        bool waiting; // else a third party
+    };
+    for (const Case &c : {Case{"waiting call taken", true}, Case{"third party", false}}) {
+        totals.Clear();
+        Connected("10086");
+        clock.Advance(68000);
+        if (c.waiting) {
+            service.Handler()->OnCallWaiting("13700000000");
+            manager->PressKey('D');
+        } else {
+            ASSERT_TRUE(manager->CallThirdParty("10000"));
+        }
+        clock.Advance(68000);
+        service.Handler()->OnCallEnd();
+        EXPECT_EQ(totals.Incoming() + totals.Outgoing(), 136) << c.name << ": 2:16 on the phone";
+        EXPECT_EQ(totals.Outgoing(), 136) << c.name;
+        const std::vector<TCallRecord> second = (c.waiting ? manager->Received() : manager->Dialled()).Records();
+        ASSERT_FALSE(second.empty());
+        EXPECT_EQ(second.front().duration, 68u) << c.name << ": the second call's own record";
+    }
+    book->Dialled().RemoveObserver(&totals);
+    book->Received().RemoveObserver(&totals);
+    book->Missed().RemoveObserver(&totals);
+}
+
 TEST_F(CallManagerTest, UnansweredWaitingCallIsMissedAtTheEnd)
 {
     Connected("10086");

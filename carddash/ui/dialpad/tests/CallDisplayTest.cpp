@@ -37,6 +37,7 @@ public:
     {
         notices.push_back(title + "|" + message + "|" + detail);
     }
+    void HideNotice(const std::string &message) override { hidden.push_back(message); }
     void ShowDialPad() override
     {
         ++dialPadSwitches;
@@ -51,7 +52,7 @@ public:
     std::string screen;
     bool screenLarge = false;
     std::map<unsigned, uint32_t> timers;
-    std::vector<std::string> sounds, notices;
+    std::vector<std::string> sounds, notices, hidden;
     int dialPadSwitches = 0;
     bool dialPadShown = false;
     int threeWay = -1;
@@ -234,6 +235,57 @@ TEST_F(CallDisplayTest, IncomingCallRingsOnceShowsTheCallerAndItsDots)
     Deliver();
     EXPECT_FALSE(view.HasTimer(kTimerIncomingDots));
     EXPECT_EQ(view.screen, T(kTextInCall) + "\r\n00:00:00\r\nHan Meimei\r\n13912345678");
+}
+
+// The incoming call's notice goes when the call is answered or ends: a
+// withheld caller who gave up leaves no "Incoming call <Unknown>" behind.
+TEST_F(CallDisplayTest, TheIncomingNoticeGoesWhenTheCallIsAnsweredOrEnds)
+{
+    const std::string withheld = T(kTextNewCall) + " " + T(kTextUnknownName);
+    service.Handler()->OnCallIncoming("", 0);
+    Deliver();
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_TRUE(view.hidden.empty());
+    service.Handler()->OnCallEnd(); // the caller gave up
+    Deliver();
+    ASSERT_EQ(view.hidden, std::vector<std::string>{withheld});
+    EXPECT_EQ(view.screen, T(kTextMissedCall) + "\r\n" + T(kTextUnknownName));
+
+    service.Handler()->OnCallIncoming("13912345678", 0);
+    Deliver();
+    calls->PressKey('D');
+    service.Handler()->OnCallConnect(1);
+    Deliver();
+    ASSERT_EQ(view.hidden.size(), 2u);
+    EXPECT_EQ(view.hidden.back(), T(kTextNewCall) + " Han Meimei");
+    service.Handler()->OnCallEnd();
+    Deliver();
+    EXPECT_EQ(view.hidden.size(), 2u) << "taken away once";
+
+    // An outgoing call has no such notice.
+    ASSERT_TRUE(calls->Dial("10086", ""));
+    service.Handler()->OnCallConnect(1);
+    service.Handler()->OnCallEnd();
+    Deliver();
+    EXPECT_EQ(view.hidden.size(), 2u);
+}
+
+// A caller waiting during a call is named from the phonebook.
+TEST_F(CallDisplayTest, AWaitingCallerIsNamedFromThePhonebook)
+{
+    ASSERT_TRUE(calls->Dial("10086", ""));
+    service.Handler()->OnCallConnect(1);
+    service.Handler()->OnCallWaiting("13912345678");
+    Deliver();
+    EXPECT_NE(view.screen.find(T(kTextNewCall) + ": Han Meimei"), std::string::npos) << view.screen;
+    EXPECT_EQ(view.screen.find("13912345678"), std::string::npos) << view.screen;
+    // A withheld one, and one the phonebook does not know.
+    service.Handler()->OnCallWaiting("");
+    Deliver();
+    EXPECT_NE(view.screen.find(T(kTextNewCall) + ": " + T(kTextUnknownName)), std::string::npos) << view.screen;
+    service.Handler()->OnCallWaiting("13700000000");
+    Deliver();
+    EXPECT_NE(view.screen.find(T(kTextNewCall) + ": 13700000000"), std::string::npos) << view.screen;
 }
 
 TEST_F(CallDisplayTest, ThreeWayButtonFollowsWaitingAndThirdPartyCalls)

@@ -74,6 +74,8 @@ TEST(ReadCounter, UnreadRecordsAndCapacityOfTheBox)
     rows.Insert(0, Message("2000", kSMSUnread));
     rows.Remove(5);
     EXPECT_EQ(SMSCounterText(rows.Unread(), rows.Count(), 30), "3/10/30");
+    // A card box whose capacity the card has not told yet.
+    EXPECT_EQ(SMSCounterText(rows.Unread(), rows.Count(), 0), "3/10");
     EXPECT_EQ(rows.At(0).record.number, "2000");
     EXPECT_EQ(CSMSRows::Icon(rows.At(0)), std::optional<int>(kSMSUnread));
     EXPECT_EQ(CSMSRows::Icon(SMSRow{Message("1", kSMSSent), ""}), std::nullopt);
@@ -186,6 +188,60 @@ TEST(Recipients, NewEditDeleteAndTheButtons)
     // The write operation's empty names come from the phonebooks.
     EXPECT_EQ(FillNames({{"", "1"}, {"Given", "2"}}, [](const std::string &n) { return "name of " + n; }),
               (std::vector<TNamedNumber>{{"name of 1", "1"}, {"Given", "2"}}));
+}
+
+// A send ends with a word: a box when something did not go or the option
+// asks for text 209, otherwise the notice; the editor empties once
+// everything went.
+TEST(SentNotice, WhatTheWindowSaysAfterASend)
+{
+    TextTable().LoadFromText("119;;;<unknown>\n201;;;Info\n660;;;Sent\n661;;;to %s\n662;;;to %d people\n");
+    auto report = [](SendOutcome outcome, int sent, int notSent, bool confirmed) {
+        SendReport r;
+        r.outcome = outcome;
+        r.sent = sent;
+        r.notSent = notSent;
+        r.confirmed = confirmed;
+        return r;
+    };
+    struct Case {
+        const char *name;
+        SendReport report;
+        std::vector<TNamedNumber> recipients;
+        std::optional<SentNotice> notice;
+        bool clears;
+    };
+    const std::vector<Case> cases = {
+        {"one known recipient", report(SendOutcome::Ran, 1, 0, false), {{"Zhang San", "139"}},
+         SentNotice{"Info", "Sent", "to Zhang San"}, true},
+        {"one without a name", report(SendOutcome::Ran, 1, 0, false), {{"<unknown>", "139"}},
+         SentNotice{"Info", "Sent", "to 139"}, true},
+        {"three, two segments each", report(SendOutcome::Ran, 6, 0, false), {{"", "1"}, {"", "2"}, {"", "3"}},
+         SentNotice{"Info", "Sent", "to 3 people"}, true},
+        {"text 209 said it", report(SendOutcome::Ran, 1, 0, true), {{"", "1"}}, std::nullopt, true},
+        {"one did not go", report(SendOutcome::Ran, 1, 1, false), {{"", "1"}, {"", "2"}}, std::nullopt, false},
+        {"refused online", report(SendOutcome::Refused, 0, 0, false), {{"", "1"}}, std::nullopt, false},
+        {"cancelled at the length question", report(SendOutcome::Cancelled, 0, 0, false), {{"", "1"}},
+         std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SentNoticeOf(c.report, c.recipients), c.notice) << c.name;
+        EXPECT_EQ(ClearsTextAfter(c.report), c.clears) << c.name;
+    }
+    TextTable().LoadFromText("");
+}
+
+TEST(Templates, ASpaceKeepsWordsApartWhereATemplateMeetsTheText)
+{
+    struct Case {
+        char16_t before, after;
+        bool space;
+    };
+    for (const Case &c : {Case{u'9', u'I', true}, Case{u'.', u'S', true}, Case{u' ', u'I', false},
+                          Case{u'o', u'\n', false}, Case{u'\t', u'x', false}, Case{u'\u4F60', u'\u597D', false},
+                          Case{u'\u4F60', u'I', true}, Case{u'k', u'\u597D', true}, Case{u'\u3002', u'\u597D', false},
+                          Case{u'\u3000', u'x', false}})
+        EXPECT_EQ(SpaceBetween(c.before, c.after), c.space) << int(c.before) << " " << int(c.after);
 }
 
 TEST(Recipients, TheSelectDialogOffersEveryNumberOnce)

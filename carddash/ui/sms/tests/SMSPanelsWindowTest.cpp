@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHelpEvent>
@@ -57,6 +58,7 @@ public:
     void SetStatusPolling(bool) override {}
     bool ConfirmSentMessages() override { return false; }
     std::string GetNameByNumber(const std::string &number) override { return m_set.GetNameByNumber(number); }
+    bool CardPresent() override { return false; }
 
 private:
     std::recursive_mutex m_cardLock;
@@ -182,9 +184,11 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
     right.setGeometry(230, 0, 353, 294);
     frame.show();
 
-    // The data card's inbox at start: 1 unread of 3, the indicators of the card.
+    // The data card's inbox at start: 1 unread of 3, the indicators of the
+    // card. The card has not told its capacity (its boxes are not loaded):
+    // the counter names none rather than the PC's 9999.
     EXPECT_EQ(right.View(), (SMSView{SMSFolder::Inbox, SMSLocation::Card}));
-    EXPECT_EQ(right.CounterText(), "1/3/9999");
+    EXPECT_EQ(right.CounterText(), "1/3");
     ASSERT_FALSE(indicators.empty());
     EXPECT_EQ(indicators.back(), std::make_pair(true, true));
     EXPECT_FALSE(right.GetDlgItem(kIdcCopySMS)->isEnabled());
@@ -244,9 +248,9 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
 
     // Voice mail: a call, but no reply, forward or save.
     right.SetView({SMSFolder::Inbox, SMSLocation::VoiceMail});
-    EXPECT_EQ(right.CounterText(), "1/1/9999");
+    EXPECT_EQ(right.CounterText(), "1/1");
     right.CurrentList()->selectRow(0);
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return right.CounterText() == "0/1/9999"; }));
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return right.CounterText() == "0/1"; }));
     EXPECT_TRUE(left.GetDlgItem(kIdcCallSender)->isEnabled());
     for (int id : {kIdcReplySMS, kIdcForwardSMS, kIdcSaveNumber})
         EXPECT_FALSE(left.GetDlgItem(id)->isEnabled()) << id;
@@ -265,15 +269,21 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
     QTest::mouseClick(right.GetDlgItem(kIdcCopyAllSMS), Qt::LeftButton);
     EXPECT_EQ(store.PCOutbox().Count(), 1);
 
-    // Deleting two PC messages after the confirmation; a refusal deletes nothing.
+    // Deleting two PC messages after the confirmation; a refusal deletes
+    // nothing. The focus goes back to the list, never on to Clear.
     right.SetView({SMSFolder::Inbox, SMSLocation::PC});
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
     list->selectRow(2);
     list->selectionModel()->select(list->model()->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     confirm.Answer({false, true});
     QTest::mouseClick(right.GetDlgItem(kIdcDeleteSMS), Qt::LeftButton);
     EXPECT_EQ(store.PCInbox().Count(), 10);
+    right.GetDlgItem(kIdcDeleteSMS)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), right.GetDlgItem(kIdcDeleteSMS));
     QTest::mouseClick(right.GetDlgItem(kIdcDeleteSMS), Qt::LeftButton);
     EXPECT_EQ(store.PCInbox().Count(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), list);
     EXPECT_EQ(list->model()->rowCount(), 8);
     EXPECT_EQ(right.CounterText(), "0/8/9999"); // rows 0 and 1 were read when selected, 2 is gone
 
@@ -376,11 +386,16 @@ TEST_P(MessagePanels, WritePairCounterRecipientsAndKeys)
     carddash_ui_testing::SaveShot(left, Shot("sms-write-left"));
     carddash_ui_testing::SaveShot(right, Shot("sms-write-right"));
 
-    // Delete the selected rows, after the confirmation (also with the Delete key).
+    // Delete the selected rows, after the confirmation (also with the Delete
+    // key). The focus goes back to the list, never on to Clear.
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
     right.List()->selectRow(1);
+    right.GetDlgItem(kIdcDeleteRecipient)->setFocus();
     confirm.Answer({true});
     QTest::mouseClick(right.GetDlgItem(kIdcDeleteRecipient), Qt::LeftButton);
     EXPECT_EQ(right.Recipients().Count(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), right.List());
     right.List()->setFocus();
     right.List()->selectRow(0);
     confirm.Answer({true});
@@ -406,6 +421,23 @@ TEST_P(MessagePanels, WritePairCounterRecipientsAndKeys)
     left.chooseTemplate = [] { return std::optional<std::string>("see you soon"); };
     QTest::mouseClick(left.GetDlgItem(kIdcTemplates), Qt::LeftButton);
     EXPECT_EQ(left.Text(), "Dear see you soon");
+    // Words are kept apart: a space where the template meets a word.
+    left.SetText("Long029");
+    left.chooseTemplate = [] { return std::optional<std::string>("I am in a meeting"); };
+    QTest::mouseClick(left.GetDlgItem(kIdcTemplates), Qt::LeftButton);
+    EXPECT_EQ(left.Text(), "Long029 I am in a meeting");
+    left.SetText("Hi Bob");
+    QTextCursor cursor = left.Editor()->textCursor();
+    cursor.setPosition(2);
+    left.Editor()->setTextCursor(cursor);
+    left.chooseTemplate = [] { return std::optional<std::string>("there,"); };
+    QTest::mouseClick(left.GetDlgItem(kIdcTemplates), Qt::LeftButton);
+    EXPECT_EQ(left.Text(), "Hi there, Bob");
+    // Chinese needs no spaces between its characters.
+    left.SetText(Chinese(2));
+    left.chooseTemplate = [] { return std::optional<std::string>(Chinese(3)); };
+    QTest::mouseClick(left.GetDlgItem(kIdcTemplates), Qt::LeftButton);
+    EXPECT_EQ(left.Text(), Chinese(5));
     EXPECT_TRUE(left.GetDlgItem(kIdcTemplates)->isVisible());
 }
 

@@ -8,9 +8,11 @@
 // with each message panel go to ui-shots/.
 #include "card/CoreNames.h"
 #include "card/SMSNames.h"
+#include "card/SMSWorkflows.h"
 #include "card/ServiceLibrary.h"
 #include "card/TextTable.h"
 #include "carddash/ui/CardDashDlg.h"
+#include "carddash/ui/DlgMsg.h"
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
@@ -100,10 +102,9 @@ TEST_P(MessagesOnCard, WriteSendReadBackAndSaveTheNumber)
         cardsim::SmsMessage waiting = cardsim::SmsMessage::FromUtf8("13900000001", "Are you coming?");
         waiting.status = cardsim::SmsStatus::RecUnread;
         waiting.time = "08/05/05,09:30:00";
-        // (At an index the sent messages do not take in the card's outbox: the
-        // dashboard keeps the received and stored messages of a card in one
-        // index space.)
-        options.state.sms.storages["MT"].messages[10] = waiting;
+        // (At the index the first sent message takes in the card's outbox:
+        // each storage of this card numbers its messages from 0.)
+        options.state.sms.storages["MT"].messages[0] = waiting;
     });
     ASSERT_NO_FATAL_FAILURE(OpenRunning());
     CDashboardSession &session = window->Session();
@@ -163,6 +164,14 @@ TEST_P(MessagesOnCard, WriteSendReadBackAndSaveTheNumber)
     EXPECT_EQ(sent[3].number, "13700000002");
     EXPECT_EQ(sent[3].TextUtf8(), secondUtf8);
     EXPECT_EQ(session.store.PCOutbox().Count(), 4);
+    // Everything went: the editor is empty for the next text, and a notice
+    // says the message went to the two recipients.
+    EXPECT_EQ(window->LeftWrite()->Text(), "");
+    CDlgMsg *notice = CDlgMsg::Existing();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->Message(), Text(kTextMessageSent));
+    EXPECT_EQ(notice->Detail(), FromAnsi(FormatText(GetText(kTextSentToMany), {"2"})));
 
     // Read back: the read panel loads the card's boxes behind its progress
     // dialog (5 s before the loader starts, 200 ms after each of the three
@@ -190,7 +199,7 @@ TEST_P(MessagesOnCard, WriteSendReadBackAndSaveTheNumber)
     // Reading it marks it read on the card too.
     read->CurrentList()->selectRow(0);
     ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return read->CounterText().rfind("0/1/", 0) == 0; }));
-    EXPECT_EQ((*card)->State().sms.storages.at("MT").messages.at(10).status, cardsim::SmsStatus::RecRead);
+    EXPECT_EQ((*card)->State().sms.storages.at("MT").messages.at(0).status, cardsim::SmsStatus::RecRead);
     EXPECT_FALSE(window->GetDlgItem(kIdcNewMessage)->isVisible());
     EXPECT_EQ(window->LeftRead()->Item<QPlainTextEdit>(kIdcReadText)->toPlainText(), QStringLiteral("Are you coming?"));
     EXPECT_FALSE(window->LeftRead()->GetDlgItem(kIdcSaveNumber)->isEnabled()) << "Zhang San is known";

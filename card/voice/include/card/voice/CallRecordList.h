@@ -109,7 +109,8 @@ private:
 bool ParseCallTimeTotals(std::string_view content, int32_t &incoming, int32_t &outgoing);
 
 // The call time totals of the call-record panel ("totalcalltime.txt"):
-// observes the three lists and adds each inserted record's duration.
+// observes the three lists and adds each inserted record's duration, but
+// for second calls, whose time the first call's already holds.
 class CCallTimeTotals : public ICallRecordObserver {
 public:
     // path: the file (default: the user data folder's "totalcalltime.txt");

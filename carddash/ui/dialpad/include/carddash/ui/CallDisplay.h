@@ -71,6 +71,8 @@ public:
     virtual void PlaySound(const std::string &file, bool loop) = 0;
     virtual void StopSounds() = 0;
     virtual void ShowNotice(const std::string &title, const std::string &message, const std::string &detail) = 0;
+    // Takes the notice away while it still shows this message.
+    virtual void HideNotice(const std::string &message) = 0;
     // Switches to the dial pad (panel 3), and whether it is the panel shown.
     virtual void ShowDialPad() = 0;
     virtual bool DialPadShown() = 0;
@@ -117,6 +119,8 @@ private:
     void OnNotice(const CallEvent &event);
     void SetThreeWayMode(int mode);
     void StopCallTimers();
+    // The incoming call's notice goes once the call is answered or ended.
+    void TakeIncomingNoticeAway();
 
     ICallDisplayView &m_view;
     voice::CCallManager &m_calls;
@@ -126,7 +130,8 @@ private:
     bool m_ringing = false;   // the incoming call is being presented
     bool m_connected = false; // the current call was connected
     std::string m_incomingNumber;
-    std::string m_waitingNumber; // a waiting caller announced during the call
+    std::string m_waitingNumber; // a waiting caller announced during the call (name or number)
+    std::string m_incomingNotice; // the message of the incoming call's notice while it may show
     int m_threeWayMode = 0;
 };
 

@@ -141,6 +141,7 @@ private:
 
     // ---- ICallDisplayView (the window's thread)
     void ShowScreenText(const std::string &text, bool large) override;
+    void HideNotice(const std::string &message) override;
     void ShowDialPad() override { m_controller.ShowPanel(kPanelDialPad); }
     bool DialPadShown() override { return m_controller.CurrentPanel() == kPanelDialPad; }
     void SetThreeWayMode(int mode) override;

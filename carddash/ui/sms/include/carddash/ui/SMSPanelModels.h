@@ -10,6 +10,7 @@
 #include "card/SMSRecord.h"
 #include "card/SMSStore.h"
 #include "card/SMSTemplates.h"
+#include "card/SMSWorkflows.h"
 #include "carddash/ui/MainCtrl.h"
 #include "carddash/ui/SkinNames.h"
 
@@ -125,6 +126,7 @@ constexpr int kTextChooseRecipients = 343; // "选择收件人"
 constexpr int kTextChoosePhrase = 551;     // "选择短语"
 constexpr int kTextTemplatesButton = 552;  // "短信模版"
 constexpr int kTextVoiceMailBox = 559;     // "Voice mail"
+constexpr int kTextUserInformation = 201;  // "用户信息": the title of notices
 
 // Column widths of the lists, in pixels.
 constexpr int kSMSColumnWidths[] = {70, 80, 80, 70, 55};
@@ -192,8 +194,13 @@ int ListOfView(const SMSView &view);
 // folder offers it, else the card.
 SMSView ChangeFolder(const SMSView &view, SMSFolder folder);
 
-// The counter: "%d/%d/%d", unread records, records, capacity.
+// The counter: "%d/%d/%d", unread records, records, capacity; "%d/%d"
+// without a capacity (0).
 std::string SMSCounterText(int unread, int count, int capacity);
+// The capacity the counter of a box shows: a card box's only once the card
+// has told the capacity of its storage (the message or voice-mail capacity
+// is above 0), else none (0).
+int CounterCapacity(SMSBoxId box, int boxCapacity, int messageCapacity, int voiceMailCapacity);
 
 // The read panel's buttons for a view and its list.
 struct ReadPanelButtons {
@@ -224,6 +231,12 @@ struct TextCounter {
 };
 TextCounter CountMessageText(const std::string &text);
 
+// Whether a chosen template and the text it is put into need a space
+// between these two characters (UTF-16 units): words stay apart, but
+// neither white space nor two wide (Chinese, Japanese, Korean) characters
+// get one.
+bool SpaceBetween(char16_t before, char16_t after);
+
 // The rows of the recipients list and what its buttons may do.
 class CRecipientRows {
 public:
@@ -249,6 +262,17 @@ public:
 private:
     std::vector<TNamedNumber> m_rows;
 };
+
+// The word after a send that went whole and that no box told of: the
+// notice's title (text 201), message (text 660) and detail (the one
+// recipient's name or number, text 661, or how many there were, text 662).
+struct SentNotice {
+    std::string title, message, detail;
+    bool operator==(const SentNotice &) const = default;
+};
+std::optional<SentNotice> SentNoticeOf(const SendReport &report, const std::vector<TNamedNumber> &recipients);
+// Whether the editor empties after the send: everything went.
+bool ClearsTextAfter(const SendReport &report);
 
 // The recipients the main window's write operation hands over: empty names
 // filled from the phonebooks.

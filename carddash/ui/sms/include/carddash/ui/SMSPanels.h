@@ -239,7 +239,7 @@ public:
     void DeleteRecipients();
     void ClearRecipients();
     void SelectRecipients();
-    SendOutcome Send();
+    SendReport Send();
 
 protected:
     void OnCommand(int id) override;
