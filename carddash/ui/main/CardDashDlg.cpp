@@ -8,6 +8,7 @@
 #include "card/SettingsPaths.h"
 #include "card/TextTable.h"
 #include "carddash/app/SuspendWatch.h"
+#include "carddash/app/UserFileNotices.h"
 #include "card/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialogFont.h"
@@ -35,6 +36,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace carddash::ui {
 namespace {
@@ -356,6 +358,26 @@ void CCardDashDlg::ShowSplash()
 {
     CSplashWnd::EnableSplash(true);
     CSplashWnd::ShowSplash(this);
+    if (CSplashWnd *splash = CSplashWnd::Current())
+        connect(splash, &QObject::destroyed, this, [this] { ReleaseNoticesWhenStarted(); }, Qt::QueuedConnection);
+}
+
+void CCardDashDlg::HoldNoticesUntilStarted(CUserFileNoticePresenter &notices)
+{
+    notices.Hold();
+    m_heldNotices = &notices;
+}
+
+void CCardDashDlg::ReleaseNoticesWhenStarted()
+{
+    if (!m_heldNotices || !isVisible() || CSplashWnd::Current() || CDlgProgress::Current()) return;
+    std::exchange(m_heldNotices, nullptr)->Release();
+}
+
+void CCardDashDlg::showEvent(QShowEvent *event)
+{
+    CDialogSK::showEvent(event);
+    ReleaseNoticesWhenStarted();
 }
 
 void CCardDashDlg::OpenProgress()
