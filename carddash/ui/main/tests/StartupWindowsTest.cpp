@@ -2,13 +2,17 @@
 // the user's files come after the splash, over the running window, however
 // late the user answers them.
 #include "card/ConnectionRecords.h"
+#include "card/CoreNames.h"
+#include "card/MobileManager.h"
 #include "card/SettingsPaths.h"
 #include "card/TextTable.h"
 #include "card/voice/VoiceNames.h"
 #include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/DlgProgress.h"
+#include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
+#include "carddash/ui/QtMessageBox.h"
 #include "carddash/ui/Splash.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
@@ -16,9 +20,14 @@
 #include "platform/FileUtil.h"
 #include "platform/MessageBox.h"
 
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -132,6 +141,62 @@ TEST_P(StartupWindows, FileNoticesAnsweredLateComeAfterTheSplashOverTheRunningWi
     EXPECT_FALSE(window->Ended());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_P(StartupWindows, TheProgressWindowIsNeverUnderTheSplash)
+{
+    // The splash stays while the window thread is blocked in the long
+    // steps: the progress window is beside it, whole, on the screen.
+    QWidget mainWindow;
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(&mainWindow);
+    CSplashWnd *splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    ui::StepProgress(0, GetText(kTextLookingForCard));
+    CDlgProgress *progress = CDlgProgress::Current();
+    ASSERT_NE(progress, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_FALSE(progress->frameGeometry().intersects(splash->frameGeometry()))
+        << "progress at " << progress->frameGeometry().y() << ", splash from " << splash->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(progress->frameGeometry()));
+    EXPECT_LE(std::abs(progress->frameGeometry().center().x() - splash->frameGeometry().center().x()), 1);
+    ui::CloseProgress();
+    CSplashWnd::HideSplash();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Without a splash it is centred, as before.
+    ui::StepProgress(0, GetText(kTextLookingForCard));
+    EXPECT_LE((CDlgProgress::Current()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    ui::CloseProgress();
+}
+
+TEST_P(StartupWindows, ACardLeftOffByTheLastProgramIsToldAsSuchWithWhatToDo)
+{
+    // The dashboard and QuickDial switch the card off as they end: its ports
+    // open, it answers nothing. With Relayer on interface 1 and with the
+    // service on the modem port alike.
+    for (cardsim::CardKind kind : {cardsim::CardKind::Usb, cardsim::CardKind::UsbInterface2}) {
+        SCOPED_TRACE(cardsim::CardKindName(kind));
+        StartCard([&](cardsim::Options &options) { options.kind = kind; });
+        card->Control("power off");
+        {
+            platform::ManualClock clock;
+            platform::ScopedClock useClock(clock);
+            Open();
+            EXPECT_EQ(window->Startup().outcome, StartupOutcome::Failed);
+            ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }));
+        }
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextCardNotAnswering)});
+        CloseWindow();
+        card.reset();
+        boxes.Clear();
+    }
+    const std::string text = GetText(kTextCardNotAnswering);
+    EXPECT_NE(text.find(InChinese() ? "\xd6\xd8\xd0\xc2\xb2\xe5\xc8\xeb" : "plug it in again"), std::string::npos)
+        << "says what to do: " << text;
+    std::unique_ptr<QMessageBox> box =
+        BuildMessageBox(text, GetText(kTextAppTitle), platform::MB_OK | platform::MB_ICONWARNING);
+    box->show();
+    carddash_ui_testing::SaveShot(*box, Shot("startup-card-off"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupWindows, ::testing::Values(Language::Chinese, Language::English),
