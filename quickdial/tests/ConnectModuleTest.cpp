@@ -12,6 +12,7 @@
 #include "quickdial/QuickDialNames.h"
 #include "quickdial/QuickDialRules.h"
 
+#include "card/DialUpErrors.h"
 #include "card/ServiceLibrary.h"
 #include "card/TextTable.h"
 #include "card_testing/FakeRas.h"
@@ -196,7 +197,7 @@ TEST_F(ModuleOnCard, NoDialToneOnEveryAttemptGivesUpAfterThirtySecondsOfClockTim
     EXPECT_EQ(attempts, 10);
     EXPECT_EQ(card->State().dataCall.dialled.size(), 10u);
     EXPECT_EQ(clock.NowMs() - firstDial, 33000u);
-    const std::string expected = "680 :" + platform::RasErrorText(platform::kRasErrorNoDialtone);
+    const std::string expected = "680 :" + carddash::DialUpErrorText(platform::kRasErrorNoDialtone);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, expected);
     EXPECT_EQ(boxes.Boxes()[0].caption, "QuickDial");

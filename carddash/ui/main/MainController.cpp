@@ -159,7 +159,7 @@ void CMainController::OnEvent(const DashEvent &event)
             } else if constexpr (std::is_same_v<E, events::Clock>) {
                 OnClock(e.time);
             } else if constexpr (std::is_same_v<E, events::DialEnded>) {
-                OnDisconnected();
+                OnDisconnected(e.errorStays);
             } else if constexpr (std::is_same_v<E, events::Connected>) {
                 OnConnected();
             } else if constexpr (std::is_same_v<E, events::VoiceMessage>) {
@@ -261,7 +261,7 @@ void CMainController::OnConnected()
     }
 }
 
-void CMainController::OnDisconnected()
+void CMainController::OnDisconnected(bool errorStays)
 {
     if (UsesDevService()) {
         m_view.SetTimer(kTimerPoll, kPollPeriodMs);
@@ -269,7 +269,8 @@ void CMainController::OnDisconnected()
     }
     m_session.PollNetwork();
     m_view.KillTimer(kTimerTraffic);
-    m_view.SetConnectionText(GetText(kTextConnectionDropped));
+    // A dial that failed keeps its error in the panel until the user acts.
+    if (!errorStays) m_view.SetConnectionText(GetText(kTextConnectionDropped));
     m_view.ShowItem(kIdcConnectedPicture, false);
     if (m_connectedTray) m_view.DeleteConnectedTray();
     m_connectedTray = false;

@@ -212,7 +212,7 @@ private:
     void ShowReconnectingDisplay() override { m_owner.ShowReconnectingDisplay(); }
     void ShowDialError(const std::string &text) override { m_owner.ShowDialError(text); }
     void ReopenDevice() override;
-    void PostDialEnded() override { m_owner.Post(events::DialEnded{}); }
+    void PostDialEnded(bool errorStays) override { m_owner.Post(events::DialEnded{errorStays}); }
 
     bool LoadLibraryOnce(const CConnectionSettings &settings);
     // portOpened: set when the library gave a service (the port opened),

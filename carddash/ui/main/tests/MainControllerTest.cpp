@@ -244,6 +244,19 @@ TEST_F(Controller, TheDialThreadsDisplays)
     EXPECT_EQ(view.connectionText, "Error 678");
 }
 
+TEST_F(Controller, ADialThatFailedKeepsItsErrorOnceTheRunEnds)
+{
+    Make();
+    Post(events::DialState{platform::kRasConnectDevice});
+    controller->ShowDialError("The phone line is busy.");
+    session.dialState = kDialIdle;
+    Post(events::DialEnded{true});
+    EXPECT_EQ(view.connectionText, "The phone line is busy.");
+    EXPECT_EQ(view.phases.back(), kPhaseDisconnected) << "Connect is offered again";
+    EXPECT_EQ(view.timers.at(kTimerPoll), 5000u);
+    EXPECT_TRUE(view.IsShown(kIdcPortalConnect));
+}
+
 TEST_F(Controller, DisconnectAnsweredNoKeepsTheConnection)
 {
     Make();

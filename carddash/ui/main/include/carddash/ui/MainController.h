@@ -185,7 +185,7 @@ public:
 private:
     void OnDialEvent(uint32_t state);
     void OnConnected();
-    void OnDisconnected();
+    void OnDisconnected(bool errorStays);
     void OnSignal(int level, bool noService);
     void OnNetworkType(int type);
     void OnClock(int64_t time);
