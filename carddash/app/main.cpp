@@ -50,6 +50,7 @@ int main(int argc, char **argv)
                                       std::make_unique<carddash::CSoundKitLibrary>());
     carddash::ui::SetApplicationMainWindow(&window);
     window.HoldNoticesUntilStarted(notices);
+    window.ListenForSecondStarts(instance->Folder());
     window.DoModal();
     // A start-up that failed closed the window before it could carry them.
     if (!ending) {

@@ -1,12 +1,15 @@
 // The windows of the start-up against the simulated card: the notices about
 // the user's files come after the splash, over the running window, however
-// late the user answers them.
+// late the user answers them; the progress window is never behind the
+// splash; a card left off is told as such; a second start brings the
+// running window forward.
 #include "card/ConnectionRecords.h"
 #include "card/CoreNames.h"
 #include "card/MobileManager.h"
 #include "card/SettingsPaths.h"
 #include "card/TextTable.h"
 #include "card/voice/VoiceNames.h"
+#include "carddash/app/ShowRequests.h"
 #include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/CardDashDlg.h"
 #include "carddash/ui/DlgProgress.h"
@@ -197,6 +200,30 @@ TEST_P(StartupWindows, ACardLeftOffByTheLastProgramIsToldAsSuchWithWhatToDo)
         BuildMessageBox(text, GetText(kTextAppTitle), platform::MB_OK | platform::MB_ICONWARNING);
     box->show();
     carddash_ui_testing::SaveShot(*box, Shot("startup-card-off"));
+}
+
+TEST_P(StartupWindows, ASecondStartBringsTheRunningWindowForward)
+{
+    StartCard();
+    const std::string folder = env.root + "/run";
+    std::filesystem::create_directories(folder);
+    // A second start during the start-up: the start-up goes on, undisturbed.
+    Open([&](CCardDashDlg &dashboard) {
+        dashboard.ListenForSecondStarts(folder);
+        EXPECT_TRUE(AskRunningProgramToShow(folder));
+    });
+    ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running);
+    ASSERT_NE(window->LeftConnect(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+
+    // Hidden (to the tray) and minimised: shown again.
+    window->hide();
+    ASSERT_TRUE(AskRunningProgramToShow(folder));
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isVisible(); }));
+    window->showMinimized();
+    ASSERT_TRUE(AskRunningProgramToShow(folder));
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !window->isMinimized(); }));
+    EXPECT_TRUE(window->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupWindows, ::testing::Values(Language::Chinese, Language::English),

@@ -38,6 +38,7 @@ class CDeviceWatch;
 }
 
 namespace carddash {
+class CShowRequests;
 class CSuspendWatch;
 class CUserFileNoticePresenter;
 }
@@ -66,6 +67,11 @@ public:
     // and then come over it (called before the start-up; the presenter
     // outlives the window).
     void HoldNoticesUntilStarted(CUserFileNoticePresenter &notices);
+    // A second start of the dashboard or QuickDial (ShowRequests.h, in the
+    // one-instance lock's folder) brings the window forward, from the tray
+    // when it is hidden; during the start-up, the splash and progress window.
+    void ListenForSecondStarts(const std::string &lockFolder);
+    void BringForward();
     CDlgLeftPanelConnect *LeftConnect() const { return m_leftConnect; }
     CDlgRightPanelConnect *RightConnect() const { return m_rightConnect; }
     CDlgRightPanelConnectRecords *RecordsPanel() const { return m_records; }
@@ -266,6 +272,8 @@ private:
     std::unique_ptr<platform::CDeviceWatch> m_deviceWatch;
     std::unique_ptr<CSuspendWatch> m_suspendWatch;
     CUserFileNoticePresenter *m_heldNotices = nullptr; // until the start-up's windows are gone
+    std::unique_ptr<CShowRequests> m_showRequests;
+    bool m_started = false; // the start-up is over and the window stays
     void ReleaseNoticesWhenStarted();
 };
 
