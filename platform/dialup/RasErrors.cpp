@@ -1,5 +1,5 @@
-// The texts of the dial-up error numbers and the choice of the dial-up back
-// end.
+// The texts of the dial-up error numbers, the addresses no dial can use and
+// the choice of the dial-up back end.
 #include "platform/Ras.h"
 
 #include "platform/AsciiCase.h"
@@ -79,6 +79,12 @@ std::string RasErrorText(uint32_t error)
     };
     auto it = kTexts.find(error);
     return it == kTexts.end() ? std::string() : std::string(it->second);
+}
+
+bool IsUnusableDialAddress(const uint8_t (&address)[4])
+{
+    // pppd refuses such a local address ("bad local IP address").
+    return address[0] == 127 || address[0] >= 224 || address[0] == 0;
 }
 
 bool ParseRasBackend(const std::string &text, RasBackend &backend)
