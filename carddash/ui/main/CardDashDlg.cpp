@@ -653,6 +653,7 @@ void CCardDashDlg::Minimise()
 
 void CCardDashDlg::HideWhileClosing()
 {
+    m_started = false; // going: a second start brings nothing forward
     m_mainTray.Delete();
     m_connectedTray.Delete();
     hide();

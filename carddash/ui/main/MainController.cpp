@@ -212,8 +212,9 @@ void CMainController::OnDialEvent(uint32_t state)
         m_view.KillTimer(kTimerPoll);
         m_pollingStopped = true;
     }
+    // A failed dial's error stays: later states of that dial do not replace it.
     const std::string text = StateText(state);
-    if (!text.empty()) m_view.SetConnectionText(text);
+    if (!text.empty() && !m_dialErrorShown) m_view.SetConnectionText(text);
     if (state == platform::kRasConnected) {
         if (UsesDevService())
             for (int id = kIdcSignalLevel0; id <= kIdcNoService; ++id)
@@ -393,6 +394,7 @@ void CMainController::OnVoiceButton()
 void CMainController::StartConnecting()
 {
     if (m_session.StartDialThread()) {
+        m_dialErrorShown = false;
         m_view.SetConnectPhase(kPhaseConnecting);
         m_view.SetConnectionText(IdleConnectionText(kDialDialing));
     }
@@ -453,12 +455,14 @@ void CMainController::ShowReconnectingDisplay()
         m_view.KillTimer(kTimerPoll);
         m_pollingStopped = true;
     }
+    m_dialErrorShown = false; // a redial: its states are shown
     m_view.SetConnectionText(GetText(kTextReconnecting));
     m_view.ShowItem(kIdcConnectedPicture, false);
 }
 
 void CMainController::ShowDialError(const std::string &text)
 {
+    m_dialErrorShown = true;
     m_view.SetConnectionText(text);
 }
 

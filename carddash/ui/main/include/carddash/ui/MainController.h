@@ -210,6 +210,7 @@ private:
     bool m_firstClock = true;
     bool m_pollingStopped = false;
     bool m_connectedTray = false;
+    bool m_dialErrorShown = false; // a dial's error is in the panel until the next dial
     int m_currentPanel = 0;
     bool m_portalPending = false;
     bool m_afterConnectPending = false;
