@@ -66,7 +66,8 @@ public:
                                         CommandLine(argc, argv));
         carddash::ui::SetApplicationMainWindow(&window);
         // A second start of either program shows this window again.
-        carddash::CShowRequests secondStarts(m_semaphore->Folder(), [&window] { window.SysCommand(carddash::ui::SC_RESTORE); });
+        carddash::CShowRequests secondStarts(m_semaphore->Folder(),
+                                             [&window] { window.SysCommand(carddash::ui::SC_RESTORE); });
         window.DoModal();
         platform::SaveAllUserFiles();
         carddash::ui::SetApplicationMainWindow(nullptr);

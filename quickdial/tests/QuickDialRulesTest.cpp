@@ -129,10 +129,8 @@ TEST(QuickDialTexts, DialErrorNamesTheNumberAndItsTextInTheReadersLanguage)
     struct Case {
         uint32_t status, lastDial;
         const char *shown;
-    } cases[] = {{680, 0, "680 :no dial tone (zh)"},
-                 {0, 691, "691 :denied (zh)"},
-                 {629, 680, "629 :closed (zh)"},
-                 {0, 0, ""}};
+    } cases[] = {
+        {680, 0, "680 :no dial tone (zh)"}, {0, 691, "691 :denied (zh)"}, {629, 680, "629 :closed (zh)"}, {0, 0, ""}};
     for (const Case &c : cases)
         EXPECT_EQ(DialErrorText(c.status, c.lastDial), c.shown) << c.status << " " << c.lastDial;
     // A table without the dial-up errors: the system's text.

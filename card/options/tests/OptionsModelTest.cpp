@@ -232,9 +232,9 @@ TEST_F(OptionsModelTest, AddressesADialCannotUseAreRefusedWithTheirOwnText)
         const char *address;
         bool usable;
     } cases[] = {
-        {"10.0.0.138", true},      {"192.168.1.1", true},     {"1.2.3.4", true},        {"223.255.255.254", true},
-        {"127.0.0.1", false},      {"127.255.255.254", false}, {"224.0.0.1", false},    {"239.1.2.3", false},
-        {"0.0.0.0", false},        {"0.1.2.3", false},        {"255.255.255.255", false}, {"240.0.0.1", false},
+        {"10.0.0.138", true}, {"192.168.1.1", true},      {"1.2.3.4", true},          {"223.255.255.254", true},
+        {"127.0.0.1", false}, {"127.255.255.254", false}, {"224.0.0.1", false},       {"239.1.2.3", false},
+        {"0.0.0.0", false},   {"0.1.2.3", false},         {"255.255.255.255", false}, {"240.0.0.1", false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(DialCanUseAddress(c.address), c.usable) << c.address;

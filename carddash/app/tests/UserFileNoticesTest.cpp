@@ -110,7 +110,8 @@ TEST(UserFileNotices, HeldNoticesWaitUntilReleased)
     std::filesystem::create_directories(unreadable + "/inside");
     std::string content;
     platform::LoadUserFile(unreadable, content);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     presenter.ShowWaiting();
     EXPECT_TRUE(boxes.Boxes().empty()) << "held: nothing is shown";
 

@@ -7,10 +7,10 @@
 #include "card/LockCodeStore.h"
 #include "card/SettingsPaths.h"
 #include "card/TextTable.h"
+#include "card/contacts/PhonebookWorkflows.h"
 #include "carddash/app/ShowRequests.h"
 #include "carddash/app/SuspendWatch.h"
 #include "carddash/app/UserFileNotices.h"
-#include "card/contacts/PhonebookWorkflows.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgMsg.h"
@@ -363,7 +363,8 @@ void CCardDashDlg::ShowSplash()
     CSplashWnd::EnableSplash(true);
     CSplashWnd::ShowSplash(this);
     if (CSplashWnd *splash = CSplashWnd::Current())
-        connect(splash, &QObject::destroyed, this, [this] { ReleaseNoticesWhenStarted(); }, Qt::QueuedConnection);
+        connect(
+            splash, &QObject::destroyed, this, [this] { ReleaseNoticesWhenStarted(); }, Qt::QueuedConnection);
 }
 
 void CCardDashDlg::HoldNoticesUntilStarted(CUserFileNoticePresenter &notices)
@@ -390,7 +391,8 @@ void CCardDashDlg::BringForward()
         return;
     }
     // Still starting: what it shows comes up; the window itself is not built yet.
-    for (QWidget *shown : {static_cast<QWidget *>(CSplashWnd::Current()), static_cast<QWidget *>(CDlgProgress::Current())})
+    for (QWidget *shown :
+         {static_cast<QWidget *>(CSplashWnd::Current()), static_cast<QWidget *>(CDlgProgress::Current())})
         if (shown) shown->raise();
 }
 

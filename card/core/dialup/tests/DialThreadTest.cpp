@@ -380,8 +380,8 @@ TEST_F(DialThreadFixture, WrongPasswordShowsTheErrorTextAndEnds)
     ASSERT_TRUE(WaitEnded());
     // Never connected: nothing to hang up on the screen, no redial; the
     // error stays until the user acts.
-    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote,
-                                                          "ReopenDevice", "Post 1044, the error stays"}));
+    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote, "ReopenDevice",
+                                                          "Post 1044, the error stays"}));
     EXPECT_EQ(dial->LastDialError(), platform::kRasErrorAuthenticationFailure);
     EXPECT_EQ(dial->DialState(), kDialIdle);
     EXPECT_EQ(records->Count(), 0u);
@@ -430,8 +430,8 @@ TEST_F(DialThreadFixture, ADialThatCannotStartShowsItsErrorAndEnds)
     EXPECT_EQ(dial->DialState(), kDialDialing);
     clock.Advance(kDialErrorShowMs);
     ASSERT_TRUE(WaitEnded());
-    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote,
-                                                          "ReopenDevice", "Post 1044, the error stays"}));
+    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote, "ReopenDevice",
+                                                          "Post 1044, the error stays"}));
     EXPECT_EQ(dial->DialState(), kDialIdle);
     EXPECT_EQ(records->Count(), 0u);
     EXPECT_TRUE(card->State().dataCall.dialled.empty());

@@ -46,8 +46,8 @@ constexpr uint32_t kRetryPauseMs = 100;
 constexpr int kRelayerBaud = 230400;
 constexpr int kSystemModeNoService = 3;
 
-constexpr int kTextPortNotOpened = 245;     // no port of the card can be opened
-constexpr int kTextCardNotAnswering = 718;  // its port opens, the card answers nothing: off or silent
+constexpr int kTextPortNotOpened = 245;    // no port of the card can be opened
+constexpr int kTextCardNotAnswering = 718; // its port opens, the card answers nothing: off or silent
 constexpr int kTextRemoveRuim = 560;  // remove the UIM card and try again
 
 constexpr const char *kDevServiceLibrary = "DevService.dll";

@@ -29,11 +29,11 @@ std::set<int> BuiltInNumbers()
 }
 
 // Numbers the programs use that only the file holds.
-const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
-                                // the dial-up errors, the card that does not answer, the refused address
-                                680, 681, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691, 692, 693, 694, 695, 696, 697,
-                                698, 699, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715,
-                                716, 717, 718, 719};
+const int kFileOnlyNumbers[] = {
+    568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
+    // the dial-up errors, the card that does not answer, the refused address
+    680, 681, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691, 692, 693, 694, 695, 696, 697, 698, 699, 700, 701, 702,
+    703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715, 716, 717, 718, 719};
 
 // Built-in texts whose shipped wording is proofread: English words in
 // Chinese, the typo "3.1 Mbps Kbps", and the Chinese limit of a message
@@ -54,9 +54,8 @@ const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer",
                                      "/dev/ppp",
                                      "/etc/ppp/peers",
                                      "/dev/velmarit-modem"};
-const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM",
-                                           "PIN",      "PUK",  "DNS",     "IP", "Kbps", "Mbps",   "KB",  "CHAP",
-                                           "PAP",
+const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM", "PIN",
+                                           "PUK", "DNS", "IP", "Kbps", "Mbps", "KB", "CHAP", "PAP",
                                            // the dial pauses a number may hold
                                            "P", "W", "T",
                                            // programs, a group, a user and a package of the system

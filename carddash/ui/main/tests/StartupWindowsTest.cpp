@@ -112,8 +112,9 @@ protected:
 TEST_P(StartupWindows, FileNoticesAnsweredLateComeAfterTheSplashOverTheRunningWindow)
 {
     platform::TakeUserFileNotices();
-    Damage(ConnectRecordFilePath(), "1\r\nTime:2008-05-06 09:05:03\r\nDuration:3600\r\nSend:1536\r\nReceive:2048\r\n\r\n"
-                                    "Time:2008-04-06 09:05:03\r\nDuration:60\r\nSend:1\r\nReceive:2\r\n\r\n");
+    Damage(ConnectRecordFilePath(),
+           "1\r\nTime:2008-05-06 09:05:03\r\nDuration:3600\r\nSend:1536\r\nReceive:2048\r\n\r\n"
+           "Time:2008-04-06 09:05:03\r\nDuration:60\r\nSend:1\r\nReceive:2\r\n\r\n");
     Damage(UserDataFolder() + "/" + voice::kCallRecordFileName,
            "in :\"1\",\"2008-05-14 09:03:07\",5\r\r\nthis line is not a call\r\r\n");
     StartCard();
@@ -134,8 +135,7 @@ TEST_P(StartupWindows, FileNoticesAnsweredLateComeAfterTheSplashOverTheRunningWi
     const std::vector<LateAnswers::Shown> shown = answers.Boxes();
     ASSERT_EQ(shown.size(), 2u);
     for (const LateAnswers::Shown &box : shown) {
-        EXPECT_NE(box.text.find(InChinese() ? "\xce\xde\xb7\xa8" : "could not be read"), std::string::npos)
-            << box.text;
+        EXPECT_NE(box.text.find(InChinese() ? "\xce\xde\xb7\xa8" : "could not be read"), std::string::npos) << box.text;
         EXPECT_FALSE(box.splash) << "a notice under or inside the splash: " << box.text;
         EXPECT_FALSE(box.progress) << "a notice during the start-up's progress: " << box.text;
         EXPECT_TRUE(box.mainWindowShown) << "a notice over no window: " << box.text;
