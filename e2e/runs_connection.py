@@ -1,10 +1,13 @@
 """Connecting, disconnecting and connecting again, with messages arriving
 before, during and after each connection: every one must be announced (the
 read panel comes up and lists it) and listed once, whatever the service
-object the dashboard holds by then.
+object the dashboard holds by then. A busy dial keeps its error.
 """
+import time
+
 from dashboard import CLOSE, CONNECT, INBOX_LIST, READ_MESSAGE, TOOLBAR_CONNECT, Dashboard
 from facts import check, lock_is_free, wait_for
+from texts import text
 
 
 def start_dashboard(run):
@@ -71,3 +74,28 @@ def connect_reconnect_if2(run):
     # The service runs on the modem port: while online the card's messages
     # are out of reach, and the dashboard reads them again afterwards.
     connect_reconnect(run, during_online=False)
+
+
+TEXT_LINE_BUSY = 701
+
+
+def busy_dial_keeps_its_error(run):
+    """A dial the network answers busy: its error, in the user's language,
+    stays in the connect panel (nothing redials a dial that never
+    connected) until the user acts."""
+    dash = start_dashboard(run)
+    run.card.ask("dial answer busy")
+    dash.ui.press(dash.connect_panel_button(CONNECT))
+    busy = text(TEXT_LINE_BUSY, run.language)
+    wait_for(lambda: busy in dash.connection_text(), 20, f"the connect panel to say '{busy}'")
+    run.shot("busy")
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        shown = dash.connection_text()
+        check(busy in shown, f"the busy dial's error gave way to '{shown}'")
+        time.sleep(0.2)
+    dash.connect_panel_button(CONNECT)  # offered again
+    run.shot("busy-10s")
+    dial = run.card.dial()
+    check(dial.get("calls") == "1", f"the card saw {dial.get('calls')} data calls after a busy dial, not 1")
+    close_dashboard(run, dash)

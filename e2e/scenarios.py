@@ -28,6 +28,13 @@ RUNS = {
     # Connection across time, with messages arriving before, during and after.
     "connect-reconnect": Entry("runs_connection", "connect_reconnect", "zh", USB),
     "connect-reconnect-if2": Entry("runs_connection", "connect_reconnect_if2", "en", USB_IF2),
+    # A dial that never connected keeps its error, in the user's language.
+    "busy-dial-keeps-error": Entry("runs_connection", "busy_dial_keeps_its_error", "zh", USB),
+    # Starting: late answers to the notices about damaged files; after
+    # QuickDial left the card off; a second start bringing the window forward.
+    "damaged-file-notice-late": Entry("runs_startup", "damaged_file_notice_answered_late", "en", USB),
+    "start-after-quickdial-card-off": Entry("runs_startup", "start_after_quickdial_card_left_off", "zh", USB),
+    "second-start-brings-window": Entry("runs_startup", "second_start_brings_window_forward", "en", USB),
     # Messages: a burst with the read panel open; a delete while one arrives.
     "message-burst": Entry("runs_messages", "burst_with_read_panel", "en", USB),
     "delete-during-arrival": Entry("runs_messages", "delete_while_message_arrives", "en", USB),

@@ -1,6 +1,6 @@
-"""The X side of a run: which windows a program shows, its icons in the
-notification area, and the pointer and keys (xdotool) for what only the
-window system reaches (the tray icon, a menu at the pointer).
+"""The X side of a run: which windows a program shows and where, its icons
+in the notification area, and the pointer and keys (xdotool) for what only
+the window system reaches (the tray icon, a menu at the pointer).
 """
 import subprocess
 
@@ -69,6 +69,23 @@ class Screen:
             if self._pid(window) == pid and self._viewable(window) and self._title(window) == title:
                 return wid
         return None
+
+    def window_places(self, pid):
+        """The program's shown windows: (title, x, y, w, h) on the screen."""
+        self.d.sync()
+        listed = self._property(self.root, "_NET_CLIENT_LIST") or []
+        places = []
+        for wid in listed:
+            window = self.d.create_resource_object("window", wid)
+            if self._pid(window) != pid or not self._viewable(window):
+                continue
+            try:
+                g = window.get_geometry()
+                at = window.translate_coords(self.root, 0, 0)
+            except error.XError:
+                continue
+            places.append((self._title(window), -at.x, -at.y, g.width, g.height))
+        return places
 
     def _panels(self):
         """The notification area's panel windows, which hold the icons (tint2

@@ -1,4 +1,6 @@
+// The one-instance rule, and what a second start says and asks.
 #include "carddash/app/InstanceLock.h"
+#include "carddash/app/ShowRequests.h"
 
 #include <cstdio>
 
@@ -17,7 +19,11 @@ std::unique_ptr<platform::CSingleInstanceLock> TakeInstanceLock(const std::strin
 {
     auto lock = std::make_unique<platform::CSingleInstanceLock>(kInstanceLockName, program);
     if (lock->Held()) return lock;
-    if (lock->Created()) std::fprintf(stderr, "%s\n", SecondInstanceLine(program, lock->OtherHolder()).c_str());
+    if (lock->Created()) {
+        std::fprintf(stderr, "%s\n", SecondInstanceLine(program, lock->OtherHolder()).c_str());
+        // The user who starts it again wants to see it.
+        AskRunningProgramToShow(lock->Folder());
+    }
     return nullptr;
 }
 

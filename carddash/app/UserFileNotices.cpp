@@ -57,11 +57,23 @@ CUserFileNoticePresenter::~CUserFileNoticePresenter()
     platform::SetUserFileNoticeListener({});
 }
 
+void CUserFileNoticePresenter::Hold()
+{
+    m_held = true;
+}
+
+void CUserFileNoticePresenter::Release()
+{
+    m_held = false;
+    QMetaObject::invokeMethod(
+        &m_context, [this] { ShowWaiting(); }, Qt::QueuedConnection);
+}
+
 void CUserFileNoticePresenter::ShowWaiting()
 {
     // A box's own event loop may run the next queued call: the outer one
     // shows what came meanwhile.
-    if (m_showing) return;
+    if (m_showing || m_held) return;
     m_showing = true;
     for (std::vector<platform::UserFileNotice> notices; !(notices = platform::TakeUserFileNotices()).empty();)
         for (const platform::UserFileNotice &notice : notices)

@@ -2,7 +2,8 @@
 // per user at a time; the card is switched from its CD-ROM face to its
 // modem face; then the main window runs until it is closed, or until
 // SIGTERM or SIGHUP (a logout) ends it. What the user changed is on disk
-// when it ends either way.
+// when it ends either way. What happened to the user's files is told once
+// the window runs (or, when its start-up failed, as the program ends).
 #include "card/DeviceDetection.h"
 #include "card/ServiceLibrary.h"
 #include "card/SoundKitLibrary.h"
@@ -49,7 +50,11 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     carddash::ui::CScopedQtMessageBoxHost boxes;
     carddash::CUserFileNoticePresenter notices;
-    carddash::CTerminationWatch termination([](int) { carddash::SaveAndQuit(); });
+    bool ending = false;
+    carddash::CTerminationWatch termination([&ending](int) {
+        ending = true;
+        carddash::SaveAndQuit();
+    });
 
     std::unique_ptr<platform::IDeviceEnumerator> devices = platform::CreateDeviceEnumerator();
     carddash::SwitchCardToModem(*devices);
@@ -57,7 +62,14 @@ int main(int argc, char **argv)
     carddash::ui::CCardDashDlg window(*devices, std::make_unique<carddash::CServiceLibrary>(),
                                       std::make_unique<carddash::CSoundKitLibrary>());
     carddash::ui::SetApplicationMainWindow(&window);
+    window.HoldNoticesUntilStarted(notices);
+    window.ListenForSecondStarts(instance->Folder());
     window.DoModal();
+    // A start-up that failed closed the window before it could carry them.
+    if (!ending) {
+        notices.Release();
+        notices.ShowWaiting();
+    }
     // What a failed save left in memory gets its last chance.
     platform::SaveAllUserFiles();
     carddash::ui::SetApplicationMainWindow(nullptr);

@@ -81,13 +81,6 @@ bool IsZero(const uint8_t (&address)[4])
     return (address[0] | address[1] | address[2] | address[3]) == 0;
 }
 
-// Loopback, multicast and the reserved class: pppd refuses such a local
-// address ("bad local IP address"), and no resolver answers there.
-bool IsUnusable(const uint8_t (&address)[4])
-{
-    return address[0] == 127 || address[0] >= 224 || address[0] == 0;
-}
-
 } // namespace
 
 uint32_t EntryAddresses(const RasEntry &entry, std::string &staticIp, std::vector<std::string> &dnsServers)
@@ -95,13 +88,13 @@ uint32_t EntryAddresses(const RasEntry &entry, std::string &staticIp, std::vecto
     staticIp.clear();
     dnsServers.clear();
     if ((entry.options & kRasEoSpecificIpAddr) && !IsZero(entry.ipAddress)) {
-        if (IsUnusable(entry.ipAddress)) return kRasErrorBadAddress;
+        if (IsUnusableDialAddress(entry.ipAddress)) return kRasErrorBadAddress;
         staticIp = AddressText(entry.ipAddress);
     }
     if (entry.options & kRasEoSpecificNameServers) {
         for (const auto *server : {&entry.dnsAddress, &entry.dnsAddressAlt}) {
             if (IsZero(*server)) continue; // an empty field of the settings
-            if (IsUnusable(*server)) return kRasErrorBadAddress;
+            if (IsUnusableDialAddress(*server)) return kRasErrorBadAddress;
             dnsServers.push_back(AddressText(*server));
         }
     }

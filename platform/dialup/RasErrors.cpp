@@ -1,5 +1,5 @@
-// The texts of the dial-up error numbers and the choice of the dial-up back
-// end.
+// The texts of the dial-up error numbers, the addresses no dial can use and
+// the choice of the dial-up back end.
 #include "platform/Ras.h"
 
 #include "platform/AsciiCase.h"
@@ -14,7 +14,9 @@ namespace platform {
 
 std::string RasErrorText(uint32_t error)
 {
-    // Our wording of the standard messages of these numbers.
+    // Our wording of the standard messages of these numbers: the English
+    // text of each; the programs show their text table's (the dashboard's
+    // DialUpErrorText), which holds every one a dial can report.
     static const std::map<uint32_t, const char *> kTexts = {
         {kRasErrorInvalidHandle, "The handle is invalid."},
         {kRasErrorInvalidName, "The name of the connection is not valid."},
@@ -43,7 +45,6 @@ std::string RasErrorText(uint32_t error)
         {kRasErrorUnrecognizedResponse, "There was an unrecognized response from the modem (or other connecting device)."},
         {668, "The connection was terminated."},
         {kRasErrorLineBusy, "The phone line is busy."},
-        {677, "A person answered instead of a modem."},
         {kRasErrorNoAnswer, "The remote computer did not respond."},
         {kRasErrorNoCarrier, "The system could not detect the carrier."},
         {kRasErrorNoDialtone, "There was no dial tone."},
@@ -52,7 +53,6 @@ std::string RasErrorText(uint32_t error)
         {kRasErrorPppTimeout, "The connection was terminated because the remote computer did not respond in a timely manner."},
         {720, "No PPP control protocols were configured."},
         {kRasErrorPppLcpTerminated, "The PPP link control protocol was terminated."},
-        {797, "The modem (or other connecting device) was not found or was busy."},
         // What keeps the pppd back end from dialling, and what to do about it.
         {kRasErrorPppdMissing, "The dial-up program pppd is not installed. Install it as root "
                                "(sudo apt install ppp) and dial again."},
@@ -79,6 +79,12 @@ std::string RasErrorText(uint32_t error)
     };
     auto it = kTexts.find(error);
     return it == kTexts.end() ? std::string() : std::string(it->second);
+}
+
+bool IsUnusableDialAddress(const uint8_t (&address)[4])
+{
+    // pppd refuses such a local address ("bad local IP address").
+    return address[0] == 127 || address[0] >= 224 || address[0] == 0;
 }
 
 bool ParseRasBackend(const std::string &text, RasBackend &backend)

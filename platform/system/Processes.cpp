@@ -79,6 +79,7 @@ CSingleInstanceLock::CSingleInstanceLock(const std::string &name, const std::str
     int fd = open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     m_created = true;
+    m_folder = folder;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char text[256];
         const ssize_t got = pread(fd, text, sizeof text - 1, 0);

@@ -1,10 +1,12 @@
 // QuickDial: the one-click connection program (CQuickDialApp). One
 // dashboard or quick-connect program per user at a time: started while
-// another runs, it ends at once (a line on standard error says why). Otherwise its window runs
+// another runs, it ends at once (a line on standard error says why, and the
+// running program shows its window). Otherwise its window runs
 // until the connection thread has ended, or until SIGTERM or SIGHUP (a
 // logout) ends it; its records and settings are on disk either way.
 #include "card/ServiceLibrary.h"
 #include "carddash/app/InstanceLock.h"
+#include "carddash/app/ShowRequests.h"
 #include "carddash/app/TerminationWatch.h"
 #include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/DlgPassword.h"
@@ -71,6 +73,9 @@ public:
         quickdial::CQuickDialDlg window(*devices, std::make_unique<carddash::CServiceLibrary>(), opener, password,
                                         CommandLine(argc, argv));
         carddash::ui::SetApplicationMainWindow(&window);
+        // A second start of either program shows this window again.
+        carddash::CShowRequests secondStarts(m_semaphore->Folder(),
+                                             [&window] { window.SysCommand(carddash::ui::SC_RESTORE); });
         window.DoModal();
         platform::SaveAllUserFiles();
         carddash::ui::SetApplicationMainWindow(nullptr);

@@ -111,7 +111,9 @@ bool CModule::WaitForCard()
         present = common->IsRUIMPresent(&res);
     }
     if (res != 0) {
-        SetErrorText(carddash::GetText(kTextCardSilent));
+        // The port opened: the card is off (the programs switch it off as
+        // they end) or silent, and the user can do something about it.
+        SetErrorText(carddash::GetText(kTextCardNotAnswering));
         return false;
     }
     if (present) {

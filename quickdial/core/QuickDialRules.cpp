@@ -5,6 +5,7 @@
 
 #include "card/CoreNames.h"
 #include "card/DeviceDetection.h"
+#include "card/DialUpErrors.h"
 #include "card/TextTable.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
@@ -66,7 +67,7 @@ std::string DialErrorText(uint32_t statusError, uint32_t lastDialError)
 {
     const uint32_t error = statusError != 0 ? statusError : lastDialError;
     if (error == 0) return {};
-    std::string system = platform::RasErrorText(error);
+    std::string system = carddash::DialUpErrorText(error);
     if (system.size() > 1023) system.resize(1023);
     return std::to_string(error) + " :" + system;
 }

@@ -2,7 +2,9 @@
 // the Relayer library on its interface-1 port, dial-up through the direct
 // back end. A card whose network has no dial tone is redialled every 3 s
 // for 30 s of clock time and then reported; a PCMCIA card is refused with
-// text 235, a card that reports an R-UIM with text 560; a connection shows
+// text 235, a card that reports an R-UIM with text 560, a card left off by
+// the last program (its port opens, it answers nothing) after 30 s with
+// text 718, which says to plug it in again; a connection shows
 // its traffic, leaves its record and is hung up when stopped. Through the
 // pppd back end, the real chat's report of no dial tone is redialled too.
 #include "quickdial/ConnectModule.h"
@@ -10,6 +12,7 @@
 #include "quickdial/QuickDialNames.h"
 #include "quickdial/QuickDialRules.h"
 
+#include "card/DialUpErrors.h"
 #include "card/ServiceLibrary.h"
 #include "card/TextTable.h"
 #include "card_testing/FakeRas.h"
@@ -194,7 +197,7 @@ TEST_F(ModuleOnCard, NoDialToneOnEveryAttemptGivesUpAfterThirtySecondsOfClockTim
     EXPECT_EQ(attempts, 10);
     EXPECT_EQ(card->State().dataCall.dialled.size(), 10u);
     EXPECT_EQ(clock.NowMs() - firstDial, 33000u);
-    const std::string expected = "680 :" + platform::RasErrorText(platform::kRasErrorNoDialtone);
+    const std::string expected = "680 :" + carddash::DialUpErrorText(platform::kRasErrorNoDialtone);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, expected);
     EXPECT_EQ(boxes.Boxes()[0].caption, "QuickDial");
@@ -222,6 +225,31 @@ TEST_F(ModuleOnCard, APcmciaCardIsReportedWithText235AndNothingIsDialled)
     EXPECT_EQ(boxes.Boxes()[0].caption, "QuickDial");
     EXPECT_FALSE(module->HasService());
     EXPECT_TRUE(listener.Statuses().empty());
+    EXPECT_TRUE(card->State().dataCall.dialled.empty());
+}
+
+TEST_F(ModuleOnCard, ACardLeftOffIsToldAsSuchWithWhatToDoAfterThirtySeconds)
+{
+    // The last program switched the card off as it ended: its port opens,
+    // it answers nothing.
+    platform::TestClock clock;
+    platform::ScopedClock useClock(clock);
+    ASSERT_NO_FATAL_FAILURE(StartCard({}));
+    dialup->card->Control("power off");
+    MakeModule();
+    const uint64_t start = clock.NowMs();
+    ASSERT_TRUE(module->Start());
+    // Only time ends the waits of a card that does not answer.
+    for (int step = 0; closeRequests.load() == 0; ++step) {
+        ASSERT_LT(step, 10000) << "pending: " << Pending(clock) << Shown();
+        if (clock.WaitForWaiters(1, 200)) clock.AdvanceToNextDeadline();
+    }
+    module->Wait(platform::kInfinite);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << Shown();
+    EXPECT_EQ(boxes.Boxes()[0].text, carddash::GetText(kTextCardNotAnswering));
+    EXPECT_NE(boxes.Boxes()[0].text.find("plug it in again"), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_GE(clock.NowMs() - start, kCardWaitMs);
+    EXPECT_LT(clock.NowMs() - start, kCardWaitMs + 10000);
     EXPECT_TRUE(card->State().dataCall.dialled.empty());
 }
 

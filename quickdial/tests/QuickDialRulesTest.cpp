@@ -122,18 +122,20 @@ TEST_F(QuickDialRules, OnlyAUsbCardWithAnInterfacePortIsUsable)
     }
 }
 
-TEST(QuickDialTexts, DialErrorNamesTheNumberAndTheSystemText)
+TEST(QuickDialTexts, DialErrorNamesTheNumberAndItsTextInTheReadersLanguage)
 {
+    // The Chinese table's texts of 680, 691 and 629.
+    carddash::TextTable().LoadFromText("704;;;no dial tone (zh)\n705;;;denied (zh)\n692;;;closed (zh)\n");
     struct Case {
-        uint32_t status, lastDial, shown;
-    } cases[] = {{680, 0, 680}, {0, 691, 691}, {629, 680, 629}, {0, 0, 0}};
-    for (const Case &c : cases) {
-        const std::string expected =
-            c.shown ? std::to_string(c.shown) + " :" + platform::RasErrorText(c.shown) : std::string();
-        EXPECT_EQ(DialErrorText(c.status, c.lastDial), expected) << c.status << " " << c.lastDial;
-    }
-    EXPECT_EQ(DialErrorText(680, 0).rfind("680 :", 0), 0u);
-    EXPECT_GT(DialErrorText(680, 0).size(), 5u) << "the system's text follows";
+        uint32_t status, lastDial;
+        const char *shown;
+    } cases[] = {
+        {680, 0, "680 :no dial tone (zh)"}, {0, 691, "691 :denied (zh)"}, {629, 680, "629 :closed (zh)"}, {0, 0, ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DialErrorText(c.status, c.lastDial), c.shown) << c.status << " " << c.lastDial;
+    // A table without the dial-up errors: the system's text.
+    carddash::TextTable().LoadFromText("");
+    EXPECT_EQ(DialErrorText(680, 0), "680 :" + platform::RasErrorText(680));
 }
 
 TEST(QuickDialTexts, TrafficShowsBothDirectionsInKilobytes)

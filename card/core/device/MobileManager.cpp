@@ -205,13 +205,15 @@ void CMobileManager::ReleaseService()
 
 IDMService *CMobileManager::CreateWithBaudCheck(int baud)
 {
-    return CreateWithBaudCheck(SettingsCopy().modemPort, baud);
+    bool portOpened = false;
+    return CreateWithBaudCheck(SettingsCopy().modemPort, baud, portOpened);
 }
 
-IDMService *CMobileManager::CreateWithBaudCheck(const std::string &port, int baud)
+IDMService *CMobileManager::CreateWithBaudCheck(const std::string &port, int baud, bool &portOpened)
 {
     IDMService *service = m_library->Create(port, baud);
     if (!service) return nullptr;
+    portOpened = true;
     int res = 1;
     service->GetCommonService()->QueryBaud(&res);
     if (res == 0) return service;
@@ -229,6 +231,10 @@ bool CMobileManager::LoadService()
     // Each attempt is made, and the service is kept, by this thread alone;
     // it is published when it is there.
     IDMService *service = nullptr;
+    // A port that opens on a card that never answers is a card switched off
+    // (the programs switch it off as they end) or gone quiet: it is told so,
+    // not as a port that cannot be opened.
+    bool portOpened = false;
     if (!settings.interface1Port.empty()) {
         for (int window = 0; window < 2 && !service && !ShutdownRequested(); ++window) {
             if (window == 1) RestartPcmciaCard();
@@ -245,8 +251,9 @@ bool CMobileManager::LoadService()
             if (window == 1) RestartPcmciaCard();
             const uint32_t start = platform::GetTickCount();
             while (!service && !Elapsed(start, kServiceWindowMs) && !ShutdownRequested()) {
-                service = CreateWithBaudCheck(settings.modemPort, 115200);
-                if (!service && !ShutdownRequested()) service = CreateWithBaudCheck(settings.modemPort, 230400);
+                service = CreateWithBaudCheck(settings.modemPort, 115200, portOpened);
+                if (!service && !ShutdownRequested())
+                    service = CreateWithBaudCheck(settings.modemPort, 230400, portOpened);
                 if (!service && (!m_library->IsLoaded() || PauseRetries(kRetryPauseMs))) break;
             }
         }
@@ -255,7 +262,7 @@ bool CMobileManager::LoadService()
     }
     std::lock_guard<std::mutex> guard(m_stateLock);
     m_service = service;
-    if (!service) m_errorText = GetText(kTextCardSilent);
+    if (!service) m_errorText = GetText(portOpened ? kTextCardNotAnswering : kTextPortNotOpened);
     return service != nullptr;
 }
 
@@ -279,7 +286,7 @@ bool CMobileManager::WaitForCard()
 {
     IDMService *service = Service();
     if (!service) {
-        SetError(kTextCardSilent);
+        SetError(kTextPortNotOpened);
         return false;
     }
     IDMCommon *common = service->GetCommonService();
@@ -291,7 +298,8 @@ bool CMobileManager::WaitForCard()
         present = common->IsRUIMPresent(&res);
     }
     if (res != 0) {
-        SetError(kTextCardSilent);
+        // The service has the port: the card is off or silent.
+        SetError(kTextCardNotAnswering);
         return false;
     }
     if (present) {

@@ -2,6 +2,7 @@
 #include "card/DialThread.h"
 
 #include "card/CoreNames.h"
+#include "card/DialUpErrors.h"
 #include "platform/Clock.h"
 
 namespace carddash {
@@ -72,13 +73,13 @@ void CDialThread::DialThread()
     // 1. The modem's name and the entry.
     if (!m_host.FindModemName()) {
         m_host.ShowErrorMessage(kTextNoModemName);
-        m_host.PostDialEnded();
+        m_host.PostDialEnded(false);
         return;
     }
     CRasEntryWriter writer(m_settings.modemDeviceName, m_settings.entryName);
     if (!writer.Write(m_settings.phoneNumber, m_settings.staticIp, m_settings.primaryDns, m_settings.secondaryDns,
                       m_settings.userName, m_settings.password, DialOptions(m_settings))) {
-        m_host.PostDialEnded();
+        m_host.PostDialEnded(false);
         return;
     }
     // 2. The modem port for the connection.
@@ -91,6 +92,7 @@ void CDialThread::DialThread()
     m_dialState.store(kDialDialing);
     m_wasConnected.store(false);
     m_lastDialError.store(0);
+    m_errorShown = false;
     bool following = true;
     if (!m_connection.Dial(m_settings, DialOptions(m_settings))) {
         following = false;
@@ -108,14 +110,18 @@ void CDialThread::DialThread()
             if (!Reconnect()) break;
         }
         if ((error == 0 && m_lastDialError.load() == 0) || error == platform::kRasPending) continue;
-        std::string text = platform::RasErrorText(error);
-        if (text.empty()) text = platform::RasErrorText(m_lastDialError.load());
+        std::string text = DialUpErrorText(error);
+        if (text.empty()) text = DialUpErrorText(m_lastDialError.load());
         if (!text.empty()) ShowDialErrorText(text);
         break;
     }
 
-    // 5. to 8. Hang up, store the record, reopen the device, idle.
-    if (!m_userCancelled.load()) m_host.ShowHangUpDisplay();
+    // 5. to 8. Hang up, store the record, reopen the device, idle. A run
+    // that ends on its error with no connection up (a dial that never
+    // connected, or a redial after a drop) keeps the error on the screen:
+    // there is nothing to show hanging up, and nothing dials again.
+    const bool errorStays = m_errorShown && !m_wasConnected.load();
+    if (!m_userCancelled.load() && !errorStays) m_host.ShowHangUpDisplay();
     m_dialState.store(kDialHangingUp);
     // The last counts are read while the connection still has them.
     m_connection.Meter().Update();
@@ -124,7 +130,7 @@ void CDialThread::DialThread()
     if (!m_userCancelled.load()) {
         if (devService) m_host.ReopenDevice();
         // A Shutdown during the reopen (which it cut short) ends the run quietly.
-        if (!m_userCancelled.load()) m_host.PostDialEnded();
+        if (!m_userCancelled.load()) m_host.PostDialEnded(errorStays);
     }
     m_dialState.store(kDialIdle);
     m_wasConnected.store(false);
@@ -132,13 +138,14 @@ void CDialThread::DialThread()
 
 void CDialThread::ShowDialErrorFor(uint32_t error)
 {
-    std::string text = platform::RasErrorText(error);
-    if (text.empty()) text = platform::RasErrorText(platform::kRasErrorUnknown);
+    std::string text = DialUpErrorText(error);
+    if (text.empty()) text = DialUpErrorText(platform::kRasErrorUnknown);
     ShowDialErrorText(text);
 }
 
 void CDialThread::ShowDialErrorText(const std::string &text)
 {
+    m_errorShown = true;
     m_host.ShowDialError(text);
     platform::WaitLong(m_stop, kDialErrorShowMs);
 }

@@ -2,10 +2,13 @@
 #include "card/OptionsModel.h"
 
 #include "DevService.h"
+#include "card/RasConnection.h"
 #include "card/TextTable.h"
+#include "platform/Ras.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace carddash {
 
@@ -176,6 +179,35 @@ void RunSettingsCommand(CConnectionSettings &live, INetworkModeService &modes, I
         live.Save();
     }
     if (!sheetMode.empty() && sheetMode != previous) modes.SetNetworkMode(ModeCodeOfText(sheetMode));
+}
+
+bool DialCanUseAddress(const std::string &text)
+{
+    const std::array<uint8_t, 4> parsed = ParseDottedQuad(text);
+    const uint8_t address[4] = {parsed[0], parsed[1], parsed[2], parsed[3]};
+    return !platform::IsUnusableDialAddress(address);
+}
+
+std::string UnusableAddressOf(const NetworkPageValues &page)
+{
+    std::vector<const std::string *> stored;
+    if (page.useStaticIp) stored.push_back(&page.staticIp);
+    if (page.useDnsServers) stored.insert(stored.end(), {&page.primaryDns, &page.secondaryDns});
+    for (const std::string *address : stored)
+        if (!address->empty() && !DialCanUseAddress(*address)) return *address;
+    return {};
+}
+
+std::string RefusedAddressText(const std::string &address)
+{
+    // The translator's text is no printf format: "%s" takes the address.
+    std::string text = GetText(kTextAddressRefused);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, address);
+    else
+        text += " " + address;
+    return text;
 }
 
 } // namespace carddash

@@ -223,3 +223,40 @@ TEST_F(OptionsModelTest, ACardThatCannotTellItsModeKeepsTheDefaultsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsModelTest, AddressesADialCannotUseAreRefusedWithTheirOwnText)
+{
+    struct Case {
+        const char *address;
+        bool usable;
+    } cases[] = {
+        {"10.0.0.138", true}, {"192.168.1.1", true},      {"1.2.3.4", true},          {"223.255.255.254", true},
+        {"127.0.0.1", false}, {"127.255.255.254", false}, {"224.0.0.1", false},       {"239.1.2.3", false},
+        {"0.0.0.0", false},   {"0.1.2.3", false},         {"255.255.255.255", false}, {"240.0.0.1", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DialCanUseAddress(c.address), c.usable) << c.address;
+        // As the static address and as either name server, while its box is checked.
+        for (int place = 0; place < 3; ++place) {
+            NetworkPageValues page;
+            page.useStaticIp = place == 0;
+            page.useDnsServers = place != 0;
+            page.staticIp = place == 0 ? c.address : "";
+            page.primaryDns = place == 1 ? c.address : "8.8.8.8";
+            page.secondaryDns = place == 2 ? c.address : "";
+            EXPECT_EQ(UnusableAddressOf(page), c.usable ? "" : c.address) << c.address << " at " << place;
+            // A box that is clear stores no address: nothing to refuse.
+            page.useStaticIp = page.useDnsServers = false;
+            EXPECT_EQ(UnusableAddressOf(page), "") << c.address << " at " << place;
+        }
+    }
+    const std::string text = RefusedAddressText("127.0.0.1");
+    EXPECT_NE(text.find("127.0.0.1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("%s"), std::string::npos) << text;
+    TextTable().LoadFromText("719;;;%s %d %n refused\n");
+    EXPECT_EQ(RefusedAddressText("224.0.0.1"), "224.0.0.1 %d %n refused") << "the translator's text is no format";
+}
+
+} // namespace

@@ -1,5 +1,9 @@
-// The one-instance rule: the second start names the program that runs.
+// The one-instance rule: the second start names the program that runs and
+// asks it to show its window.
 #include "carddash/app/InstanceLock.h"
+#include "carddash/app/ShowRequests.h"
+#include "carddash_ui_testing/UiTest.h"
+#include "platform/FileUtil.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -54,6 +60,48 @@ TEST(InstanceLock, TheLineNamesTheHolderOrBothPrograms)
                     "a time."},
     };
     for (const auto &c : cases) EXPECT_EQ(carddash::SecondInstanceLine("CardDash", c.holder), c.line) << c.holder;
+}
+
+TEST(InstanceLock, ASecondStartAsksTheRunningProgramToShowItsWindow)
+{
+    carddash_ui_testing::App();
+    platform_testing::TempEnvironment env;
+    auto first = carddash::TakeInstanceLock("CardDash");
+    ASSERT_NE(first, nullptr);
+    int shown = 0;
+    auto requests = std::make_unique<carddash::CShowRequests>(first->Folder(), [&] { ++shown; });
+    ASSERT_TRUE(requests->Listening());
+
+    // The second start is another process; it ends without waiting.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(carddash::TakeInstanceLock("QuickDial") == nullptr ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return shown == 1; }));
+
+    // Nobody listens once the program ends.
+    requests.reset();
+    EXPECT_FALSE(std::filesystem::exists(carddash::ShowRequestPath(first->Folder())));
+    EXPECT_FALSE(carddash::AskRunningProgramToShow(first->Folder()));
+    // What a program that died left is replaced by the next holder.
+    ASSERT_TRUE(platform::WriteFileAtomically(carddash::ShowRequestPath(first->Folder()), "stale"));
+    carddash::CShowRequests again(first->Folder(), [&] { ++shown; });
+    ASSERT_TRUE(again.Listening());
+    EXPECT_TRUE(carddash::AskRunningProgramToShow(first->Folder()));
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return shown == 2; }));
+}
+
+TEST(InstanceLock, NoRequestsWhereNoLocalSocketCanBe)
+{
+    EXPECT_EQ(carddash::ShowRequestPath(""), "");
+    EXPECT_EQ(carddash::ShowRequestPath("/run/user/1000/velmarit"), "/run/user/1000/velmarit/VelmaritEVDOCard.show");
+    const std::string deep = "/tmp/" + std::string(120, 'x');
+    EXPECT_EQ(carddash::ShowRequestPath(deep), "") << "longer than a local socket's address";
+    carddash::CShowRequests none(deep, [] {});
+    EXPECT_FALSE(none.Listening());
+    EXPECT_FALSE(carddash::AskRunningProgramToShow(deep));
 }
 
 } // namespace

@@ -94,3 +94,34 @@ TEST(UserFileNotices, EachNoticeIsShownOnceOnTheWindowThread)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UserFileNotices, HeldNoticesWaitUntilReleased)
+{
+    carddash_ui_testing::App();
+    platform_testing::TempEnvironment env;
+    platform::TakeUserFileNotices();
+    TextTable().LoadFromText("593;;;kept %s\r\n");
+    RecordedBoxes boxes;
+    CUserFileNoticePresenter presenter;
+    presenter.Hold();
+    const std::string unreadable = env.root + "/callrecord.txt";
+    std::filesystem::create_directories(unreadable + "/inside");
+    std::string content;
+    platform::LoadUserFile(unreadable, content);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    presenter.ShowWaiting();
+    EXPECT_TRUE(boxes.Boxes().empty()) << "held: nothing is shown";
+
+    presenter.Release();
+    EXPECT_TRUE(boxes.Boxes().empty()) << "shown from the event loop";
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !boxes.Boxes().empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Boxes(), (std::vector<std::pair<std::string, unsigned>>{
+                                 {"kept " + unreadable, platform::MB_OK | platform::MB_ICONWARNING}}));
+    TextTable().LoadFromText("");
+}
+
+} // namespace

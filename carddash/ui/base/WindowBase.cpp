@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QThread>
 #include <QWindow>
@@ -451,18 +452,22 @@ void CDialogBase::closeEvent(QCloseEvent *event)
 void PaintNow(QWidget *window)
 {
     if (!window) return;
+    // What the events run meanwhile may open a modal box whose own loop
+    // runs the window's timers: the window may be gone when they return.
+    QPointer<QWidget> alive(window);
     window->show();
     // A window that was just mapped is painted only once the window system
     // has exposed it: wait for that (briefly), so that what the window
     // shows is on the screen before the window thread goes into a step that
     // blocks it.
-    if (QWindow *handle = window->windowHandle()) {
+    if (QPointer<QWindow> handle = window->windowHandle()) {
         const uint64_t deadline = platform::GetTickCount64() + kExposeWaitMs;
         QTimer wake;
         wake.start(kExposeWakeMs);
-        while (!handle->isExposed() && platform::GetTickCount64() < deadline)
+        while (handle && !handle->isExposed() && platform::GetTickCount64() < deadline)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
+    if (!alive) return;
     window->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

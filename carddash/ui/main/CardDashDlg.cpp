@@ -7,8 +7,10 @@
 #include "card/LockCodeStore.h"
 #include "card/SettingsPaths.h"
 #include "card/TextTable.h"
-#include "carddash/app/SuspendWatch.h"
 #include "card/contacts/PhonebookWorkflows.h"
+#include "carddash/app/ShowRequests.h"
+#include "carddash/app/SuspendWatch.h"
+#include "carddash/app/UserFileNotices.h"
 #include "carddash/ui/DialPadNames.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgMsg.h"
@@ -35,6 +37,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace carddash::ui {
 namespace {
@@ -325,8 +328,10 @@ void CCardDashDlg::OnInitDialog()
     m_controller.SetQuietClose(m_startup.quietClose);
     m_session->callSession.SetNoRuimMode(m_startup.noRuimMode);
     switch (m_startup.outcome) {
-    case StartupOutcome::Failed:       // the close request is posted
+    case StartupOutcome::Failed: // the close request is posted
+        return;
     case StartupOutcome::RuimUnusable: // the window stays without timers
+        m_started = true;
         return;
     case StartupOutcome::PinNotEntered:
         EndDialog(IDC_CANCEL);
@@ -334,6 +339,7 @@ void CCardDashDlg::OnInitDialog()
     case StartupOutcome::Running:
         break;
     }
+    m_started = true;
     BuildPanels();
     m_controller.Build();
     m_mainTray.Add(Handle(), windowIcon(), kTrayMainTip);
@@ -356,6 +362,44 @@ void CCardDashDlg::ShowSplash()
 {
     CSplashWnd::EnableSplash(true);
     CSplashWnd::ShowSplash(this);
+    if (CSplashWnd *splash = CSplashWnd::Current())
+        connect(
+            splash, &QObject::destroyed, this, [this] { ReleaseNoticesWhenStarted(); }, Qt::QueuedConnection);
+}
+
+void CCardDashDlg::HoldNoticesUntilStarted(CUserFileNoticePresenter &notices)
+{
+    notices.Hold();
+    m_heldNotices = &notices;
+}
+
+void CCardDashDlg::ReleaseNoticesWhenStarted()
+{
+    if (!m_heldNotices || !isVisible() || CSplashWnd::Current() || CDlgProgress::Current()) return;
+    std::exchange(m_heldNotices, nullptr)->Release();
+}
+
+void CCardDashDlg::ListenForSecondStarts(const std::string &lockFolder)
+{
+    m_showRequests = std::make_unique<CShowRequests>(lockFolder, [this] { BringForward(); });
+}
+
+void CCardDashDlg::BringForward()
+{
+    if (m_started) {
+        Restore();
+        return;
+    }
+    // Still starting: what it shows comes up; the window itself is not built yet.
+    for (QWidget *shown :
+         {static_cast<QWidget *>(CSplashWnd::Current()), static_cast<QWidget *>(CDlgProgress::Current())})
+        if (shown) shown->raise();
+}
+
+void CCardDashDlg::showEvent(QShowEvent *event)
+{
+    CDialogSK::showEvent(event);
+    ReleaseNoticesWhenStarted();
 }
 
 void CCardDashDlg::OpenProgress()
@@ -611,6 +655,7 @@ void CCardDashDlg::Minimise()
 
 void CCardDashDlg::HideWhileClosing()
 {
+    m_started = false; // going: a second start brings nothing forward
     m_mainTray.Delete();
     m_connectedTray.Delete();
     hide();

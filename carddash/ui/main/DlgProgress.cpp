@@ -6,6 +6,7 @@
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/SkinNames.h"
 #include "carddash/ui/SkinStore.h"
+#include "carddash/ui/Splash.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +27,20 @@ void Repaint(QWidget *window)
     if (!window) return;
     window->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The splash stays on top while the window thread is blocked in the long
+// steps: the progress window goes right under it, or above it when the
+// screen has no room below, never behind it.
+void PlaceBeside(QWidget &progress, const QRect &splash, const QRect &screen)
+{
+    constexpr int kGap = 8;
+    const QSize size = progress.frameGeometry().size();
+    const int x = splash.center().x() - (size.width() - 1) / 2;
+    int y = splash.bottom() + 1 + kGap;
+    if (y + size.height() > screen.bottom() + 1) y = splash.top() - kGap - size.height();
+    if (y < screen.top()) y = screen.bottom() + 1 - size.height(); // no room: at the screen's foot
+    progress.move(x, y);
 }
 
 } // namespace
@@ -65,10 +80,11 @@ void OpenProgress(int range)
         QWidget *main = ApplicationMainWindow();
         Repaint(main);
         g_progress = new CDlgProgress(main);
-        const QRect over = main && main->isVisible()          ? main->frameGeometry()
-                           : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                               : QRect(0, 0, 800, 600);
+        const QRect over = main && main->isVisible() ? main->frameGeometry() : screen;
         g_progress->move(over.center() - QPoint(g_progress->width() / 2, g_progress->height() / 2));
+        if (CSplashWnd *splash = CSplashWnd::Current()) PlaceBeside(*g_progress, splash->frameGeometry(), screen);
     }
     if (range != 0) g_progress->Bar()->setRange(0, range);
     PaintNow(g_progress);

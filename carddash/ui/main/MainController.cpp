@@ -159,7 +159,7 @@ void CMainController::OnEvent(const DashEvent &event)
             } else if constexpr (std::is_same_v<E, events::Clock>) {
                 OnClock(e.time);
             } else if constexpr (std::is_same_v<E, events::DialEnded>) {
-                OnDisconnected();
+                OnDisconnected(e.errorStays);
             } else if constexpr (std::is_same_v<E, events::Connected>) {
                 OnConnected();
             } else if constexpr (std::is_same_v<E, events::VoiceMessage>) {
@@ -212,8 +212,9 @@ void CMainController::OnDialEvent(uint32_t state)
         m_view.KillTimer(kTimerPoll);
         m_pollingStopped = true;
     }
+    // A failed dial's error stays: later states of that dial do not replace it.
     const std::string text = StateText(state);
-    if (!text.empty()) m_view.SetConnectionText(text);
+    if (!text.empty() && !m_dialErrorShown) m_view.SetConnectionText(text);
     if (state == platform::kRasConnected) {
         if (UsesDevService())
             for (int id = kIdcSignalLevel0; id <= kIdcNoService; ++id)
@@ -261,7 +262,7 @@ void CMainController::OnConnected()
     }
 }
 
-void CMainController::OnDisconnected()
+void CMainController::OnDisconnected(bool errorStays)
 {
     if (UsesDevService()) {
         m_view.SetTimer(kTimerPoll, kPollPeriodMs);
@@ -269,7 +270,8 @@ void CMainController::OnDisconnected()
     }
     m_session.PollNetwork();
     m_view.KillTimer(kTimerTraffic);
-    m_view.SetConnectionText(GetText(kTextConnectionDropped));
+    // A dial that failed keeps its error in the panel until the user acts.
+    if (!errorStays) m_view.SetConnectionText(GetText(kTextConnectionDropped));
     m_view.ShowItem(kIdcConnectedPicture, false);
     if (m_connectedTray) m_view.DeleteConnectedTray();
     m_connectedTray = false;
@@ -392,6 +394,7 @@ void CMainController::OnVoiceButton()
 void CMainController::StartConnecting()
 {
     if (m_session.StartDialThread()) {
+        m_dialErrorShown = false;
         m_view.SetConnectPhase(kPhaseConnecting);
         m_view.SetConnectionText(IdleConnectionText(kDialDialing));
     }
@@ -452,12 +455,14 @@ void CMainController::ShowReconnectingDisplay()
         m_view.KillTimer(kTimerPoll);
         m_pollingStopped = true;
     }
+    m_dialErrorShown = false; // a redial: its states are shown
     m_view.SetConnectionText(GetText(kTextReconnecting));
     m_view.ShowItem(kIdcConnectedPicture, false);
 }
 
 void CMainController::ShowDialError(const std::string &text)
 {
+    m_dialErrorShown = true;
     m_view.SetConnectionText(text);
 }
 

@@ -239,6 +239,8 @@ void CMySheet::OnCancel()
 
 void CMySheet::Apply()
 {
+    // As OK: a page that refuses what it holds keeps it unapplied.
+    if (CMyPage *active = GetActivePage(); active && !active->OnKillActive()) return;
     if (CMyPage *page = GetActivePage()) page->SetModified(false);
     for (QPointer<CMyPage> &page : m_pages)
         if (page && page->HasWindow()) page->OnPageOK();

@@ -7,6 +7,7 @@
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/OptionsSheet.h"
 #include "carddash/ui/QtText.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,6 +256,19 @@ void CPageOptionPanelNetwork::CheckModified()
     current.secondaryDns = AddressControl(kIdcNetSecondaryDns)->Text();
     current.staticIp = AddressControl(kIdcNetStaticIp)->Text();
     PostModified(!PageDiffers(current, *m_settings));
+}
+
+bool CPageOptionPanelNetwork::OnKillActive()
+{
+    ReadControls();
+    const std::string refused = UnusableAddressOf(m_values);
+    if (refused.empty()) return true;
+    ShowMessageText(RefusedAddressText(refused), platform::MB_OK | platform::MB_ICONWARNING);
+    const int id = m_values.useStaticIp && m_values.staticIp == refused       ? kIdcNetStaticIp
+                   : m_values.useDnsServers && m_values.primaryDns == refused ? kIdcNetPrimaryDns
+                                                                              : kIdcNetSecondaryDns;
+    if (CIpAddressCtrl *control = AddressControl(id)) control->Field(0)->setFocus();
+    return false;
 }
 
 void CPageOptionPanelNetwork::OnPageOK()

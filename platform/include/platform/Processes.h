@@ -34,6 +34,9 @@ public:
     // When another process holds the lock: what it wrote as its holder
     // ("<holder> <pid>"), or empty.
     const std::string &OtherHolder() const { return m_otherHolder; }
+    // The private folder of the lock file (empty unless Created()), where
+    // the holder may offer more to a second start.
+    const std::string &Folder() const { return m_folder; }
     // Releases the lock early (it is released at destruction otherwise).
     void Release();
 
@@ -41,6 +44,7 @@ private:
     int m_fd = -1;
     bool m_created = false;
     std::string m_otherHolder;
+    std::string m_folder;
 };
 
 } // namespace platform

@@ -114,6 +114,12 @@ enum RasError : uint32_t {
 // for numbers it does not know.
 std::string RasErrorText(uint32_t error);
 
+// Whether an address is one no dial can use, as a static address or a name
+// server: loopback, multicast, the reserved class with the broadcast
+// address, and 0.x.x.x (pppd refuses such a local address, and no resolver
+// answers there).
+bool IsUnusableDialAddress(const uint8_t (&address)[4]);
+
 // Entry options (RASEO_*) the programs use.
 enum RasEntryOption : uint32_t {
     kRasEoSpecificIpAddr = 0x00000002,

@@ -33,8 +33,9 @@ bool DetectQuickDialDevice(platform::IDeviceEnumerator &devices, carddash::CConn
 bool LockAllowsStart(carddash::IPasswordDialog &dialog, const carddash::CLockCodeStore &store);
 
 // ---- Texts of the status window.
-// "<n> :<the dial-up layer's text for n>" for the status error, or for the
-// last dial error when the status has none; empty when both are 0.
+// "<n> :<the text of dial-up error n in the reader's language>" for the
+// status error, or for the last dial error when the status has none; empty
+// when both are 0.
 std::string DialErrorText(uint32_t statusError, uint32_t lastDialError);
 // Two blocks "<text 217>:\r\n<KB> KB / <KB/s> KBPS\r\n", then the same with
 // text 218 for the received side, three decimals each.

@@ -188,7 +188,7 @@ TEST_F(Session, DevServiceTriesBothSpeedsForTwoWindowsWithAPcmciaRestartBetween)
         EXPECT_EQ(silent->attempts[i].first, "/tmp/none/modem");
         EXPECT_EQ(silent->attempts[i].second, i % 2 ? 230400 : 115200) << "115200 first in every pass";
     }
-    EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
+    EXPECT_EQ(session.ErrorText(), GetText(kTextPortNotOpened));
     // The PC card was switched off and on again between the windows.
     std::vector<std::pair<std::string, bool>> expected = {{"PCMCIA\\CDMA1X-CARD-D5A4\\1", false},
                                                           {"PCMCIA\\CDMA1X-CARD-D5A4\\1", true}};
@@ -478,7 +478,7 @@ TEST_F(Session, AMissingServiceLibraryGivesTheSilentCardText)
     CMobileManager session(owner, *devices, std::make_unique<CServiceLibrary>(), nullptr);
     session.Settings().modemPort = "/tmp/none/modem";
     EXPECT_FALSE(session.LoadService());
-    EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
+    EXPECT_EQ(session.ErrorText(), GetText(kTextPortNotOpened));
 }
 
 namespace {
@@ -487,6 +487,7 @@ namespace {
 struct FailingCommon : IDMCommon, IDMService {
     platform::ManualClock &clock;
     int ruimQueries = 0;
+    bool baudAnswered = true; // false: a card that answers nothing at all
     explicit FailingCommon(platform::ManualClock &c) : clock(c) {}
     bool IsRUIMPresent(int *res) override
     {
@@ -510,7 +511,12 @@ struct FailingCommon : IDMCommon, IDMService {
     const char *QueryVersion(int *res) override { return *res = 1, ""; }
     bool Reserved14(int *res) override { return *res = 3, false; }
     void Reserved15(int, int *res) override { *res = 3; }
-    int QueryBaud(int *res) override { return *res = 0, 115200; }
+    int QueryBaud(int *res) override
+    {
+        if (baudAnswered) return *res = 0, 115200;
+        clock.Advance(1000);
+        return *res = 2, 0;
+    }
     int SetBaud(int, int *res) override { return *res = 0, 0; }
     bool IsCallLocked(int, int *res) override { return *res = 0, false; }
     int SetCallLock(int, bool, int *res) override { return *res = 0, 0; }
@@ -551,8 +557,27 @@ TEST_F(Session, AnRuimQueryThatKeepsFailingGivesUpAfterThirtySeconds)
     ASSERT_TRUE(session.LoadService());
     const uint64_t start = clock.NowMs();
     EXPECT_FALSE(session.WaitForCard());
-    EXPECT_EQ(session.ErrorText(), GetText(kTextCardSilent));
+    EXPECT_EQ(session.ErrorText(), GetText(kTextCardNotAnswering)) << "the port opened: the card is off or silent";
     EXPECT_GE(clock.NowMs() - start, kCardWaitMs);
     EXPECT_LT(clock.NowMs() - start, kCardWaitMs + 2000);
     EXPECT_GT(service.ruimQueries, 10) << "asked again and again";
+}
+
+TEST_F(Session, APortThatOpensOnACardThatNeverAnswersIsToldAsACardThatIsOff)
+{
+    // A card switched off when the last program ended: its ports open, it
+    // answers nothing, on either speed, in either window.
+    platform::ManualClock clock;
+    platform::ScopedClock scope(clock);
+    FailingCommon service(clock);
+    service.baudAnswered = false;
+    auto devices = platform::CreateDeviceEnumerator();
+    CMobileManager session(owner, *devices, std::make_unique<OneServiceLibrary>(&service), nullptr);
+    session.Settings().modemPort = "/tmp/none/modem";
+    const uint64_t start = clock.NowMs();
+    EXPECT_FALSE(session.LoadService());
+    EXPECT_GE(clock.NowMs() - start, 2u * kServiceWindowMs) << "within the two windows, not before";
+    EXPECT_LT(clock.NowMs() - start, 2u * kServiceWindowMs + 5000);
+    EXPECT_EQ(session.ErrorText(), GetText(kTextCardNotAnswering));
+    EXPECT_NE(GetText(kTextCardNotAnswering), GetText(kTextPortNotOpened));
 }

@@ -9,6 +9,7 @@
 // back end's (answers, guard times, idle fill) and the card's (the
 // network's answer, guard time, data rate).
 #include "card/DialThread.h"
+#include "card/DialUpErrors.h"
 #include "card_testing/FakeRas.h"
 
 #include "cardsim/SimCard.h"
@@ -73,7 +74,7 @@ public:
     void ShowReconnectingDisplay() override { Note("ReconnectingDisplay"); }
     void ShowDialError(const std::string &text) override { Note("DialError " + text); }
     void ReopenDevice() override { Note("ReopenDevice"); }
-    void PostDialEnded() override { Note("Post 1044"); }
+    void PostDialEnded(bool errorStays) override { Note(errorStays ? "Post 1044, the error stays" : "Post 1044"); }
 
     // What CMobileManager::OnRasEvent does: post 1041, start the meter on
     // the connected state, then the dial thread's share.
@@ -371,14 +372,16 @@ TEST_F(DialThreadFixture, WrongPasswordShowsTheErrorTextAndEnds)
     AnswerDial();
     ASSERT_TRUE(WaitUntil([&] { return dial->LastDialError() != 0; }));
     PassStatusPoll(start + kStatusPollMs); // the thread sees the error and shows its text
-    const std::string errorNote = "DialError " + platform::RasErrorText(platform::kRasErrorAuthenticationFailure);
+    const std::string errorNote = "DialError " + DialUpErrorText(platform::kRasErrorAuthenticationFailure);
     ASSERT_TRUE(clock.WaitForDeadline(clock.NowMs() + kDialErrorShowMs)) << "pending: " << Pending();
     EXPECT_EQ(session->CountOf(errorNote), 1u);
     EXPECT_EQ(session->CountOf("HangUpDisplay"), 0u) << "the text stays for its time";
     clock.Advance(kDialErrorShowMs);
     ASSERT_TRUE(WaitEnded());
-    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote,
-                                                          "HangUpDisplay", "ReopenDevice", "Post 1044"}));
+    // Never connected: nothing to hang up on the screen, no redial; the
+    // error stays until the user acts.
+    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote, "ReopenDevice",
+                                                          "Post 1044, the error stays"}));
     EXPECT_EQ(dial->LastDialError(), platform::kRasErrorAuthenticationFailure);
     EXPECT_EQ(dial->DialState(), kDialIdle);
     EXPECT_EQ(records->Count(), 0u);
@@ -422,13 +425,13 @@ TEST_F(DialThreadFixture, ADialThatCannotStartShowsItsErrorAndEnds)
     const uint64_t start = clock.NowMs();
     ASSERT_TRUE(dial->StartDialThread());
     ASSERT_TRUE(clock.WaitForDeadline(start + kDialErrorShowMs)) << "pending: " << Pending();
-    const std::string errorNote = "DialError " + platform::RasErrorText(platform::kRasErrorNoPppProtocols);
+    const std::string errorNote = "DialError " + DialUpErrorText(platform::kRasErrorNoPppProtocols);
     EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote}));
     EXPECT_EQ(dial->DialState(), kDialDialing);
     clock.Advance(kDialErrorShowMs);
     ASSERT_TRUE(WaitEnded());
-    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote,
-                                                          "HangUpDisplay", "ReopenDevice", "Post 1044"}));
+    EXPECT_EQ(session->Notes(), (std::vector<std::string>{"FindModemName", "ReleaseService", errorNote, "ReopenDevice",
+                                                          "Post 1044, the error stays"}));
     EXPECT_EQ(dial->DialState(), kDialIdle);
     EXPECT_EQ(records->Count(), 0u);
     EXPECT_TRUE(card->State().dataCall.dialled.empty());

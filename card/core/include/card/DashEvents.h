@@ -57,9 +57,11 @@ struct Clock {
     static constexpr uint32_t kNumber = 1043;
     int64_t time = 0;
 };
-// The dial thread ended (not after a shutdown).
+// The dial thread ended (not after a shutdown); errorStays: on a dial error
+// with no connection up, whose text the connect panel keeps.
 struct DialEnded {
     static constexpr uint32_t kNumber = 1044;
+    bool errorStays = false;
 };
 struct Connected {
     static constexpr uint32_t kNumber = 1045;

@@ -1,7 +1,8 @@
 // The dial thread of the device session: one dial-up run from finding the
 // modem's name to idle again, with the status polled every 300 ms, automatic
 // reconnection 5000 ms after a drop, the error text of a failed dial shown
-// for 3000 ms, and the connection record stored when the connection ends.
+// for 3000 ms (and kept, when no connection is up, until the user acts),
+// and the connection record stored when the connection ends.
 // All these waits run on the injectable clock.
 //
 // The device session (CMobileManager) owns one CDialThread and forwards to
@@ -66,8 +67,10 @@ public:
     virtual void ShowDialError(const std::string &text) = 0;
     // OpenDevice and the reload of the card's messages after a hang-up.
     virtual void ReopenDevice() = 0;
-    // Tells the main window that the run ended (not after a shutdown).
-    virtual void PostDialEnded() = 0;
+    // Tells the main window that the run ended (not after a shutdown);
+    // errorStays: it ended on a dial error with no connection up, whose text
+    // the connect panel keeps until the user acts (nothing redials it).
+    virtual void PostDialEnded(bool errorStays) = 0;
 };
 
 class CDialThread {
@@ -128,6 +131,8 @@ private:
     // Shows a dial-up error's text (or the unknown error's) for its time.
     void ShowDialErrorFor(uint32_t error);
     void ShowDialErrorText(const std::string &text);
+
+    bool m_errorShown = false; // this run showed a dial error (the dial thread's)
 
     IDialHost &m_host;
     CConnectionSettings &m_settings;   // read by the dial thread while it runs

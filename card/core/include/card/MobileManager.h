@@ -46,7 +46,8 @@ constexpr uint32_t kRetryPauseMs = 100;
 constexpr int kRelayerBaud = 230400;
 constexpr int kSystemModeNoService = 3;
 
-constexpr int kTextCardSilent = 245;  // the card does not answer
+constexpr int kTextPortNotOpened = 245;    // no port of the card can be opened
+constexpr int kTextCardNotAnswering = 718; // its port opens, the card answers nothing: off or silent
 constexpr int kTextRemoveRuim = 560;  // remove the UIM card and try again
 
 constexpr const char *kDevServiceLibrary = "DevService.dll";
@@ -214,10 +215,12 @@ private:
     void ShowReconnectingDisplay() override { m_owner.ShowReconnectingDisplay(); }
     void ShowDialError(const std::string &text) override { m_owner.ShowDialError(text); }
     void ReopenDevice() override;
-    void PostDialEnded() override { m_owner.Post(events::DialEnded{}); }
+    void PostDialEnded(bool errorStays) override { m_owner.Post(events::DialEnded{errorStays}); }
 
     bool LoadLibraryOnce(const CConnectionSettings &settings);
-    IDMService *CreateWithBaudCheck(const std::string &port, int baud);
+    // portOpened: set when the library gave a service (the port opened),
+    // whether or not the card answered its speed query.
+    IDMService *CreateWithBaudCheck(const std::string &port, int baud, bool &portOpened);
     void ReleaseService();
     bool ProbeAudioPath(IDMCommon &common);
     std::vector<IServiceClient *> Clients() const;

@@ -29,13 +29,17 @@ std::set<int> BuiltInNumbers()
 }
 
 // Numbers the programs use that only the file holds.
-const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
-                                // sending messages
-                                660, 661, 662, 663, 664, 665,
-                                // the command line's
-                                750, 751, 752, 753, 754, 755, 756, 757, 758, 759, 760, 761, 762, 763, 764, 765, 766,
-                                767, 768, 769, 770, 771, 772, 773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783,
-                                784, 785, 786, 787, 788, 789, 790, 791, 792, 793, 794, 795, 796, 797, 798, 799};
+const int kFileOnlyNumbers[] = {
+    568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
+    // sending messages
+    660, 661, 662, 663, 664, 665,
+    // the dial-up errors, the card that does not answer, the refused address
+    680, 681, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691, 692, 693, 694, 695, 696, 697, 698, 699, 700, 701, 702,
+    703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715, 716, 717, 718, 719,
+    // the command line's
+    750, 751, 752, 753, 754, 755, 756, 757, 758, 759, 760, 761, 762, 763, 764, 765, 766, 767, 768, 769, 770, 771, 772,
+    773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783, 784, 785, 786, 787, 788, 789, 790, 791, 792, 793, 794, 795,
+    796, 797, 798, 799};
 
 // Built-in texts whose shipped wording is proofread: English words in
 // Chinese, the typo "3.1 Mbps Kbps", and the Chinese limit of a message
@@ -44,14 +48,26 @@ const std::set<int> kProofread = {236, 237, 243, 274, 368, 557, 558, 559, 560, 6
                                   602, 604, 609, 611, 613, 614, 615, 616};
 
 // Names, units and protocol words that stay Latin in the Chinese table.
-const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer", "Velmar High Speed Data Card", "(C) Velmar"};
-const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM",
-                                           "PIN",      "PUK",  "DNS",     "IP", "Kbps", "Mbps",   "KB",  "CHAP",
-                                           "PAP",
+// The commands and paths of the dial-up errors' advice are typed as they stand.
+const char *const kLatinPhrases[] = {"Orlinq USB Modem Dialer",
+                                     "Velmar High Speed Data Card",
+                                     "(C) Velmar",
+                                     "sudo apt install ppp",
+                                     "sudo adduser",
+                                     "sudo modprobe ppp_generic",
+                                     "sudo /usr/lib/velmarit/bin/velmarit-setup install",
+                                     "sudo systemctl stop ModemManager",
+                                     "/dev/ppp",
+                                     "/etc/ppp/peers",
+                                     "/dev/velmarit-modem"};
+const std::set<std::string> kLatinWords = {"CardDash", "CDMA", "CDMA_1X", "1X", "HSD", "PCMCIA", "UIM", "RUIM", "PIN",
+                                           "PUK", "DNS", "IP", "Kbps", "Mbps", "KB", "CHAP", "PAP",
                                            // the card's identities, network and the scripts' output form
                                            "ESN", "MEID", "EV", "DO", "JSON",
                                            // the dial pauses a number may hold
-                                           "P", "W", "T"};
+                                           "P", "W", "T",
+                                           // programs, a group, a user and a package of the system
+                                           "pppd", "PPP", "udev", "ModemManager", "dip", "root", "velmarit"};
 
 // The Latin words of a UTF-8 text, after the product names are taken out.
 std::vector<std::string> LatinWords(std::string text)

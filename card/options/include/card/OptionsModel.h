@@ -81,6 +81,18 @@ bool PageDiffers(const NetworkPageValues &page, const CConnectionSettings &setti
 // address texts only while their boxes are checked, else empty.
 void StorePageValues(const NetworkPageValues &page, CConnectionSettings &settings);
 
+// ---- Addresses a dial cannot use (loopback, multicast, broadcast and the
+// reserved class, 0.x.x.x): the dial-up back end would refuse them.
+constexpr int kTextAddressRefused = 719; // "%s": the address
+// Whether a dial can use the dotted address text.
+bool DialCanUseAddress(const std::string &text);
+// The first address the page would store (its box checked, the text not
+// empty) that a dial cannot use: the static address, then the name
+// servers; empty when there is none.
+std::string UnusableAddressOf(const NetworkPageValues &page);
+// Text 719 with the address.
+std::string RefusedAddressText(const std::string &address);
+
 // ---- The Settings command.
 class INetworkModeService {
 public:

@@ -319,3 +319,19 @@ TEST_F(WindowBaseTest, ADialogOffersNoMaximiseBoxAndKeepsItsTemplatesSize)
     EXPECT_TRUE(own.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(own.windowFlags() & Qt::CustomizeWindowHint);
 }
+
+TEST_F(WindowBaseTest, PaintNowLeavesAWindowAloneThatTheEventsItRunsDestroy)
+{
+    // What PaintNow runs may be a modal box whose loop runs the window's
+    // own timers (the splash deletes itself on its timer).
+    auto *window = new RecordingDialog;
+    QPointer<QWidget> alive(window);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [window] { delete window; }, Qt::QueuedConnection);
+    PaintNow(window);
+    EXPECT_TRUE(alive.isNull());
+
+    RecordingDialog kept;
+    PaintNow(&kept);
+    EXPECT_TRUE(kept.isVisible());
+}

@@ -244,6 +244,26 @@ TEST_F(Controller, TheDialThreadsDisplays)
     EXPECT_EQ(view.connectionText, "Error 678");
 }
 
+TEST_F(Controller, ADialThatFailedKeepsItsErrorOnceTheRunEnds)
+{
+    Make();
+    Post(events::DialState{platform::kRasConnectDevice});
+    controller->ShowDialError("The phone line is busy.");
+    // A state of the failed dial that reaches the window after its error.
+    Post(events::DialState{platform::kRasConnectDevice});
+    EXPECT_EQ(view.connectionText, "The phone line is busy.");
+    session.dialState = kDialIdle;
+    Post(events::DialEnded{true});
+    EXPECT_EQ(view.connectionText, "The phone line is busy.");
+    EXPECT_EQ(view.phases.back(), kPhaseDisconnected) << "Connect is offered again";
+    EXPECT_EQ(view.timers.at(kTimerPoll), 5000u);
+    EXPECT_TRUE(view.IsShown(kIdcPortalConnect));
+    // The user dials again: the new dial's states are shown.
+    controller->Connect();
+    Post(events::DialState{platform::kRasConnectDevice});
+    EXPECT_EQ(view.connectionText, GetText(StateTextNumber(platform::kRasConnectDevice)));
+}
+
 TEST_F(Controller, DisconnectAnsweredNoKeepsTheConnection)
 {
     Make();

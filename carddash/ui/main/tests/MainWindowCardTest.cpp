@@ -164,7 +164,7 @@ TEST_P(MainWindowOnCard, WithoutTheServiceLibraryTheCardDoesNotAnswer)
     platform::ScopedClock useClock(clock);
     Open();
     EXPECT_EQ(window->Startup().outcome, StartupOutcome::Failed);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextCardSilent)});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextPortNotOpened)});
     ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Ended(); }));
 }
 

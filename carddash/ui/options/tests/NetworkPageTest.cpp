@@ -3,21 +3,25 @@
 // once; typing enables and disables Apply; a cleared DNS box stores empty
 // addresses; a stored "0." address shows empty; the card's mode is shown
 // and a new one is sent after the sheet closed; Restore then OK stores the
-// defaults. Pictures in both languages.
+// defaults; an address no dial can use is refused with its own text on OK
+// and Apply. Pictures in both languages.
 #include "card/OptionsModel.h"
 #include "card/TextTable.h"
 #include "carddash/ui/IpAddressCtrl.h"
 #include "carddash/ui/OptionsSheet.h"
 #include "carddash/ui/PageOptionPanelNetwork.h"
+#include "carddash/ui/QtMessageBox.h"
 #include "carddash/ui/QtText.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "platform/FileUtil.h"
+#include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "platform_testing/TempEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <filesystem>
@@ -43,6 +47,18 @@ struct RecordingModes : carddash::INetworkModeService {
     std::optional<int> answer;
     std::vector<int> sent;
     bool sheetOpenWhenSent = false;
+};
+
+// The message boxes asked for, answered OK at once.
+struct RecordedBoxes : platform::IMessageBoxHost {
+    RecordedBoxes() { platform::SetMessageBoxHost(this); }
+    ~RecordedBoxes() override { platform::SetMessageBoxHost(nullptr); }
+    int ShowMessageBox(const std::string &text, const std::string &, unsigned type) override
+    {
+        boxes.emplace_back(text, type);
+        return platform::IDOK;
+    }
+    std::vector<std::pair<std::string, unsigned>> boxes;
 };
 
 class NetworkPageTest : public ::testing::Test {
@@ -225,6 +241,51 @@ TEST_F(NetworkPageTest, RestoreThenOkStoresTheDefaults)
     EXPECT_EQ(Stored("StaticIP"), "");
     // The defaults' mode text differs from the card's unknown mode only in name: nothing sent.
     EXPECT_TRUE(modes.sent.empty());
+}
+
+TEST_F(NetworkPageTest, AnAddressNoDialCanUseIsRefusedWithItsOwnTextOnOkAndApply)
+{
+    for (Language language : {Language::Chinese, Language::English}) {
+        LoadShippedTexts(language);
+        WriteSettings(kUserSettings);
+        const std::string before = ConfigText();
+        RecordedBoxes asked;
+        auto set = [](CIpAddressCtrl *control, int a, int b, int c, int d) { control->SetFields({a, b, c, d}); };
+        Run([&](CMySheet &sheet, CPageOptionPanelNetwork &page) {
+            Click(page.GetDlgItem(kIdcNetUseStaticIp));
+            set(page.AddressControl(kIdcNetStaticIp), 127, 0, 0, 1);
+            QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+            EXPECT_TRUE(sheet.isVisible()) << "refused: the sheet stays";
+            set(page.AddressControl(kIdcNetStaticIp), 10, 1, 2, 3);
+            set(page.AddressControl(kIdcNetPrimaryDns), 224, 0, 0, 1);
+            ASSERT_TRUE(WaitUntil([&] { return sheet.ApplyEnabled(); }));
+            QTest::mouseClick(sheet.GetDlgItem(kIdcApply), Qt::LeftButton);
+            EXPECT_EQ(ConfigText(), before) << "Apply saves nothing refused";
+            set(page.AddressControl(kIdcNetPrimaryDns), 0, 0, 0, 0);
+            QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+            set(page.AddressControl(kIdcNetPrimaryDns), 255, 255, 255, 255);
+            QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+            EXPECT_TRUE(sheet.isVisible());
+            set(page.AddressControl(kIdcNetPrimaryDns), 10, 0, 0, 9);
+            QTest::mouseClick(sheet.GetDlgItem(IDC_OK), Qt::LeftButton);
+        });
+        const unsigned warning = platform::MB_OK | platform::MB_ICONWARNING;
+        EXPECT_EQ(asked.boxes, (std::vector<std::pair<std::string, unsigned>>{
+                                   {carddash::RefusedAddressText("127.0.0.1"), warning},
+                                   {carddash::RefusedAddressText("224.0.0.1"), warning},
+                                   {carddash::RefusedAddressText("0.0.0.0"), warning},
+                                   {carddash::RefusedAddressText("255.255.255.255"), warning}}));
+        EXPECT_EQ(live.staticIp, "10.1.2.3");
+        EXPECT_EQ(live.primaryDns, "10.0.0.9");
+        EXPECT_EQ(Stored("DNS1"), "10.0.0.9");
+        // What the user reads (the buttons in the same language).
+        ScopedLang lang(language == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+        std::unique_ptr<QMessageBox> box =
+            BuildMessageBox(carddash::RefusedAddressText("127.0.0.1"), GetText(561), warning);
+        box->show();
+        SaveShot(*box, QStringLiteral("options-address-refused-") +
+                           (language == Language::Chinese ? QStringLiteral("zh") : QStringLiteral("en")));
+    }
 }
 
 } // namespace

@@ -13,8 +13,9 @@ namespace carddash {
 constexpr const char *kInstanceLockName = "VelmaritEVDOCard";
 
 // Takes the lock for the named program. When another program holds it, the
-// answer is null and one line on standard error names the program that runs
-// (the window system shows nothing: a second start ends at once).
+// answer is null, one line on standard error names the program that runs,
+// and that program is asked to show its window (ShowRequests.h); the
+// second start shows nothing itself and ends at once.
 std::unique_ptr<platform::CSingleInstanceLock> TakeInstanceLock(const std::string &program);
 
 // The line a second start prints, from what the running program wrote into

@@ -28,12 +28,20 @@ public:
     CUserFileNoticePresenter(const CUserFileNoticePresenter &) = delete;
     CUserFileNoticePresenter &operator=(const CUserFileNoticePresenter &) = delete;
 
-    // Shows every notice waiting now, one box each (the window thread).
+    // Shows every notice waiting now, one box each (the window thread),
+    // unless the notices are held.
     void ShowWaiting();
+
+    // While held, notices wait (the dashboard's start-up: they come after
+    // its splash, over its window); Release shows what waits, from the
+    // thread's event loop.
+    void Hold();
+    void Release();
 
 private:
     QObject m_context; // the queued calls go to its thread and end with it
     bool m_showing = false;
+    bool m_held = false;
 };
 
 } // namespace carddash

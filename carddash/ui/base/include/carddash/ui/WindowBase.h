@@ -182,7 +182,9 @@ private:
 // Shows the window and paints it on the screen at once: for windows shown
 // just before the window thread blocks in a long step (the splash, the
 // start-up progress). Waits up to kExposeWaitMs on the process clock for the
-// window system to expose a newly mapped window.
+// window system to expose a newly mapped window. The events it runs may
+// destroy the window (a modal box opened meanwhile runs the window's
+// timers): it is then left alone.
 constexpr uint32_t kExposeWaitMs = 1000;
 constexpr int kExposeWakeMs = 20; // the wait looks at the clock this often
 void PaintNow(QWidget *window);

@@ -38,7 +38,9 @@ class CDeviceWatch;
 }
 
 namespace carddash {
+class CShowRequests;
 class CSuspendWatch;
+class CUserFileNoticePresenter;
 }
 
 namespace carddash::ui {
@@ -60,6 +62,16 @@ public:
     CMainController &Controller() { return m_controller; }
     CDashboardSession &Session() { return *m_session; }
     const StartupResult &Startup() const { return m_startup; }
+    // The notices about the user's files wait until the window is shown
+    // after its start-up and the splash and the progress window are gone,
+    // and then come over it (called before the start-up; the presenter
+    // outlives the window).
+    void HoldNoticesUntilStarted(CUserFileNoticePresenter &notices);
+    // A second start of the dashboard or QuickDial (ShowRequests.h, in the
+    // one-instance lock's folder) brings the window forward, from the tray
+    // when it is hidden; during the start-up, the splash and progress window.
+    void ListenForSecondStarts(const std::string &lockFolder);
+    void BringForward();
     CDlgLeftPanelConnect *LeftConnect() const { return m_leftConnect; }
     CDlgRightPanelConnect *RightConnect() const { return m_rightConnect; }
     CDlgRightPanelConnectRecords *RecordsPanel() const { return m_records; }
@@ -107,6 +119,7 @@ protected:
     void OnCancel() override {}
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // ---- IMainView
@@ -259,6 +272,10 @@ private:
     std::deque<std::string> m_dialErrors; // guarded by m_dialErrorsLock
     std::unique_ptr<platform::CDeviceWatch> m_deviceWatch;
     std::unique_ptr<CSuspendWatch> m_suspendWatch;
+    CUserFileNoticePresenter *m_heldNotices = nullptr; // until the start-up's windows are gone
+    std::unique_ptr<CShowRequests> m_showRequests;
+    bool m_started = false; // the start-up is over and the window stays
+    void ReleaseNoticesWhenStarted();
 };
 
 } // namespace carddash::ui

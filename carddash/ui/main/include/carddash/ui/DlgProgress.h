@@ -1,6 +1,7 @@
 // CDlgProgress: the modeless window of the main window's start-up steps
 // (template 265: the application icon, a line of text over a bar), one per
-// process, centred over the main window.
+// process, centred over the main window (right under the splash while that
+// is shown, so that the splash never covers it).
 #pragma once
 
 #include "carddash/ui/WindowBase.h"

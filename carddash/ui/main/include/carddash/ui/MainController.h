@@ -185,7 +185,7 @@ public:
 private:
     void OnDialEvent(uint32_t state);
     void OnConnected();
-    void OnDisconnected();
+    void OnDisconnected(bool errorStays);
     void OnSignal(int level, bool noService);
     void OnNetworkType(int type);
     void OnClock(int64_t time);
@@ -210,6 +210,7 @@ private:
     bool m_firstClock = true;
     bool m_pollingStopped = false;
     bool m_connectedTray = false;
+    bool m_dialErrorShown = false; // a dial's error is in the panel until the next dial
     int m_currentPanel = 0;
     bool m_portalPending = false;
     bool m_afterConnectPending = false;

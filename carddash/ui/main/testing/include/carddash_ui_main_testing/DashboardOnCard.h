@@ -57,6 +57,11 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_texts;
     }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_texts.clear();
+    }
 
 private:
     std::mutex m_lock;
@@ -97,13 +102,15 @@ protected:
         });
         ASSERT_STARTED(*card);
     }
-    // Creates the main window and runs its start-up (without a modal run).
-    void Open()
+    // Creates the main window and runs its start-up (without a modal run);
+    // beforeStart sees the window between its construction and its start-up.
+    void Open(const std::function<void(carddash::ui::CCardDashDlg &)> &beforeStart = {})
     {
         devices = platform::CreateDeviceEnumerator();
         window = std::make_unique<carddash::ui::CCardDashDlg>(
             *devices, std::make_unique<carddash::CServiceLibrary>(), nullptr);
         carddash::ui::SetApplicationMainWindow(window.get());
+        if (beforeStart) beforeStart(*window);
         window->Create();
     }
     // Opens the window and expects it running.

@@ -34,6 +34,9 @@ public:
     void Reload() override;
     void CheckModified() override;
     void OnPageOK() override;
+    // OK and Apply: an address no dial can use is refused with its own
+    // text (719), its control gets the focus, and the sheet stays.
+    bool OnKillActive() override;
 
     // What the page holds now (its controls' values once exchanged).
     const carddash::NetworkPageValues &Values() const { return m_values; }
