@@ -32,6 +32,8 @@ DIAL_KEY_CANCEL = 1045
 DIAL_KEY_HANG_UP = 1046
 SETTINGS = 1008
 DIAL_DIGITS = {str(d): 1026 + d for d in range(1, 10)} | {"0": 1013}
+DIAL_KEY_STAR = 1014
+DIAL_KEY_HASH = 1036
 DIALOG_OK = 1
 
 # Texts of the tray menus.

@@ -1,13 +1,13 @@
-"""The card goes away (pulled out while online, or during a call), goes
-quiet (the window must still answer), or the dashboard is locked (only
-emergency numbers may be called, and they must reach the card).
+"""The card goes away (pulled out while online, or during a call), hears a
+call's tones, goes quiet (the window must still answer), or the dashboard is
+locked (only emergency numbers may be called, and they must reach the card).
 """
 import time
 
 import pyatspi
 
-from dashboard import (CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, DIAL_KEY_CANCEL, DIAL_KEY_HANG_UP, DIALOG_OK, RECORDS, SETTINGS,
-                       TEXT_LOCKED_EMERGENCY_ONLY, TOOLBAR_CONNECT, VOICE, Dashboard)
+from dashboard import (CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, DIAL_KEY_CANCEL, DIAL_KEY_HANG_UP, DIAL_KEY_HASH, DIAL_KEY_STAR,
+                       DIALOG_OK, RECORDS, SETTINGS, TEXT_LOCKED_EMERGENCY_ONLY, TOOLBAR_CONNECT, VOICE, Dashboard)
 from facts import check, exit_description, lock_is_free, wait_for
 from runs_connection import close_dashboard, start_dashboard
 from texts import text
@@ -79,6 +79,23 @@ def silent_card_window_answers(run):
     check(worst <= bound, f"with a silent card the window took {worst:.2f} s to switch a panel (bound {bound} s)")
     run.card.ask("fault none")
     dash.program.expect_running("with a silent card")
+    close_dashboard(run, dash)
+
+
+def star_tone_in_call(run):
+    """In a call the keys send tones: the star key clicked in its middle sends
+    the star tone (there is no '+' tone), and the card hears 1, * and #."""
+    dash = start_dashboard(run)
+    run.card.ask("call connect-delay 300")
+    dial(dash, "5550500")
+    run.wait_card(lambda c: c.call().get("state") == "active", 20, "the call to 5550500 to be connected")
+    dash.ui.press(dash.panel_control(DIAL_DIGITS["1"]))
+    dash.ui.click(dash.panel_control(DIAL_KEY_STAR))
+    dash.ui.press(dash.panel_control(DIAL_KEY_HASH))
+    run.wait_card(lambda c: c.call().get("dtmf") == "1,*,#", 10, "the tones 1, * and # to reach the card")
+    run.shot("tones-sent")
+    dash.ui.press(dash.panel_control(DIAL_KEY_HANG_UP))
+    run.wait_card(lambda c: c.call().get("state") == "idle", 20, "the call to end")
     close_dashboard(run, dash)
 
 
