@@ -473,7 +473,9 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
         OnSystemCommand(static_cast<unsigned>(wParam));
         return true;
     case kMsgTrayConnected:
-        return true; // the connected icon's clicks do nothing
+        // The connected icon answers as the main one.
+        OnTrayMessage(lParam);
+        return true;
     default:
         return CDialogSK::OnMessage(message, wParam, lParam, result);
     }
@@ -588,7 +590,7 @@ void CCardDashDlg::OnTrayMessage(intptr_t mouse)
     if (mouse == WM_LBUTTONDOWN || mouse == WM_LBUTTONDBLCLK) {
         Restore();
     } else if (mouse == WM_RBUTTONDOWN) {
-        RunMenu(m_controller.TrayMenu().Track(QCursor::pos(), this));
+        RunMenu(m_controller.TrayMenu(isVisible() && !isMinimized()).Track(QCursor::pos(), this));
     }
 }
 

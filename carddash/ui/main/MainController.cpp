@@ -370,6 +370,10 @@ void CMainController::OnCommand(int id)
     case kCmdDialerUpgrade:
         OnDialerUpgrade();
         break;
+    case kCmdDisconnect:
+        // The tray menu's: only while a connection is up.
+        if (m_session.DialState() == kDialConnected) Disconnect();
+        break;
     default:
         break;
     }
@@ -530,12 +534,18 @@ CPopupMenu CMainController::HelpMenu() const
     return menu;
 }
 
-CPopupMenu CMainController::TrayMenu() const
+CPopupMenu CMainController::TrayMenu(bool windowShown) const
 {
     CPopupMenu menu;
     menu.Append(kCmdRestore, GetText(kTextRestore) + "(&R)");
+    menu.Enable(kCmdRestore, !windowShown);
     menu.Append(kCmdMinimise, GetText(kTextTipMinimise) + "(&N)");
+    menu.Enable(kCmdMinimise, windowShown);
     menu.AppendSeparator();
+    if (m_session.DialState() == kDialConnected) {
+        menu.Append(kCmdDisconnect, GetText(kTextDisconnect));
+        menu.AppendSeparator();
+    }
     menu.Append(kCmdClose, GetText(kTextTipClose) + "(&C)");
     menu.AppendSeparator();
     menu.Append(kCmdAbout, GetText(kTextAbout));

@@ -107,6 +107,50 @@ TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
     carddash_ui_testing::SaveShot(*window, Shot("main-records"));
 }
 
+TEST_P(MainWindowOnCard, BothTrayIconsOpenTheMenuThatFollowsTheWindowAndDisconnects)
+{
+    StartCard(cardsim::RuimState::Unsupported);
+    Open();
+    ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running);
+    using carddash_ui_testing::ChooseFromMenu;
+    using carddash_ui_testing::FindItem;
+    // Shown: Restore greyed, Minimise offered, nothing to disconnect.
+    std::vector<MenuItem> seen;
+    ChooseFromMenu(0, &seen);
+    window->PostMessage(kMsgTrayMain, kTrayMainId, WM_RBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !seen.empty(); }));
+    ASSERT_NE(FindItem(seen, kCmdRestore), nullptr);
+    EXPECT_TRUE(FindItem(seen, kCmdRestore)->greyed);
+    EXPECT_FALSE(FindItem(seen, kCmdMinimise)->greyed);
+    EXPECT_EQ(FindItem(seen, kCmdDisconnect), nullptr);
+
+    // Connected: the connected icon opens the same menu, with Disconnect,
+    // which asks and hangs up as the connect panel's button does.
+    QTest::mouseClick(window->RightConnect()->GetDlgItem(kIdcConnectButton), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Session().DialState() == kDialConnected; },
+                                               20000));
+    seen.clear();
+    boxes.Answer(platform::IDYES);
+    ChooseFromMenu(kCmdDisconnect, &seen);
+    window->PostMessage(kMsgTrayConnected, kTrayConnectedId, WM_RBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil(
+        [&] { return window->RightConnect()->Phase() == kPhaseDisconnected; }, 20000));
+    ASSERT_NE(FindItem(seen, kCmdDisconnect), nullptr);
+    EXPECT_EQ(FindItem(seen, kCmdDisconnect)->text, GetText(kTextDisconnect));
+    EXPECT_TRUE(FindItem(seen, kCmdRestore)->greyed);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextAskDisconnect)});
+
+    // Out of sight: Restore offered, Minimise greyed.
+    QTest::mouseClick(window->GetDlgItem(kIdcMinimise), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !window->isVisible() || window->isMinimized(); }));
+    seen.clear();
+    ChooseFromMenu(kCmdRestore, &seen);
+    window->PostMessage(kMsgTrayMain, kTrayMainId, WM_RBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isVisible() && !window->isMinimized(); }));
+    EXPECT_FALSE(FindItem(seen, kCmdRestore)->greyed);
+    EXPECT_TRUE(FindItem(seen, kCmdMinimise)->greyed);
+}
+
 TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
 {
     StartCard(cardsim::RuimState::Unsupported);

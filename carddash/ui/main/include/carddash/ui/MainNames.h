@@ -84,6 +84,8 @@ constexpr unsigned kCmdRestore = 0xF120;
 constexpr unsigned kCmdMinimise = 0xF020;
 constexpr unsigned kCmdClose = 0xF060;
 constexpr unsigned kCmdAboutSystem = 16;
+// The tray menu's Disconnect (QuickDial's code for the same entry).
+constexpr unsigned kCmdDisconnect = 62080;
 
 // ---- Start-up.
 constexpr uint32_t kFailedStartPauseMs = 500;
