@@ -49,26 +49,27 @@ constexpr int kClockShift = 24;
 
 struct SkinnedButton {
     int id;
-    int normal, pressed;
+    int normal, pressed, disabled; // disabled 0: the normal picture
     int drawMode, border;
     int tip; // 0: none
 };
 // The buttons of the template, with their pictures and tool tips.
 constexpr SkinnedButton kButtons[] = {
-    {kIdcConnect, kBmpNetUp, kBmpNetDown, kDrawStretch, 1, kTextTipConnect},
-    {kIdcRecords, kBmpPlexa1Up, kBmpPlexa1Down, kDrawStretch, 1, kTextRecordsView},
-    {kIdcVoice, kBmpDialUp, kBmpDialDown, kDrawStretch, 1, kTextTipVoice},
-    {kIdcCallRecords, kBmpDialRecordUp, kBmpDialRecordDown, kDrawStretch, 1, kTextTipCallRecords},
-    {kIdcWriteMessage, kBmpSmsWriteUp, kBmpSmsWriteDown, kDrawStretch, 1, kTextTipWrite},
-    {kIdcReadMessage, kBmpSmsReadUp, kBmpSmsReadDown, kDrawStretch, 1, kTextTipRead},
-    {kIdcPhonebook, kBmpPhonebookUp, kBmpPhonebookDown, kDrawStretch, 1, kTextTipPhonebook},
-    {kIdcSettings, kBmpSettingUp, kBmpSettingDown, kDrawStretch, 1, kTextTipSettings},
-    {kIdcHelp, kBmpHelpUp, kBmpHelpDown, kDrawStretch, 1, kTextTipHelp},
-    {kIdcPortalConnect, kBmpPlexa1Up, kBmpPlexa1Down, kDrawOwnSize, 0, kTextRecordsView},
-    {kIdcPortal, kBmpPlexa2Up, kBmpPlexa2Down, kDrawOwnSize, 0, 0},
-    {kIdcClose, kBmpCloseUp, kBmpCloseDown, kDrawOwnSize, 0, kTextTipClose},
-    {kIdcMinimise, kBmpMinimiseUp, kBmpMinimiseDown, kDrawOwnSize, 0, kTextTipMinimise},
-    {kIdcClock, kBmpClockFace, kBmpClockFace, kDrawOwnSize, 0, 0},
+    {kIdcConnect, kBmpNetUp, kBmpNetDown, kBmpNetDisabled, kDrawStretch, 1, kTextTipConnect},
+    {kIdcRecords, kBmpPlexa1Up, kBmpPlexa1Down, kBmpPlexa1Disabled, kDrawStretch, 1, kTextRecordsView},
+    {kIdcVoice, kBmpDialUp, kBmpDialDown, kBmpDialDisabled, kDrawStretch, 1, kTextTipVoice},
+    {kIdcCallRecords, kBmpDialRecordUp, kBmpDialRecordDown, kBmpDialRecordDisabled, kDrawStretch, 1,
+     kTextTipCallRecords},
+    {kIdcWriteMessage, kBmpSmsWriteUp, kBmpSmsWriteDown, kBmpSmsWriteDisabled, kDrawStretch, 1, kTextTipWrite},
+    {kIdcReadMessage, kBmpSmsReadUp, kBmpSmsReadDown, kBmpSmsReadDisabled, kDrawStretch, 1, kTextTipRead},
+    {kIdcPhonebook, kBmpPhonebookUp, kBmpPhonebookDown, kBmpPhonebookDisabled, kDrawStretch, 1, kTextTipPhonebook},
+    {kIdcSettings, kBmpSettingUp, kBmpSettingDown, kBmpSettingDisabled, kDrawStretch, 1, kTextTipSettings},
+    {kIdcHelp, kBmpHelpUp, kBmpHelpDown, kBmpHelpDisabled, kDrawStretch, 1, kTextTipHelp},
+    {kIdcPortalConnect, kBmpPlexa1Up, kBmpPlexa1Down, kBmpPlexa1Disabled, kDrawOwnSize, 0, kTextRecordsView},
+    {kIdcPortal, kBmpPlexa2Up, kBmpPlexa2Down, kBmpPlexa2Disabled, kDrawOwnSize, 0, 0},
+    {kIdcClose, kBmpCloseUp, kBmpCloseDown, 0, kDrawOwnSize, 0, kTextTipClose},
+    {kIdcMinimise, kBmpMinimiseUp, kBmpMinimiseDown, 0, kDrawOwnSize, 0, kTextTipMinimise},
+    {kIdcClock, kBmpClockFace, kBmpClockFace, 0, kDrawOwnSize, 0, 0},
 };
 
 // The status pictures: control, picture, place.
@@ -170,7 +171,7 @@ void CCardDashDlg::BuildControls()
     for (const SkinnedButton &b : kButtons) {
         auto *button = new CxSkinButton(this);
         SetControlId(button, b.id);
-        button->SetSkinBitmaps(b.normal, b.pressed, 0, 0, b.drawMode, b.border);
+        button->SetSkinBitmaps(b.normal, b.pressed, b.disabled, 0, b.drawMode, b.border);
         if (b.tip) button->SetTipText(carddash::GetText(b.tip));
         button->setFocusPolicy(Qt::NoFocus);
     }

@@ -12,6 +12,7 @@
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinStore.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"
 #include "carddash_ui_testing/UiTest.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -46,6 +48,19 @@ protected:
     }
     QString LeftText() const { return window->LeftConnect()->Item<QLabel>(kIdcConnectionText)->text(); }
 };
+
+// How far a picture's pixels are from grey on average (0 for a grey one).
+double Colourfulness(const QImage &picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor c = pixels.pixelColor(x, y);
+            sum += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+        }
+    return sum / std::max(1, pixels.width() * pixels.height());
+}
 
 TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
 {
@@ -165,6 +180,18 @@ TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
     for (int id : {kIdcConnect, kIdcRecords, kIdcPortalConnect})
         EXPECT_FALSE(window->GetDlgItem(id)->isEnabled()) << id;
     EXPECT_TRUE(window->GetDlgItem(kIdcSettings)->isEnabled());
+    // The disabled toolbar and side buttons show faces of their own, paler
+    // than the faces of the buttons that still work.
+    for (int id : {kIdcConnect, kIdcRecords, kIdcCallRecords, kIdcWriteMessage, kIdcReadMessage, kIdcPhonebook,
+                   kIdcPortalConnect}) {
+        auto *button = window->Item<CxSkinButton>(id);
+        ASSERT_EQ(button->CurrentLook().picture, SkinPicture::Disabled) << id;
+        const QImage disabled = button->Picture(SkinPicture::Disabled).Image();
+        const QImage normal = button->Picture(SkinPicture::Normal).Image();
+        ASSERT_FALSE(disabled.isNull()) << id;
+        EXPECT_EQ(disabled.size(), normal.size()) << id;
+        EXPECT_LT(Colourfulness(disabled), Colourfulness(normal) / 2) << id;
+    }
     // "Locked" is painted in red where the panels were.
     const QImage picture = window->grab().toImage();
     int red = 0;
