@@ -11,9 +11,12 @@ from dashboard import (CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, DIAL_KEY_CANCEL, DIA
 from facts import check, exit_description, lock_is_free, wait_for
 from runs_connection import close_dashboard, start_dashboard
 from texts import text
-from ui import App
+from ui import App, text_of
 
 RECORDS_LIST = 1025
+# What the locked window says where its panels were, and the text on unlocking.
+UNLOCK_HINT = 1120
+TEXT_UNLOCK_HINT = 720
 # The lock-code dialog of the Setting menu.
 TEXT_LOCK_CODE_MENU = 283
 LOCK_CODE_NEW = 1123
@@ -145,6 +148,8 @@ def emergency_call_locked(run):
     dash = start_dashboard(run)
     lock_everything(run, dash, "4821")
     wait_for(lambda: dash.shown_panel_control(CONNECT) is None, 10, "the connect panel to hide once locked")
+    check(text(TEXT_UNLOCK_HINT, run.language) in text_of(dash.toolbar(UNLOCK_HINT)),
+          "the locked window does not say how to unlock")
     run.shot("locked")
     emergency_only(run, dash)
     close_dashboard(run, dash)

@@ -213,6 +213,30 @@ void CCardDashDlg::BuildControls()
         label->hide();
     }
     ShowItem(kIdcLockPicture, m_lockType != 0);
+
+    // What the lock allows and how to unlock, where the left panel was.
+    auto *hint = new QLabel(this);
+    SetControlId(hint, kIdcUnlockHint);
+    hint->setGeometry(Place(layout::kLeftArea).adjusted(12, 12, -12, -12));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setFont(DialogFont());
+    QPalette ink = hint->palette();
+    ink.setColor(QPalette::WindowText, QColor(0x1F, 0x3A, 0x68));
+    hint->setPalette(ink);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setText(FromAnsi(carddash::GetText(kTextLockedWarning)) + QStringLiteral("\n\n") +
+                  FromAnsi(carddash::GetText(kTextUnlockHint)));
+    hint->hide();
+}
+
+void CCardDashDlg::ShowUnlockHint()
+{
+    // Only while everything is locked and no panel covers the place.
+    bool panelShown = false;
+    if (auto pair = m_pairs.find(m_controller.CurrentPanel()); pair != m_pairs.end())
+        panelShown = !pair->second.first->isHidden() || !pair->second.second->isHidden();
+    ShowItem(kIdcUnlockHint, m_lockType == 1 && !panelShown);
 }
 
 void CCardDashDlg::BuildPanels()
@@ -744,6 +768,7 @@ void CCardDashDlg::ShowPanel(int n)
         static_cast<CPanelBase *>(panel)->ApplyLockState(m_lockType, m_controller.NoRuimMode());
     if (n == kPanelReadMessage && m_rightRead && m_rightRead->isVisible()) m_rightRead->RefreshOnShow();
     if (pair->second.second->isVisible()) pair->second.second->setFocus();
+    ShowUnlockHint();
     unsetCursor();
 }
 
@@ -792,6 +817,7 @@ void CCardDashDlg::ShowLockState(int lockType)
         m_mainTray.Add(Handle(), icon, kTrayMainTip);
     }
     ShowItem(kIdcLockPicture, lockType != 0);
+    ShowUnlockHint();
     update();
 }
 

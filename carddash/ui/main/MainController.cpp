@@ -81,6 +81,10 @@ void CMainController::SetLockType(int lockType)
 {
     m_lockType = lockType;
     m_view.ShowLockState(lockType);
+    // Everything locked: whatever view was shown, the window shows the
+    // connect view, whose panels the lock hides (the dial pad opens again
+    // from the voice button, for the emergency numbers).
+    if (lockType == 1) ShowPanel(kPanelConnect);
     EnableButtons();
 }
 

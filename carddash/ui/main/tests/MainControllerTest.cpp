@@ -94,6 +94,31 @@ TEST_F(Controller, ButtonsFollowTheLockTypeAndTheNoRuimMode)
     EXPECT_FALSE(view.enabled.at(kIdcRecords));
 }
 
+TEST_F(Controller, LockingEverythingLeavesTheSameViewWhateverWasShown)
+{
+    // Locked from any view, the window shows the connect view, whose panels
+    // the lock hides; the dial pad opens again from the voice button for the
+    // emergency numbers.
+    for (int from : {kPanelConnect, kPanelRecords, kPanelDialPad, kPanelCallRecords, kPanelWriteMessage,
+                     kPanelReadMessage}) {
+        SCOPED_TRACE(from);
+        Make();
+        for (int n = kPanelConnect; n <= kPanelReadMessage; ++n)
+            view.panels.insert(n);
+        session.messagesLoaded = true;
+        controller->ShowPanel(from);
+        controller->SetLockType(1);
+        EXPECT_EQ(view.lockShown, 1);
+        EXPECT_EQ(controller->CurrentPanel(), kPanelConnect);
+        EXPECT_EQ(view.panelShows.back(), kPanelConnect);
+        controller->OnCommand(kIdcVoice);
+        EXPECT_EQ(view.panelShows.back(), kPanelDialPad);
+        // Unlocked, the window stays where the user is.
+        controller->SetLockType(0);
+        EXPECT_EQ(controller->CurrentPanel(), kPanelDialPad);
+    }
+}
+
 TEST_F(Controller, BuildStartsTheTimersAndShowsTheConnectPanel)
 {
     Make();

@@ -201,9 +201,32 @@ TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
             red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_GT(red, 100);
+    // Where the panels were, the window says what the lock allows and how
+    // to unlock.
+    auto *hint = window->Item<QLabel>(kIdcUnlockHint);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), Text(kTextLockedWarning) + QStringLiteral("\n\n") + Text(kTextUnlockHint));
     carddash_ui_testing::SaveShot(*window, Shot("main-locked"));
-    // Unlocked again: the pair comes back.
+    // The dial pad for an emergency call covers the words; locked from the
+    // dial pad, the window is as when locked from the connect view.
     window->Controller().SetLockType(0);
+    EXPECT_FALSE(hint->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcVoice), Qt::LeftButton);
+    ASSERT_TRUE(window->RightDialPad()->isVisible());
+    window->Controller().SetLockType(1);
+    EXPECT_FALSE(window->RightDialPad()->isVisible());
+    EXPECT_FALSE(window->LeftDialPad()->isVisible());
+    EXPECT_FALSE(window->RightConnect()->isVisible());
+    EXPECT_TRUE(hint->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcVoice), Qt::LeftButton);
+    EXPECT_TRUE(window->RightDialPad()->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+    // Unlocked again: the window stays on the dial pad; the connect pair
+    // comes back with its button.
+    window->Controller().SetLockType(0);
+    EXPECT_TRUE(window->RightDialPad()->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcConnect), Qt::LeftButton);
     EXPECT_TRUE(window->LeftConnect()->isVisible());
     EXPECT_TRUE(window->RightConnect()->isVisible());
     EXPECT_TRUE(window->GetDlgItem(kIdcLockPicture)->isHidden());
