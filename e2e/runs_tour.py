@@ -57,7 +57,15 @@ def tour(run):
     dash.press_toolbar(READ_MESSAGE)
     wait_for(lambda: dash.shown_panel_control(INBOX_LIST), 30, "the read panel")
     wait_for(lambda: dash.inbox_holds("E2E-tour-message") == 1, 30, "the card's message to be listed")
+    # The card's messages read (its progress dialog gone): the list with
+    # whole names and numbers; then a row chosen and the list scrolled to its
+    # end: whole dates and times, and the text.
+    wait_for(lambda: not [w for w in dash.ui.windows() if w is not dash.main], 30, "the card's messages to be read")
     run.shot("read-messages")
+    inbox = dash.panel_control(INBOX_LIST)
+    dash.ui.click(inbox.queryTable().getAccessibleAt(0, 0))
+    dash.ui.pointer.key("End")
+    run.shot("read-messages-dates")
 
     dash.press_toolbar(PHONEBOOK)
     book = wait_for(lambda: [w for w in dash.ui.windows() if w is not dash.main and w.name], 20,
