@@ -219,6 +219,11 @@ class Dashboard:
             raise RunFailed(f"the menu has no entry '{wanted}' (it has {', '.join(entries)})")
         return item
 
+    @staticmethod
+    def entry_enabled(item):
+        """Whether a menu entry can be chosen (not greyed)."""
+        return item.getState().contains(pyatspi.STATE_ENABLED)
+
     def tray_menu(self, number, icon=0, timeout=15):
         """Opens the tray icon's menu and clicks the entry of text number."""
         self.ui.click(self.entry(self.open_tray_menu(icon, timeout), number))

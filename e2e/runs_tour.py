@@ -1,11 +1,12 @@
 """A walk through the dashboard in one language, photographed at every step
 for people to look at (the screenshots target runs it in both languages):
-start-up, connect, the records, disconnect, the dial pad, call records,
-messages, the phonebook, the tray menu, close. It checks that what the user
-reads is in the run's language.
+start-up, connect (with the connected icon's tray menu), the records,
+disconnect, the dial pad, call records, messages, the phonebook, the tray
+menu, close. It checks that what the user reads is in the run's language.
 """
 from dashboard import (CALL_RECORDS, CONNECT, CONNECTION_TEXT, DISCONNECT, INBOX_LIST, PHONEBOOK, READ_MESSAGE,
-                       RECORDS, TEXT_ASK_DISCONNECT, TEXT_CLOSE, TOOLBAR_CONNECT, VOICE, WRITE_MESSAGE)
+                       RECORDS, TEXT_ASK_DISCONNECT, TEXT_CLOSE, TEXT_DISCONNECT, TOOLBAR_CONNECT, VOICE,
+                       WRITE_MESSAGE)
 from facts import check, wait_for
 from runs_connection import close_dashboard, start_dashboard
 from texts import text
@@ -38,6 +39,13 @@ def tour(run):
     # The card sends 4000 bytes a second: a few seconds of traffic to show.
     run.wait_card(lambda c: int(c.dial().get("sent", "0")) > 12000, 20, "a few seconds of traffic")
     run.shot("connected")
+    # The connected icon's menu: the main icon's, with Disconnect; the window
+    # is in sight, so Restore is greyed.
+    entries = dash.open_tray_menu(icon=1)
+    run.shot("tray-menu-connected")
+    check(dash.entry_enabled(dash.entry(entries, TEXT_DISCONNECT)), "the connected icon's menu has no Disconnect")
+    check(not dash.entry_enabled(dash.entry(entries, TEXT_RESTORE)), "Restore is offered for a window in sight")
+    dash.ui.pointer.key("Escape")
     dash.press_toolbar(RECORDS)
     run.shot("records-while-online")
     dash.press_toolbar(TOOLBAR_CONNECT)
@@ -80,6 +88,7 @@ def tour(run):
     run.shot("tray-menu")
     for number in (TEXT_MINIMISE, TEXT_CLOSE):
         dash.entry(entries, number)
+    check(not dash.entry_enabled(dash.entry(entries, TEXT_MINIMISE)), "Minimise is offered for a window in the tray")
     dash.ui.click(dash.entry(entries, TEXT_RESTORE))
     wait_for(lambda: dash.program.windows(), 10, "the main window to come back from the tray")
     dash.press_toolbar(TOOLBAR_CONNECT)
