@@ -15,6 +15,7 @@
 #include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinStore.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"
+#include "carddash_ui_testing/MenuChoice.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"

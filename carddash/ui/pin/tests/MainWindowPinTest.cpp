@@ -18,6 +18,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
 #include "card_pin_testing/ScriptedPinDialogs.h"
+#include "carddash_ui_testing/MenuChoice.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"

@@ -5,15 +5,11 @@
 #pragma once
 
 #include "card/TextTable.h"
-#include "carddash/ui/PopupMenu.h"
-#include "carddash/ui/QtText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMenu>
 #include <QString>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,7 +18,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace carddash_ui_testing {
 
@@ -62,43 +57,6 @@ template <class T> void WhenModal(std::function<void(T &)> act)
         act(*dialog);
     });
     watch->start(0);
-}
-
-// Chooses the command from the next popup menu once it is up (closes it
-// when the menu has no such command, or for command 0); its items as shown
-// (text, greyed) go to seen.
-inline void ChooseFromMenu(unsigned command, std::vector<carddash::ui::MenuItem> *seen)
-{
-    auto *watch = new QTimer;
-    QObject::connect(watch, &QTimer::timeout, [watch, command, seen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) return;
-        watch->stop();
-        watch->deleteLater();
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            if (seen)
-                seen->push_back(
-                    {action->data().toUInt(), carddash::ui::ToAnsi(action->text()), !action->isEnabled(), false});
-            if (command != 0 && action->data().toUInt() == command) chosen = action;
-        }
-        if (chosen) {
-            menu->setActiveAction(chosen);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            menu->close();
-        }
-    });
-    watch->start(0);
-}
-
-// The item of a command among a menu's items, or null.
-inline const carddash::ui::MenuItem *FindItem(const std::vector<carddash::ui::MenuItem> &items, unsigned command)
-{
-    for (const carddash::ui::MenuItem &item : items)
-        if (item.command == command) return &item;
-    return nullptr;
 }
 
 // Saves the widget's picture as ui-shots/<name>.png in the build folder, as
