@@ -29,7 +29,8 @@ std::set<int> BuiltInNumbers()
 }
 
 // Numbers the programs use that only the file holds.
-const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657};
+const int kFileOnlyNumbers[] = {568, 640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657,
+                                720};
 
 // Built-in texts whose shipped wording is proofread: English words in
 // Chinese, the typo "3.1 Mbps Kbps", and the Chinese limit of a message
