@@ -39,6 +39,8 @@ DIAL_KEY_CANCEL = 1045
 DIAL_KEY_HANG_UP = 1046
 SETTINGS = 1008
 DIAL_DIGITS = {str(d): 1026 + d for d in range(1, 10)} | {"0": 1013}
+DIAL_KEY_STAR = 1014
+DIAL_KEY_HASH = 1036
 DIALOG_OK = 1
 
 # Texts of the tray menus.
@@ -223,6 +225,11 @@ class Dashboard:
         if item is None:
             raise RunFailed(f"the menu has no entry '{wanted}' (it has {', '.join(entries)})")
         return item
+
+    @staticmethod
+    def entry_enabled(item):
+        """Whether a menu entry can be chosen (not greyed)."""
+        return item.getState().contains(pyatspi.STATE_ENABLED)
 
     def tray_menu(self, number, icon=0, timeout=15):
         """Opens the tray icon's menu and clicks the entry of text number."""

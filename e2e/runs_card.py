@@ -1,19 +1,22 @@
-"""The card goes away (pulled out while online, or during a call), goes
-quiet (the window must still answer), or the dashboard is locked (only
-emergency numbers may be called, and they must reach the card).
+"""The card goes away (pulled out while online, or during a call), hears a
+call's tones, goes quiet (the window must still answer), or the dashboard is
+locked (only emergency numbers may be called, and they must reach the card).
 """
 import time
 
 import pyatspi
 
-from dashboard import (CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, DIAL_KEY_CANCEL, DIAL_KEY_HANG_UP, DIALOG_OK, RECORDS, SETTINGS,
-                       TEXT_LOCKED_EMERGENCY_ONLY, TOOLBAR_CONNECT, VOICE, Dashboard)
+from dashboard import (CONNECT, DIAL_DIGITS, DIAL_KEY_CALL, DIAL_KEY_CANCEL, DIAL_KEY_HANG_UP, DIAL_KEY_HASH, DIAL_KEY_STAR,
+                       DIALOG_OK, RECORDS, SETTINGS, TEXT_LOCKED_EMERGENCY_ONLY, TOOLBAR_CONNECT, VOICE, Dashboard)
 from facts import check, exit_description, lock_is_free, wait_for
 from runs_connection import close_dashboard, start_dashboard
 from texts import text
-from ui import App
+from ui import App, text_of
 
 RECORDS_LIST = 1025
+# What the locked window says where its panels were, and the text on unlocking.
+UNLOCK_HINT = 1120
+TEXT_UNLOCK_HINT = 720
 # The lock-code dialog of the Setting menu.
 TEXT_LOCK_CODE_MENU = 283
 LOCK_CODE_NEW = 1123
@@ -82,6 +85,23 @@ def silent_card_window_answers(run):
     close_dashboard(run, dash)
 
 
+def star_tone_in_call(run):
+    """In a call the keys send tones: the star key clicked in its middle sends
+    the star tone (there is no '+' tone), and the card hears 1, * and #."""
+    dash = start_dashboard(run)
+    run.card.ask("call connect-delay 300")
+    dial(dash, "5550500")
+    run.wait_card(lambda c: c.call().get("state") == "active", 20, "the call to 5550500 to be connected")
+    dash.ui.press(dash.panel_control(DIAL_DIGITS["1"]))
+    dash.ui.click(dash.panel_control(DIAL_KEY_STAR))
+    dash.ui.press(dash.panel_control(DIAL_KEY_HASH))
+    run.wait_card(lambda c: c.call().get("dtmf") == "1,*,#", 10, "the tones 1, * and # to reach the card")
+    run.shot("tones-sent")
+    dash.ui.press(dash.panel_control(DIAL_KEY_HANG_UP))
+    run.wait_card(lambda c: c.call().get("state") == "idle", 20, "the call to end")
+    close_dashboard(run, dash)
+
+
 def dialled(run):
     return [n for n in run.card.call().get("dialled", "").split(",") if n and n != "-"]
 
@@ -128,6 +148,8 @@ def emergency_call_locked(run):
     dash = start_dashboard(run)
     lock_everything(run, dash, "4821")
     wait_for(lambda: dash.shown_panel_control(CONNECT) is None, 10, "the connect panel to hide once locked")
+    check(text(TEXT_UNLOCK_HINT, run.language) in text_of(dash.toolbar(UNLOCK_HINT)),
+          "the locked window does not say how to unlock")
     run.shot("locked")
     emergency_only(run, dash)
     close_dashboard(run, dash)

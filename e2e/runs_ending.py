@@ -30,6 +30,9 @@ def tray_menu_with_window_shown(run):
     wanted = [menu_text(n, run.language) for n in (TEXT_RESTORE, TEXT_MINIMISE, TEXT_CLOSE)]
     missing = [w for w in wanted if not any(name.startswith(w) for name in entries)]
     check(not missing, f"the tray menu lacks {missing} (it has {list(entries)})")
+    # The window is in sight: Minimise, not Restore.
+    check(not dash.entry_enabled(dash.entry(entries, TEXT_RESTORE)), "Restore is offered for a window in sight")
+    check(dash.entry_enabled(dash.entry(entries, TEXT_MINIMISE)), "Minimise is greyed for a window in sight")
     run.pointer.key("Escape")
     dash.program.expect_running("after its tray menu")
 

@@ -1,13 +1,14 @@
 """A walk through the dashboard in one language, photographed at every step
 for people to look at (the screenshots target runs it in both languages):
-start-up, connect, the records, disconnect, the dial pad and a call being
-placed, call records, messages, the phonebook, the tray menu, close. It
-checks that what the user reads is in the run's language. With the
-runner's --guide it also takes the user guide's pictures of the windows
-(the guide_pictures target).
+start-up, connect (with the connected icon's tray menu), the records,
+disconnect, the dial pad and a call being placed, call records, messages,
+the phonebook, the tray menu, close. It checks that what the user reads is
+in the run's language. With the runner's --guide it also takes the user
+guide's pictures of the windows (the guide_pictures target).
 """
 from dashboard import (CALL_RECORDS, CONNECT, CONNECTION_TEXT, DIAL_KEY_HANG_UP, DISCONNECT, INBOX_LIST, PHONEBOOK,
-                       READ_MESSAGE, RECORDS, TEXT_ASK_DISCONNECT, TEXT_CLOSE, TOOLBAR_CONNECT, VOICE, WRITE_MESSAGE)
+                       READ_MESSAGE, RECORDS, TEXT_ASK_DISCONNECT, TEXT_CLOSE, TEXT_DISCONNECT, TOOLBAR_CONNECT, VOICE,
+                       WRITE_MESSAGE)
 from facts import check, wait_for
 from runs_card import dial
 from runs_connection import close_dashboard, start_dashboard
@@ -63,6 +64,13 @@ def tour(run):
     run.wait_card(lambda c: int(c.dial().get("sent", "0")) > 12000, 20, "a few seconds of traffic")
     run.shot("connected")
     run.guide_shot("main-connected", dash.program, title)
+    # The connected icon's menu: the main icon's, with Disconnect; the window
+    # is in sight, so Restore is greyed.
+    entries = dash.open_tray_menu(icon=1)
+    run.shot("tray-menu-connected")
+    check(dash.entry_enabled(dash.entry(entries, TEXT_DISCONNECT)), "the connected icon's menu has no Disconnect")
+    check(not dash.entry_enabled(dash.entry(entries, TEXT_RESTORE)), "Restore is offered for a window in sight")
+    dash.ui.pointer.key("Escape")
     dash.press_toolbar(RECORDS)
     run.shot("records-while-online")
     dash.press_toolbar(TOOLBAR_CONNECT)
@@ -95,8 +103,16 @@ def tour(run):
     dash.press_toolbar(READ_MESSAGE)
     wait_for(lambda: dash.shown_panel_control(INBOX_LIST), 30, "the read panel")
     wait_for(lambda: dash.inbox_holds("E2E-tour-message") == 1, 30, "the card's message to be listed")
+    # The card's messages read (its progress dialog gone): the list with
+    # whole names and numbers; then a row chosen and the list scrolled to its
+    # end: whole dates and times, and the text.
+    wait_for(lambda: not [w for w in dash.ui.windows() if w is not dash.main], 30, "the card's messages to be read")
     run.shot("read-messages")
     run.guide_shot("main-sms-read", dash.program, title)
+    inbox = dash.panel_control(INBOX_LIST)
+    dash.ui.click(inbox.queryTable().getAccessibleAt(0, 0))
+    dash.ui.pointer.key("End")
+    run.shot("read-messages-dates")
 
     dash.press_toolbar(PHONEBOOK)
     book = wait_for(lambda: [w for w in dash.ui.windows() if w is not dash.main and w.name], 20,
@@ -112,6 +128,7 @@ def tour(run):
     run.shot("tray-menu")
     for number in (TEXT_MINIMISE, TEXT_CLOSE):
         dash.entry(entries, number)
+    check(not dash.entry_enabled(dash.entry(entries, TEXT_MINIMISE)), "Minimise is offered for a window in the tray")
     dash.ui.click(dash.entry(entries, TEXT_RESTORE))
     wait_for(lambda: dash.program.windows(), 10, "the main window to come back from the tray")
     dash.press_toolbar(TOOLBAR_CONNECT)

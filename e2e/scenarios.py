@@ -57,6 +57,8 @@ RUNS = {
     "removal-online-if2": Entry("runs_card", "removal_while_online", "en", USB_IF2),
     "removal-in-call": Entry("runs_card", "removal_during_call", "zh", USB),
     "silent-card": Entry("runs_card", "silent_card_window_answers", "en", USB),
+    # A call's tones, the star among them, reach the card.
+    "star-tone-in-call": Entry("runs_card", "star_tone_in_call", "zh", USB),
     # Locked: only the card's emergency number 110 may be called.
     "emergency-locked": Entry("runs_card", "emergency_call_locked", "en", USB + ["--set", "pb add EN 1 110"]),
     # One language everywhere, in each language.

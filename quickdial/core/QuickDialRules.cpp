@@ -176,11 +176,11 @@ void CDeviceChangeCheck::Check()
     if (m_stop) m_stop();
 }
 
-std::vector<TrayMenuItem> TrayMenuItems()
+std::vector<TrayMenuItem> TrayMenuItems(bool windowShown)
 {
     return {
-        {kScRestore, carddash::GetText(kTextRestore) + "(&R)"},
-        {kScMinimise, carddash::GetText(kTextMinimise) + "(&N)"},
+        {kScRestore, carddash::GetText(kTextRestore) + "(&R)", !windowShown},
+        {kScMinimise, carddash::GetText(kTextMinimise) + "(&N)", windowShown},
         {0, {}},
         {kCmdDisconnect, carddash::GetText(kTextDisconnect)},
         {kCmdAddressSettings, carddash::GetText(kTextAddressSettings)},

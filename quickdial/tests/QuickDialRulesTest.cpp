@@ -292,7 +292,17 @@ TEST_F(QuickDialRules, OnlyTheCardsDepartureEndsTheConnectionAndOnlyOnce)
 
 TEST(QuickDialTray, MenuHasRestoreMinimiseDisconnectAndSettings)
 {
-    const std::vector<TrayMenuItem> items = TrayMenuItems();
+    // Restore for a window out of sight, Minimise for one in sight; the
+    // others always.
+    for (bool shown : {true, false}) {
+        const std::vector<TrayMenuItem> items = TrayMenuItems(shown);
+        ASSERT_EQ(items.size(), 5u);
+        EXPECT_EQ(items[0].enabled, !shown);
+        EXPECT_EQ(items[1].enabled, shown);
+        EXPECT_TRUE(items[3].enabled);
+        EXPECT_TRUE(items[4].enabled);
+    }
+    const std::vector<TrayMenuItem> items = TrayMenuItems(false);
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].command, 0xF120u);
     EXPECT_EQ(items[0].text, carddash::GetText(kTextRestore) + "(&R)");

@@ -163,11 +163,13 @@ bool CQuickDialDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lPara
 void CQuickDialDlg::ShowTrayMenu()
 {
     CPopupMenu menu;
-    for (const TrayMenuItem &item : TrayMenuItems()) {
-        if (item.command == 0)
+    for (const TrayMenuItem &item : TrayMenuItems(!InTray())) {
+        if (item.command == 0) {
             menu.AppendSeparator();
-        else
-            menu.Append(item.command, item.text);
+            continue;
+        }
+        menu.Append(item.command, item.text);
+        menu.Enable(item.command, item.enabled);
     }
     if (const unsigned command = menu.Track(QCursor::pos(), this)) OnCommand(static_cast<int>(command));
 }

@@ -3,7 +3,10 @@
 
 #include "carddash/ui/QtText.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -97,11 +100,54 @@ std::unique_ptr<QMenu> CPopupMenu::BuildMenu(QWidget *parent) const
     return menu;
 }
 
+namespace {
+
+// Whether the application is still active only because the window system
+// has not yet told it otherwise: its focus window is hidden (a window of
+// ours sent to the tray a moment ago). On X11 Qt deactivates the
+// application only a moment after the window lost the focus.
+bool DeactivationDue()
+{
+    const QWindow *focus = QGuiApplication::focusWindow();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && (!focus || !focus->isVisible());
+}
+
+// Notes the application's deactivation while it watches.
+class CDeactivationWatch : public QObject {
+public:
+    CDeactivationWatch() { qApp->installEventFilter(this); }
+    ~CDeactivationWatch() override { qApp->removeEventFilter(this); }
+    bool Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationDeactivate) m_seen = true;
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
+
 unsigned CPopupMenu::Track(const QPoint &globalPos, QWidget *parent) const
 {
-    std::unique_ptr<QMenu> menu = BuildMenu(parent);
-    QAction *chosen = menu->exec(globalPos);
-    return chosen ? chosen->data().toUInt() : 0;
+    // Qt closes every popup menu when the application is deactivated. A
+    // deactivation that was due before the menu opened (the tray icon's menu
+    // right after the window went to the tray) would take the menu away
+    // before the user saw it: the menu comes back once; a later one (the
+    // user went to another program) ends it.
+    bool showAgain = DeactivationDue();
+    while (true) {
+        std::unique_ptr<QMenu> menu = BuildMenu(parent);
+        CDeactivationWatch watch;
+        QAction *chosen = menu->exec(globalPos);
+        if (chosen) return chosen->data().toUInt();
+        if (!showAgain || !watch.Seen()) return 0;
+        showAgain = false;
+    }
 }
 
 } // namespace carddash::ui

@@ -5,13 +5,16 @@
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MessageBoxFlags.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/WindowBase.h"
 #include "platform/Locale.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QThread>
 
@@ -34,16 +37,6 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon)
     default:
         return QMessageBox::NoIcon;
     }
-}
-
-int TitleWidth(const QString &caption)
-{
-    // Window managers write the title in a bold face of about the
-    // application's size, beside an icon and two or three title buttons.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    constexpr int kTitleBarExtras = 140;
-    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarExtras;
 }
 
 } // namespace
@@ -72,7 +65,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string &text, const std:
     // A box is as wide as its text, which may be shorter than its title: a
     // spacer across the bottom keeps the title whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addItem(new QSpacerItem(TitleWidth(box->windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->addItem(new QSpacerItem(WholeTitleWidth(box->windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
@@ -99,6 +92,14 @@ int CQtMessageBoxHost::ShowHere(const std::string &text, const std::string &capt
     QWidget *owner = m_owner ? m_owner.data() : ApplicationMainWindow();
     if (!owner) owner = QApplication::activeWindow();
     std::unique_ptr<QMessageBox> box = BuildMessageBox(text, caption, type, owner);
+    // Over a window in sight; a window not shown yet (the start-up's boxes)
+    // or hidden in the tray has no place on the screen to go by: the box
+    // goes to the middle of the screen.
+    if (!owner || !owner->isVisible()) {
+        box->adjustSize();
+        QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) box->move(screen->availableGeometry().center() - box->rect().center());
+    }
     box->exec();
     int result = ResultOf(*box);
     return result ? result : platform::DefaultButton(type);

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -398,7 +399,26 @@ void CDialogBase::FixTemplateSize()
     const Qt::WindowType type = windowType();
     if (type != Qt::Dialog && type != Qt::Window) return;
     if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    // A dialog narrower than its title grows to show it whole (the window
+    // manager would cut it), its controls kept in the middle.
+    const int title = type == Qt::Dialog && !windowTitle().isEmpty() ? WholeTitleWidth(windowTitle()) : 0;
+    if (title > width()) {
+        const int shift = (title - width()) / 2;
+        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!child->isWindow()) child->move(child->pos() + QPoint(shift, 0));
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(title, height());
+    }
     setFixedSize(size());
+}
+
+int WholeTitleWidth(const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kTitleBarExtras = 140;
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
 }
 
 namespace {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr ColorRef kDetailColour = RGB(0x2B, 0x33, 0x3D);
 
-QTableView *MakeView(CDialogBase &panel, int id, CTextRowsModel *model, std::initializer_list<int> widths)
+QTableView *MakeView(CDialogBase &panel, int id, CTextRowsModel *model, std::vector<TColumnFit> columns)
 {
     auto *view = new QTableView(&panel);
     panel.SetControlId(view, id);
@@ -38,9 +38,9 @@ QTableView *MakeView(CDialogBase &panel, int id, CTextRowsModel *model, std::ini
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     int column = 0;
-    for (int width : widths)
-        view->setColumnWidth(column++, width);
-    KeepColumnsFitted(view, {0}); // the name gives way before the number and the time
+    for (const TColumnFit &fit : columns)
+        view->setColumnWidth(column++, fit.width);
+    KeepColumnsFitted(view, std::move(columns));
     return view;
 }
 
@@ -179,8 +179,9 @@ CDlgRightPanelDialUpRecords::CDlgRightPanelDialUpRecords(QWidget *parent, voice:
 
     m_records = new CTextRowsModel({kTextColumnName, kTextColumnNumber, kTextColumnDateTime}, this);
     m_statistics = new CTextRowsModel({kTextColumnCategory, kTextColumnCallTime}, this);
-    QTableView *list = MakeView(*this, kIdcCallRecordList, m_records, {90, 90, 95});
-    QTableView *stats = MakeView(*this, kIdcCallStatisticsList, m_statistics, {100, 175});
+    QTableView *list = MakeView(*this, kIdcCallRecordList, m_records,
+                                {{90, ColumnShows::Name}, {90, ColumnShows::Number}, {95, ColumnShows::DateTime}});
+    QTableView *stats = MakeView(*this, kIdcCallStatisticsList, m_statistics, {{100}, {175}});
     stats->setSelectionMode(QAbstractItemView::NoSelection);
     stats->hide();
     QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

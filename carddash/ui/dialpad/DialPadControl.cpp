@@ -26,6 +26,12 @@ void CDialPadKeys::OnKey(char key)
     if (key != 'D' && key != 'H' && key != 'R' && m_refresh) m_refresh();
 }
 
+void CDialPadKeys::OnStarKey(bool starFlag)
+{
+    const int state = m_calls.State();
+    OnKey(StarKeyFor(starFlag, state == voice::kCallInIncoming || state == voice::kCallInOutgoing));
+}
+
 void CDialPadKeys::OnThreeWay()
 {
     switch (m_mode) {

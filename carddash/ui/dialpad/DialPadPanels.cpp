@@ -317,7 +317,7 @@ void CDlgRightPanelDialUp::OnButton(int id)
         return;
     }
     if (id == kIdcKeyStar) {
-        m_keys.OnKey(StarKeyFor(m_starFlag));
+        m_keys.OnStarKey(m_starFlag);
         return;
     }
     for (const KeyEntry &key : kKeys)

@@ -65,9 +65,9 @@ bool StarFlagFor(int releaseX)
     return releaseX < kStarEdgePixels;
 }
 
-char StarKeyFor(bool starFlag)
+char StarKeyFor(bool starFlag, bool inCall)
 {
-    return starFlag ? '*' : '+';
+    return starFlag || inCall ? '*' : '+';
 }
 
 std::vector<std::string> WrapScreenText(const std::string &text, const std::function<bool(const std::string &)> &fits)

@@ -52,26 +52,27 @@ constexpr int kClockShift = 24;
 
 struct SkinnedButton {
     int id;
-    int normal, pressed;
+    int normal, pressed, disabled; // disabled 0: the normal picture
     int drawMode, border;
     int tip; // 0: none
 };
 // The buttons of the template, with their pictures and tool tips.
 constexpr SkinnedButton kButtons[] = {
-    {kIdcConnect, kBmpNetUp, kBmpNetDown, kDrawStretch, 1, kTextTipConnect},
-    {kIdcRecords, kBmpPlexa1Up, kBmpPlexa1Down, kDrawStretch, 1, kTextRecordsView},
-    {kIdcVoice, kBmpDialUp, kBmpDialDown, kDrawStretch, 1, kTextTipVoice},
-    {kIdcCallRecords, kBmpDialRecordUp, kBmpDialRecordDown, kDrawStretch, 1, kTextTipCallRecords},
-    {kIdcWriteMessage, kBmpSmsWriteUp, kBmpSmsWriteDown, kDrawStretch, 1, kTextTipWrite},
-    {kIdcReadMessage, kBmpSmsReadUp, kBmpSmsReadDown, kDrawStretch, 1, kTextTipRead},
-    {kIdcPhonebook, kBmpPhonebookUp, kBmpPhonebookDown, kDrawStretch, 1, kTextTipPhonebook},
-    {kIdcSettings, kBmpSettingUp, kBmpSettingDown, kDrawStretch, 1, kTextTipSettings},
-    {kIdcHelp, kBmpHelpUp, kBmpHelpDown, kDrawStretch, 1, kTextTipHelp},
-    {kIdcPortalConnect, kBmpPlexa1Up, kBmpPlexa1Down, kDrawOwnSize, 0, kTextRecordsView},
-    {kIdcPortal, kBmpPlexa2Up, kBmpPlexa2Down, kDrawOwnSize, 0, 0},
-    {kIdcClose, kBmpCloseUp, kBmpCloseDown, kDrawOwnSize, 0, kTextTipClose},
-    {kIdcMinimise, kBmpMinimiseUp, kBmpMinimiseDown, kDrawOwnSize, 0, kTextTipMinimise},
-    {kIdcClock, kBmpClockFace, kBmpClockFace, kDrawOwnSize, 0, 0},
+    {kIdcConnect, kBmpNetUp, kBmpNetDown, kBmpNetDisabled, kDrawStretch, 1, kTextTipConnect},
+    {kIdcRecords, kBmpPlexa1Up, kBmpPlexa1Down, kBmpPlexa1Disabled, kDrawStretch, 1, kTextRecordsView},
+    {kIdcVoice, kBmpDialUp, kBmpDialDown, kBmpDialDisabled, kDrawStretch, 1, kTextTipVoice},
+    {kIdcCallRecords, kBmpDialRecordUp, kBmpDialRecordDown, kBmpDialRecordDisabled, kDrawStretch, 1,
+     kTextTipCallRecords},
+    {kIdcWriteMessage, kBmpSmsWriteUp, kBmpSmsWriteDown, kBmpSmsWriteDisabled, kDrawStretch, 1, kTextTipWrite},
+    {kIdcReadMessage, kBmpSmsReadUp, kBmpSmsReadDown, kBmpSmsReadDisabled, kDrawStretch, 1, kTextTipRead},
+    {kIdcPhonebook, kBmpPhonebookUp, kBmpPhonebookDown, kBmpPhonebookDisabled, kDrawStretch, 1, kTextTipPhonebook},
+    {kIdcSettings, kBmpSettingUp, kBmpSettingDown, kBmpSettingDisabled, kDrawStretch, 1, kTextTipSettings},
+    {kIdcHelp, kBmpHelpUp, kBmpHelpDown, kBmpHelpDisabled, kDrawStretch, 1, kTextTipHelp},
+    {kIdcPortalConnect, kBmpPlexa1Up, kBmpPlexa1Down, kBmpPlexa1Disabled, kDrawOwnSize, 0, kTextRecordsView},
+    {kIdcPortal, kBmpPlexa2Up, kBmpPlexa2Down, kBmpPlexa2Disabled, kDrawOwnSize, 0, 0},
+    {kIdcClose, kBmpCloseUp, kBmpCloseDown, 0, kDrawOwnSize, 0, kTextTipClose},
+    {kIdcMinimise, kBmpMinimiseUp, kBmpMinimiseDown, 0, kDrawOwnSize, 0, kTextTipMinimise},
+    {kIdcClock, kBmpClockFace, kBmpClockFace, 0, kDrawOwnSize, 0, 0},
 };
 
 // The status pictures: control, picture, place.
@@ -173,7 +174,7 @@ void CCardDashDlg::BuildControls()
     for (const SkinnedButton &b : kButtons) {
         auto *button = new CxSkinButton(this);
         SetControlId(button, b.id);
-        button->SetSkinBitmaps(b.normal, b.pressed, 0, 0, b.drawMode, b.border);
+        button->SetSkinBitmaps(b.normal, b.pressed, b.disabled, 0, b.drawMode, b.border);
         if (b.tip) button->SetTipText(carddash::GetText(b.tip));
         button->setFocusPolicy(Qt::NoFocus);
     }
@@ -215,6 +216,30 @@ void CCardDashDlg::BuildControls()
         label->hide();
     }
     ShowItem(kIdcLockPicture, m_lockType != 0);
+
+    // What the lock allows and how to unlock, where the left panel was.
+    auto *hint = new QLabel(this);
+    SetControlId(hint, kIdcUnlockHint);
+    hint->setGeometry(Place(layout::kLeftArea).adjusted(12, 12, -12, -12));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setFont(DialogFont());
+    QPalette ink = hint->palette();
+    ink.setColor(QPalette::WindowText, QColor(0x1F, 0x3A, 0x68));
+    hint->setPalette(ink);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setText(FromAnsi(carddash::GetText(kTextLockedWarning)) + QStringLiteral("\n\n") +
+                  FromAnsi(carddash::GetText(kTextUnlockHint)));
+    hint->hide();
+}
+
+void CCardDashDlg::ShowUnlockHint()
+{
+    // Only while everything is locked and no panel covers the place.
+    bool panelShown = false;
+    if (auto pair = m_pairs.find(m_controller.CurrentPanel()); pair != m_pairs.end())
+        panelShown = !pair->second.first->isHidden() || !pair->second.second->isHidden();
+    ShowItem(kIdcUnlockHint, m_lockType == 1 && !panelShown);
 }
 
 void CCardDashDlg::BuildPanels()
@@ -517,7 +542,9 @@ bool CCardDashDlg::OnMessage(unsigned message, uintptr_t wParam, intptr_t lParam
         OnSystemCommand(static_cast<unsigned>(wParam));
         return true;
     case kMsgTrayConnected:
-        return true; // the connected icon's clicks do nothing
+        // The connected icon answers as the main one.
+        OnTrayMessage(lParam);
+        return true;
     default:
         return CDialogSK::OnMessage(message, wParam, lParam, result);
     }
@@ -632,7 +659,7 @@ void CCardDashDlg::OnTrayMessage(intptr_t mouse)
     if (mouse == WM_LBUTTONDOWN || mouse == WM_LBUTTONDBLCLK) {
         Restore();
     } else if (mouse == WM_RBUTTONDOWN) {
-        RunMenu(m_controller.TrayMenu().Track(QCursor::pos(), this));
+        RunMenu(m_controller.TrayMenu(isVisible() && !isMinimized()).Track(QCursor::pos(), this));
     }
 }
 
@@ -786,6 +813,7 @@ void CCardDashDlg::ShowPanel(int n)
         static_cast<CPanelBase *>(panel)->ApplyLockState(m_lockType, m_controller.NoRuimMode());
     if (n == kPanelReadMessage && m_rightRead && m_rightRead->isVisible()) m_rightRead->RefreshOnShow();
     if (pair->second.second->isVisible()) pair->second.second->setFocus();
+    ShowUnlockHint();
     unsetCursor();
 }
 
@@ -834,6 +862,7 @@ void CCardDashDlg::ShowLockState(int lockType)
         m_mainTray.Add(Handle(), icon, kTrayMainTip);
     }
     ShowItem(kIdcLockPicture, lockType != 0);
+    ShowUnlockHint();
     update();
 }
 

@@ -207,19 +207,19 @@ CDlgRightPanelConnectRecords::CDlgRightPanelConnectRecords(QWidget *parent, CCon
                      [this](int index) { ChooseView(static_cast<RecordsView>(index)); });
 
     QTableWidget *list = AddReportList(*this, kIdcRecordsList,
-                                  {{kTextColumnDate, 80, false},
-                                   {kTextColumnTime, 80, false},
-                                   {kTextColumnDuration, 70, false},
-                                   {kTextColumnTraffic, 70, true}});
+                                  {{kTextColumnDate, 80},
+                                   {kTextColumnTime, 80},
+                                   {kTextColumnDuration, 70},
+                                   {kTextColumnTraffic, 70, ColumnShows::Words, true}});
     QObject::connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     AddReportList(*this, kIdcMonthlyList,
-             {{kTextColumnDate, 120, false}, {kTextColumnDuration, 80, false}, {kTextColumnTraffic, 70, true}})
+             {{kTextColumnDate, 120}, {kTextColumnDuration, 80}, {kTextColumnTraffic, 70, ColumnShows::Words, true}})
         ->hide();
     AddReportList(*this, kIdcPeriodList,
-             {{kTextStartTime, 80, false},
-              {kTextEndTime, 80, false},
-              {kTextColumnTime, 70, false},
-              {kTextColumnTraffic, 70, true}})
+             {{kTextStartTime, 80},
+              {kTextEndTime, 80},
+              {kTextColumnTime, 70},
+              {kTextColumnTraffic, 70, ColumnShows::Words, true}})
         ->hide();
     AddControl<CMyButton>(kIdcDeleteRecords, DluRect{96, 150, 48, 14})->setText(Text(kTextDelete));
     AddControl<CMyButton>(kIdcClearRecords, DluRect{150, 150, 48, 14})->setText(Text(kTextClear));

@@ -81,6 +81,10 @@ void CMainController::SetLockType(int lockType)
 {
     m_lockType = lockType;
     m_view.ShowLockState(lockType);
+    // Everything locked: whatever view was shown, the window shows the
+    // connect view, whose panels the lock hides (the dial pad opens again
+    // from the voice button, for the emergency numbers).
+    if (lockType == 1) ShowPanel(kPanelConnect);
     EnableButtons();
 }
 
@@ -372,6 +376,10 @@ void CMainController::OnCommand(int id)
     case kCmdDialerUpgrade:
         OnDialerUpgrade();
         break;
+    case kCmdDisconnect:
+        // The tray menu's: only while a connection is up.
+        if (m_session.DialState() == kDialConnected) Disconnect();
+        break;
     default:
         break;
     }
@@ -535,12 +543,18 @@ CPopupMenu CMainController::HelpMenu() const
     return menu;
 }
 
-CPopupMenu CMainController::TrayMenu() const
+CPopupMenu CMainController::TrayMenu(bool windowShown) const
 {
     CPopupMenu menu;
     menu.Append(kCmdRestore, GetText(kTextRestore) + "(&R)");
+    menu.Enable(kCmdRestore, !windowShown);
     menu.Append(kCmdMinimise, GetText(kTextTipMinimise) + "(&N)");
+    menu.Enable(kCmdMinimise, windowShown);
     menu.AppendSeparator();
+    if (m_session.DialState() == kDialConnected) {
+        menu.Append(kCmdDisconnect, GetText(kTextDisconnect));
+        menu.AppendSeparator();
+    }
     menu.Append(kCmdClose, GetText(kTextTipClose) + "(&C)");
     menu.AppendSeparator();
     menu.Append(kCmdAbout, GetText(kTextAbout));

@@ -40,7 +40,7 @@ CDlgSearchPB::CDlgSearchPB(bool onlineLock, contacts::CPhonebookSet &set, IMessa
     AddControl<QLineEdit>(kIdcSearchNumber, DluRect{57, 23, 125, 12});
     auto *list = AddControl<CFindList>(kIdcSearchList, DluRect{7, 42, 175, 140});
     m_rows.SetColumns({kTextPbName, kTextPbPhoneNumber, kTextPbCaption});
-    SetUpReportList(*list, m_rows, {100, 100, 80});
+    SetUpReportList(*list, m_rows, {{100, ColumnShows::Name}, {100, ColumnShows::Number}, {80}});
     list->onDeleteKey = [this] { DeleteSelected(); };
     AddControl<CMyButton>(kIdcSearchFind, DluRect{188, 7, 48, 14});
     AddControl<CMyButton>(kIdcSearchDelete, DluRect{188, 25, 48, 14});

@@ -83,7 +83,7 @@ QVariant CAnsiRowsModel::headerData(int section, Qt::Orientation orientation, in
 
 // ---- Report lists
 
-QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, const std::vector<int> &widths)
+QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, std::vector<TColumnFit> columns)
 {
     view.setModel(&model);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -99,9 +99,9 @@ QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, const std::
     view.horizontalHeader()->setSectionsClickable(true);
     view.horizontalHeader()->setStretchLastSection(true);
     view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (size_t c = 0; c < widths.size(); ++c)
-        view.setColumnWidth(static_cast<int>(c), widths[c]);
-    KeepColumnsFitted(&view, {0}); // the name gives way before the numbers
+    for (size_t c = 0; c < columns.size(); ++c)
+        view.setColumnWidth(static_cast<int>(c), columns[c].width);
+    KeepColumnsFitted(&view, std::move(columns));
     return &view;
 }
 
@@ -120,7 +120,13 @@ std::vector<int> SelectedRows(const QTableView &view)
 CPBListCtrl::CPBListCtrl(QWidget *parent) : QTableView(parent), m_model(this)
 {
     m_model.SetColumns({kTextPbName, kTextPbMobile, kTextPbHome, kTextPbOffice, kTextPbEmail, kTextPbRemark});
-    SetUpReportList(*this, m_model, {130, 130, 110, 110, 160, 200});
+    SetUpReportList(*this, m_model,
+                    {{130, ColumnShows::Name},
+                     {130, ColumnShows::Number},
+                     {110, ColumnShows::Number},
+                     {110, ColumnShows::Number},
+                     {160, ColumnShows::Free},
+                     {200, ColumnShows::Free}});
 }
 
 AnsiRow CPBListCtrl::RowOf(const contacts::TPhoneBookItem &record)

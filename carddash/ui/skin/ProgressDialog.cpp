@@ -1,5 +1,6 @@
 // The modal progress dialog of the workers.
 #include "carddash/ui/ProgressDialog.h"
+#include "card/CoreNames.h"
 #include "card/DashEvents.h"
 
 #include "card/TextTable.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QWindow>
 #include <qdrawutil.h>
 
 namespace carddash::ui {
@@ -89,6 +91,13 @@ void CDlgProgressEx::OnInitDialog()
     }
     if (QWidget *parent = parentWidget(); parent && parent->isVisible())
         move(parent->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    // The window system sees the dialog as the main window's even when it
+    // is asked without a parent: no taskbar entry of its own.
+    SetWindowText(carddash::GetText(kTextAppTitle));
+    if (QWidget *main = ApplicationMainWindow(); main && !parentWidget() && main->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(main->windowHandle());
+    }
     // When no thread can be made there is nothing to wait for.
     if (!m_core.Start()) {
         EndDialog(IDC_CANCEL);

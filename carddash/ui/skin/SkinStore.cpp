@@ -33,6 +33,11 @@ const std::vector<SkinFile> &SkinFileTable()
         {150, "connect-down.bmp"},    {179, "disconnect-up.bmp"},  {178, "disconnect-down.bmp"},
         {147, "SP-logo.bmp"},         {401, "SP-logo-KT660.bmp"},  {402, "SP-logo-KV216+.bmp"},
         {403, "SP-logo-KV218+.bmp"},  {404, "SP-logo-KT660+.bmp"}, {250, "Splash.bmp"},
+        // The toolbar and side buttons' faces while disabled.
+        {430, "Net-disabled.bmp"},    {431, "Plexa1-disabled.bmp"}, {432, "Plexa2-disabled.bmp"},
+        {433, "dial-disabled.bmp"},   {434, "dialrecord-disabled.bmp"}, {435, "SMSWrite-disabled.bmp"},
+        {436, "SMSRead-disabled.bmp"}, {437, "phonebook-disabled.bmp"}, {438, "setting-disabled.bmp"},
+        {439, "help-disabled.bmp"},
     };
     return table;
 }

@@ -85,10 +85,12 @@ CDlgSelectSender::CDlgSelectSender(QWidget *parent, std::vector<TNamedNumber> cu
     AddControl<QLabel>(kIdcAvailableLabel, DluRect{7, 6, 120, 10})->setText(Text(kTextPhonebookList));
     AddControl<QLabel>(kIdcChosenLabel, DluRect{173, 6, 120, 10})->setText(Text(kTextRecipient));
     QTableWidget *offered =
-        AddReportList(*this, kIdcAvailableList, {{kTextSMSName, 70, false, true}, {kTextSMSMobile, 100}});
+        AddReportList(*this, kIdcAvailableList,
+                      {{kTextSMSName, 70, ColumnShows::Name}, {kTextSMSMobile, 100, ColumnShows::Number}});
     PlaceItem(offered, DluRect{7, 18, 120, 126});
     QTableWidget *chosen =
-        AddReportList(*this, kIdcChosenList, {{kTextSMSName, 70, false, true}, {kTextSMSMobile, 100}});
+        AddReportList(*this, kIdcChosenList,
+                      {{kTextSMSName, 70, ColumnShows::Name}, {kTextSMSMobile, 100, ColumnShows::Number}});
     PlaceItem(chosen, DluRect{173, 18, 120, 126});
     AddControl<CMyButton>(kIdcAddChosen, DluRect{133, 50, 34, 15})->setText(QStringLiteral(">>"));
     AddControl<CMyButton>(kIdcRemoveChosen, DluRect{133, 72, 34, 15})->setText(Text(kTextDeleteButton));
@@ -183,7 +185,7 @@ CDlgSelectTemplates::CDlgSelectTemplates(QWidget *parent, const std::string &fol
     SetDialogFont(DialogFont());
     SetTemplateSize(232, 176);
     setFixedSize(size());
-    QTableWidget *list = AddReportList(*this, kIdcTemplateList, {{0, 20}, {kTextSMSContent, 180}});
+    QTableWidget *list = AddReportList(*this, kIdcTemplateList, {{0, 20}, {kTextSMSContent, 180, ColumnShows::Free}});
     list->horizontalHeaderItem(0)->setText(QStringLiteral(" "));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceItem(list, DluRect{7, 7, 218, 100});

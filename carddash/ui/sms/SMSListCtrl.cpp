@@ -135,13 +135,16 @@ void CSMSListCtrl::FitColumns()
     QFont unreadFont = font();
     unreadFont.setBold(true);
     m_model.SetUnreadFont(unreadFont);
-    // The panel is narrower than the five columns: the name (with the
-    // icon), the number, the priority and the whole time fill it, the text
-    // follows (it is shown whole in the left panel and as the tool tip);
-    // the columns are fitted to what they show after every change.
+    // The name (with the icon), the number and the whole time show whole,
+    // the text takes the rest of the row (it is shown whole in the left
+    // panel and as the tool tip); a row wider than the panel scrolls.
     for (int column = 0; column < kSMSColumnCount; ++column)
         setColumnWidth(column, kSMSColumnWidths[column]);
-    KeepColumnsFitted(this, {0}); // the name gives way before the number and the time
+    KeepColumnsFitted(this, {{kSMSColumnWidths[0], ColumnShows::Name},
+                             {kSMSColumnWidths[1], ColumnShows::Number},
+                             {kSMSColumnWidths[2]},
+                             {kSMSColumnWidths[3], ColumnShows::DateTime},
+                             {kSMSColumnWidths[4], ColumnShows::Free}});
 }
 
 void CSMSListCtrl::changeEvent(QEvent *event)

@@ -173,7 +173,8 @@ CDlgRightPanelWriteSMS::CDlgRightPanelWriteSMS(QWidget *parent, const WritePanel
     label->SetBackColor(kPanelWhite);
     label->setText(Text(kTextRecipient));
     QTableWidget *list =
-        AddReportList(*this, kIdcRecipientList, {{kTextSMSName, 80, false, true}, {kTextSMSMobile, 150}});
+        AddReportList(*this, kIdcRecipientList,
+                      {{kTextSMSName, 80, ColumnShows::Name}, {kTextSMSMobile, 150, ColumnShows::Number}});
     QObject::connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     list->installEventFilter(this);
 

@@ -121,11 +121,13 @@ private:
 };
 
 // ---- The tray icon's menu: restore, minimise, a separator, disconnect,
-// address settings.
+// address settings. Restore is offered for a window out of sight (hidden or
+// minimised), minimise for one in sight.
 struct TrayMenuItem {
     unsigned command; // 0: separator
     std::string text;
+    bool enabled = true;
 };
-std::vector<TrayMenuItem> TrayMenuItems();
+std::vector<TrayMenuItem> TrayMenuItems(bool windowShown);
 
 } // namespace quickdial

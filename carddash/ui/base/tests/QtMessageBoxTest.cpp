@@ -10,6 +10,8 @@
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -192,4 +194,33 @@ TEST_F(QtMessageBoxTest, AShortBoxIsWideEnoughForItsWholeTitle)
     QApplication::processEvents();
     EXPECT_EQ(box->height(), plain->height());
     SaveShot(*box, QStringLiteral("messagebox-long-title"));
+}
+
+TEST_F(QtMessageBoxTest, ABoxOfAWindowNotShownIsCentredOnTheScreenAndOneOfAShownWindowOverIt)
+{
+    ScopedLang lang("en_US.UTF-8");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window before its first show (the start-up's boxes): not at
+    // the screen's corner where the window would be, but in its middle.
+    QWidget notShown;
+    notShown.resize(600, 400);
+    CQtMessageBoxHost host;
+    host.SetOwner(&notShown);
+    QPoint centre;
+    auto record = [&](QMessageBox &box) {
+        centre = box.geometry().center();
+        QTest::keyClick(&box, Qt::Key_Return);
+    };
+    WhenModal<QMessageBox>(record);
+    host.ShowMessageBox("The card was not detected.", "Orlinq", MB_OK | MB_ICONWARNING);
+    EXPECT_LE((centre - screen.center()).manhattanLength(), 4) << centre.x() << "," << centre.y();
+
+    // A shown window: over its middle.
+    QWidget shown;
+    shown.setGeometry(screen.left() + 20, screen.top() + 30, 300, 200);
+    shown.show();
+    host.SetOwner(&shown);
+    WhenModal<QMessageBox>(record);
+    host.ShowMessageBox("Disconnect?", "Orlinq", MB_YESNO | MB_ICONQUESTION);
+    EXPECT_LE((centre - shown.geometry().center()).manhattanLength(), 40) << centre.x() << "," << centre.y();
 }

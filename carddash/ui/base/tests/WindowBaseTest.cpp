@@ -314,6 +314,33 @@ TEST_F(WindowBaseTest, ADialogOffersNoMaximiseBoxAndKeepsItsTemplatesSize)
             window->hide();
         }
     }
+    // A dialog narrower than its title grows to show it whole (the window
+    // manager cuts it otherwise), its controls kept in the middle.
+    CDialogBase narrow(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    narrow.SetTemplateSize(120, 60);
+    auto *ok = new QPushButton(&narrow);
+    narrow.PlaceItem(ok, DluRect{10, 30, 100, 14});
+    const int before = narrow.width();
+    const int okCentre = ok->geometry().center().x();
+    const QString title = QStringLiteral("Please enter the password of the lock code");
+    narrow.setWindowTitle(title);
+    narrow.show();
+    QApplication::processEvents();
+    EXPECT_EQ(narrow.width(), std::max(before, WholeTitleWidth(title)));
+    EXPECT_GT(narrow.width(), before);
+    EXPECT_EQ(narrow.minimumSize(), narrow.maximumSize());
+    EXPECT_NEAR(ok->geometry().center().x(), okCentre + (narrow.width() - before) / 2, 1);
+    narrow.hide();
+    // A short title leaves the template's size.
+    CDialogBase wide(nullptr, Qt::Dialog);
+    wide.SetTemplateSize(200, 60);
+    const QSize templateSize = wide.size();
+    wide.setWindowTitle(QStringLiteral("OK"));
+    wide.show();
+    QApplication::processEvents();
+    EXPECT_EQ(wide.size(), templateSize);
+    wide.hide();
+
     // A window that chose its own hints keeps them (QuickDial's minimise box).
     CDialogBase own(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(own.windowFlags() & Qt::WindowMinimizeButtonHint);

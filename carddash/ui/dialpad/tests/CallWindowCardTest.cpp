@@ -82,10 +82,13 @@ TEST_P(CallWindowOnCard, PlacesACallWithDigitsAndAWaitingCallerThenRecordsIt)
     EXPECT_EQ(window->RightDialPad()->ThreeWayMode(), kThreeWayCallThird);
     EXPECT_TRUE(window->RightDialPad()->GetDlgItem(kIdcThreeWay)->isVisible());
     EXPECT_TRUE(window->RightDialPad()->GetDlgItem(kIdcMute)->isEnabled());
+    // The star key is clicked in its middle, away from its left edge: in a
+    // call it still sends the star tone.
     Click('1');
+    Click('*');
     Click('#');
-    EXPECT_EQ(CardVoice("dtmf"), "1,#");
-    ASSERT_TRUE(WaitUntil([&] { return Screen().find("\r\n1#") != std::string::npos; })) << Screen();
+    EXPECT_EQ(CardVoice("dtmf"), "1,*,#");
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("\r\n1*#") != std::string::npos; })) << Screen();
 
     // A second caller: the three-way button accepts it, then drops it.
     ASSERT_TRUE((*card)->IncomingCall("13700000000"));

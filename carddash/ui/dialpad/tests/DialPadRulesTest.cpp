@@ -53,10 +53,17 @@ TEST(DialPadRules, CancelKeyHeldThreeSecondsClearsAndTheStarKeysLeftEdgeGivesSta
     EXPECT_EQ(CancelKeyFor(10000, 12999), 'C');
     EXPECT_EQ(CancelKeyFor(10000, 13000), 'A');
     EXPECT_EQ(CancelKeyFor(10000, 60000), 'A');
-    EXPECT_EQ(StarKeyFor(StarFlagFor(0)), '*');
-    EXPECT_EQ(StarKeyFor(StarFlagFor(23)), '*');
-    EXPECT_EQ(StarKeyFor(StarFlagFor(24)), '+');
-    EXPECT_EQ(StarKeyFor(StarFlagFor(60)), '+');
+    // Typing a number: the left edge gives '*', the rest '+'. In a call the
+    // key sends a tone, and there is no '+' tone: it is '*' wherever it is
+    // released.
+    struct Case {
+        int releaseX;
+        bool inCall;
+        char expected;
+    };
+    for (const Case &c : {Case{0, false, '*'}, Case{23, false, '*'}, Case{24, false, '+'}, Case{60, false, '+'},
+                          Case{0, true, '*'}, Case{24, true, '*'}, Case{60, true, '*'}})
+        EXPECT_EQ(StarKeyFor(StarFlagFor(c.releaseX), c.inCall), c.expected) << c.releaseX << " in call " << c.inCall;
 }
 
 TEST(DialPadRules, ScreenLinesBreakAtTheWidthWithoutSplittingADoubleByteCharacter)

@@ -94,6 +94,31 @@ TEST_F(Controller, ButtonsFollowTheLockTypeAndTheNoRuimMode)
     EXPECT_FALSE(view.enabled.at(kIdcRecords));
 }
 
+TEST_F(Controller, LockingEverythingLeavesTheSameViewWhateverWasShown)
+{
+    // Locked from any view, the window shows the connect view, whose panels
+    // the lock hides; the dial pad opens again from the voice button for the
+    // emergency numbers.
+    for (int from : {kPanelConnect, kPanelRecords, kPanelDialPad, kPanelCallRecords, kPanelWriteMessage,
+                     kPanelReadMessage}) {
+        SCOPED_TRACE(from);
+        Make();
+        for (int n = kPanelConnect; n <= kPanelReadMessage; ++n)
+            view.panels.insert(n);
+        session.messagesLoaded = true;
+        controller->ShowPanel(from);
+        controller->SetLockType(1);
+        EXPECT_EQ(view.lockShown, 1);
+        EXPECT_EQ(controller->CurrentPanel(), kPanelConnect);
+        EXPECT_EQ(view.panelShows.back(), kPanelConnect);
+        controller->OnCommand(kIdcVoice);
+        EXPECT_EQ(view.panelShows.back(), kPanelDialPad);
+        // Unlocked, the window stays where the user is.
+        controller->SetLockType(0);
+        EXPECT_EQ(controller->CurrentPanel(), kPanelDialPad);
+    }
+}
+
 TEST_F(Controller, BuildStartsTheTimersAndShowsTheConnectPanel)
 {
     Make();
@@ -533,13 +558,45 @@ TEST_F(Controller, MenusFollowTheLockAndTheConnection)
     EXPECT_FALSE(menu.Find(kCmdForwarding)->greyed);
     EXPECT_EQ(menu.Find(kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
 
-    const CPopupMenu tray = controller->TrayMenu();
-    std::vector<unsigned> commands;
-    for (const MenuItem &item : tray.VisibleItems())
-        commands.push_back(item.command);
-    EXPECT_EQ(commands, (std::vector<unsigned>{kCmdRestore, kCmdMinimise, 0, kCmdClose, 0, kCmdAbout}));
-    EXPECT_EQ(tray.Find(kCmdRestore)->text, GetText(kTextRestore) + "(&R)");
     EXPECT_EQ(controller->HelpMenu().Find(kCmdHelp)->text, GetText(kTextHelpMenu));
+}
+
+TEST_F(Controller, TheTrayMenuFollowsTheWindowAndOffersDisconnectWhileConnected)
+{
+    Make();
+    // Restore only for a window out of sight, minimise only for one in
+    // sight; Disconnect while a connection is up.
+    struct Case {
+        bool windowShown;
+        int dialState;
+        std::vector<unsigned> commands;
+    };
+    const std::vector<unsigned> plain{kCmdRestore, kCmdMinimise, 0, kCmdClose, 0, kCmdAbout};
+    const std::vector<unsigned> connected{kCmdRestore, kCmdMinimise, 0, kCmdDisconnect, 0, kCmdClose, 0, kCmdAbout};
+    for (const Case &c : {Case{true, kDialIdle, plain}, Case{false, kDialIdle, plain},
+                          Case{false, kDialDialing, plain}, Case{true, kDialConnected, connected},
+                          Case{false, kDialConnected, connected}}) {
+        session.dialState = c.dialState;
+        const CPopupMenu tray = controller->TrayMenu(c.windowShown);
+        std::vector<unsigned> commands;
+        for (const MenuItem &item : tray.VisibleItems())
+            commands.push_back(item.command);
+        EXPECT_EQ(commands, c.commands) << c.windowShown << " " << c.dialState;
+        EXPECT_EQ(tray.Find(kCmdRestore)->greyed, c.windowShown);
+        EXPECT_EQ(tray.Find(kCmdMinimise)->greyed, !c.windowShown);
+        EXPECT_EQ(tray.Find(kCmdRestore)->text, GetText(kTextRestore) + "(&R)");
+        if (const MenuItem *disconnect = tray.Find(kCmdDisconnect)) {
+            EXPECT_EQ(disconnect->text, GetText(kTextDisconnect));
+            EXPECT_FALSE(disconnect->greyed);
+        }
+    }
+
+    // Its Disconnect is the connect panel's: asked first, then hung up.
+    session.dialState = kDialConnected;
+    view.answers.push_back(platform::IDYES);
+    controller->OnCommand(static_cast<int>(kCmdDisconnect));
+    EXPECT_EQ(view.boxes.back(), GetText(kTextAskDisconnect));
+    EXPECT_EQ(session.disconnects, 1);
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "carddash/ui/MainNames.h"
 #include "carddash/ui/MainWindow.h"
 #include "carddash/ui/QtText.h"
+#include "carddash/ui/SkinButton.h"
 #include "carddash/ui/SkinStore.h"
 #include "carddash_ui_main_testing/DashboardOnCard.h"
+#include "carddash_ui_testing/MenuChoice.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/Clock.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -46,6 +49,19 @@ protected:
     }
     QString LeftText() const { return window->LeftConnect()->Item<QLabel>(kIdcConnectionText)->text(); }
 };
+
+// How far a picture's pixels are from grey on average (0 for a grey one).
+double Colourfulness(const QImage &picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor c = pixels.pixelColor(x, y);
+            sum += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+        }
+    return sum / std::max(1, pixels.width() * pixels.height());
+}
 
 TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
 {
@@ -107,6 +123,50 @@ TEST_P(MainWindowOnCard, StartsConnectsShowsTrafficAndDisconnects)
     carddash_ui_testing::SaveShot(*window, Shot("main-records"));
 }
 
+TEST_P(MainWindowOnCard, BothTrayIconsOpenTheMenuThatFollowsTheWindowAndDisconnects)
+{
+    StartCard(cardsim::RuimState::Unsupported);
+    Open();
+    ASSERT_EQ(window->Startup().outcome, StartupOutcome::Running);
+    using carddash_ui_testing::ChooseFromMenu;
+    using carddash_ui_testing::FindItem;
+    // Shown: Restore greyed, Minimise offered, nothing to disconnect.
+    std::vector<MenuItem> seen;
+    ChooseFromMenu(0, &seen);
+    window->PostMessage(kMsgTrayMain, kTrayMainId, WM_RBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !seen.empty(); }));
+    ASSERT_NE(FindItem(seen, kCmdRestore), nullptr);
+    EXPECT_TRUE(FindItem(seen, kCmdRestore)->greyed);
+    EXPECT_FALSE(FindItem(seen, kCmdMinimise)->greyed);
+    EXPECT_EQ(FindItem(seen, kCmdDisconnect), nullptr);
+
+    // Connected: the connected icon opens the same menu, with Disconnect,
+    // which asks and hangs up as the connect panel's button does.
+    QTest::mouseClick(window->RightConnect()->GetDlgItem(kIdcConnectButton), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->Session().DialState() == kDialConnected; },
+                                               20000));
+    seen.clear();
+    boxes.Answer(platform::IDYES);
+    ChooseFromMenu(kCmdDisconnect, &seen);
+    window->PostMessage(kMsgTrayConnected, kTrayConnectedId, WM_RBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil(
+        [&] { return window->RightConnect()->Phase() == kPhaseDisconnected; }, 20000));
+    ASSERT_NE(FindItem(seen, kCmdDisconnect), nullptr);
+    EXPECT_EQ(FindItem(seen, kCmdDisconnect)->text, GetText(kTextDisconnect));
+    EXPECT_TRUE(FindItem(seen, kCmdRestore)->greyed);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetText(kTextAskDisconnect)});
+
+    // Out of sight: Restore offered, Minimise greyed.
+    QTest::mouseClick(window->GetDlgItem(kIdcMinimise), Qt::LeftButton);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return !window->isVisible() || window->isMinimized(); }));
+    seen.clear();
+    ChooseFromMenu(kCmdRestore, &seen);
+    window->PostMessage(kMsgTrayMain, kTrayMainId, WM_RBUTTONDOWN);
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return window->isVisible() && !window->isMinimized(); }));
+    EXPECT_FALSE(FindItem(seen, kCmdRestore)->greyed);
+    EXPECT_TRUE(FindItem(seen, kCmdMinimise)->greyed);
+}
+
 TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
 {
     StartCard(cardsim::RuimState::Unsupported);
@@ -121,6 +181,18 @@ TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
     for (int id : {kIdcConnect, kIdcRecords, kIdcPortalConnect})
         EXPECT_FALSE(window->GetDlgItem(id)->isEnabled()) << id;
     EXPECT_TRUE(window->GetDlgItem(kIdcSettings)->isEnabled());
+    // The disabled toolbar and side buttons show faces of their own, paler
+    // than the faces of the buttons that still work.
+    for (int id : {kIdcConnect, kIdcRecords, kIdcCallRecords, kIdcWriteMessage, kIdcReadMessage, kIdcPhonebook,
+                   kIdcPortalConnect}) {
+        auto *button = window->Item<CxSkinButton>(id);
+        ASSERT_EQ(button->CurrentLook().picture, SkinPicture::Disabled) << id;
+        const QImage disabled = button->Picture(SkinPicture::Disabled).Image();
+        const QImage normal = button->Picture(SkinPicture::Normal).Image();
+        ASSERT_FALSE(disabled.isNull()) << id;
+        EXPECT_EQ(disabled.size(), normal.size()) << id;
+        EXPECT_LT(Colourfulness(disabled), Colourfulness(normal) / 2) << id;
+    }
     // "Locked" is painted in red where the panels were.
     const QImage picture = window->grab().toImage();
     int red = 0;
@@ -130,9 +202,32 @@ TEST_P(MainWindowOnCard, ALockHidesThePanelsAndWritesLocked)
             red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_GT(red, 100);
+    // Where the panels were, the window says what the lock allows and how
+    // to unlock.
+    auto *hint = window->Item<QLabel>(kIdcUnlockHint);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), Text(kTextLockedWarning) + QStringLiteral("\n\n") + Text(kTextUnlockHint));
     carddash_ui_testing::SaveShot(*window, Shot("main-locked"));
-    // Unlocked again: the pair comes back.
+    // The dial pad for an emergency call covers the words; locked from the
+    // dial pad, the window is as when locked from the connect view.
     window->Controller().SetLockType(0);
+    EXPECT_FALSE(hint->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcVoice), Qt::LeftButton);
+    ASSERT_TRUE(window->RightDialPad()->isVisible());
+    window->Controller().SetLockType(1);
+    EXPECT_FALSE(window->RightDialPad()->isVisible());
+    EXPECT_FALSE(window->LeftDialPad()->isVisible());
+    EXPECT_FALSE(window->RightConnect()->isVisible());
+    EXPECT_TRUE(hint->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcVoice), Qt::LeftButton);
+    EXPECT_TRUE(window->RightDialPad()->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+    // Unlocked again: the window stays on the dial pad; the connect pair
+    // comes back with its button.
+    window->Controller().SetLockType(0);
+    EXPECT_TRUE(window->RightDialPad()->isVisible());
+    QTest::mouseClick(window->GetDlgItem(kIdcConnect), Qt::LeftButton);
     EXPECT_TRUE(window->LeftConnect()->isVisible());
     EXPECT_TRUE(window->RightConnect()->isVisible());
     EXPECT_TRUE(window->GetDlgItem(kIdcLockPicture)->isHidden());

@@ -18,6 +18,7 @@
 #include "carddash/ui/QtText.h"
 #include "carddash/ui/SkinStore.h"
 #include "card_pin_testing/ScriptedPinDialogs.h"
+#include "carddash_ui_testing/MenuChoice.h"
 #include "carddash_ui_testing/UiTest.h"
 #include "cardsim_testing/StartedCard.h"
 #include "platform/DeviceTable.h"
@@ -39,39 +40,6 @@ using namespace carddash::ui;
 using namespace carddash_ui_testing;
 
 namespace {
-
-// Chooses the command from the next popup menu once it is up; its items as
-// shown (text, greyed) go to seen.
-void ChooseFromMenu(unsigned command, std::vector<MenuItem> *seen)
-{
-    auto *watch = new QTimer;
-    QObject::connect(watch, &QTimer::timeout, [watch, command, seen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) return;
-        watch->stop();
-        watch->deleteLater();
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            if (seen) seen->push_back({action->data().toUInt(), ToAnsi(action->text()), !action->isEnabled(), false});
-            if (action->data().toUInt() == command) chosen = action;
-        }
-        if (chosen) {
-            menu->setActiveAction(chosen);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            menu->close();
-        }
-    });
-    watch->start(0);
-}
-
-const MenuItem *Find(const std::vector<MenuItem> &items, unsigned command)
-{
-    for (const MenuItem &item : items)
-        if (item.command == command) return &item;
-    return nullptr;
-}
 
 void TypeAndOk(CDialogBase &dialog, int id, const char *text)
 {
@@ -129,10 +97,10 @@ TEST(MainWindowPinTest, StartUpPinMenuAndLockCodeInTheRunningWindow)
     ASSERT_TRUE(card->SetNetworkMode(0));
     ChooseFromMenu(kCmdSettings, &seen);
     settings->click();
-    ASSERT_NE(Find(seen, kCmdSettings), nullptr);
-    EXPECT_FALSE(Find(seen, kCmdSettings)->greyed);
-    EXPECT_EQ(Find(seen, kCmdLockCode)->text, GetText(kTextLockCodeMenu));
-    EXPECT_EQ(Find(seen, kCmdTogglePinLock), nullptr);
+    ASSERT_NE(FindItem(seen, kCmdSettings), nullptr);
+    EXPECT_FALSE(FindItem(seen, kCmdSettings)->greyed);
+    EXPECT_EQ(FindItem(seen, kCmdLockCode)->text, GetText(kTextLockCodeMenu));
+    EXPECT_EQ(FindItem(seen, kCmdTogglePinLock), nullptr);
     EXPECT_EQ(modeShown, QStringLiteral("仅HSD模式"));
     EXPECT_EQ(window->Session().manager.Settings().userName, "someone");
     EXPECT_EQ(platform::GetProfileString(env.root + "/home/.config/Velmar_CDMA_1X/Config.ini", "Setting", "UserId", ""),
@@ -156,8 +124,8 @@ TEST(MainWindowPinTest, StartUpPinMenuAndLockCodeInTheRunningWindow)
     WhenModal<CDlgPassword>([](CDlgPassword &dialog) { TypeAndOk(dialog, kIdcPinEdit, "2580"); });
     ChooseFromMenu(kCmdLockCode, &seen);
     settings->click();
-    EXPECT_TRUE(Find(seen, kCmdSettings)->greyed);
-    EXPECT_EQ(Find(seen, kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
+    EXPECT_TRUE(FindItem(seen, kCmdSettings)->greyed);
+    EXPECT_EQ(FindItem(seen, kCmdLockCode)->text, GetText(kTextUnlockCodeMenu));
     EXPECT_EQ(window->Controller().LockType(), kLockNone);
     EXPECT_TRUE(window->GetDlgItem(kIdcLockPicture)->isHidden());
     CLockCodeStore reread(CLockCodeStore::Instance().FilePath());

@@ -77,6 +77,29 @@ TEST_F(PasswordDialogTest, TheCallersCaptionEnterAndEscape)
     EXPECT_EQ(password, "0000");
 }
 
+TEST_F(PasswordDialogTest, TheDialogIsWideEnoughForItsWholeTitleInBothLanguages)
+{
+    for (Language language : {Language::Chinese, Language::English}) {
+        LoadShippedTexts(language);
+        int width = 0, wanted = 0, okLeft = 0, cancelRight = 0;
+        WhenModal<CDlgPassword>([&](CDlgPassword &dialog) {
+            width = dialog.width();
+            wanted = WholeTitleWidth(dialog.windowTitle());
+            okLeft = dialog.GetDlgItem(IDC_OK)->geometry().left();
+            cancelRight = dialog.GetDlgItem(IDC_CANCEL)->geometry().right();
+            SaveShot(dialog, language == Language::English ? QStringLiteral("password-title-en")
+                                                           : QStringLiteral("password-title-zh"));
+            dialog.close();
+        });
+        CPasswordDialog prompt;
+        std::string password;
+        EXPECT_FALSE(prompt.AskPassword("", password));
+        EXPECT_GE(width, wanted);
+        // The buttons stay in the middle.
+        EXPECT_NEAR(okLeft, width - 1 - cancelRight, 2);
+    }
+}
+
 TEST_F(PasswordDialogTest, TheLockCodeQuestionThroughTheDialog)
 {
     LoadShippedTexts(Language::English);

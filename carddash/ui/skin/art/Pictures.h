@@ -11,8 +11,10 @@
 namespace skinart {
 
 // ---- The skin folder's pictures and the main window's background.
-// A toolbar or dock face: the icon, and under it the label when there is one.
-QImage ToolFace(QSize size, bool pressed, const IconFn &icon, const QString &label);
+// A toolbar or dock face: the icon, and under it the label when there is
+// one; pressed, or greyed out while the button is disabled.
+enum class FaceState { Normal, Pressed, Disabled };
+QImage ToolFace(QSize size, FaceState state, const IconFn &icon, const QString &label);
 // A wide pill on a plain colour for a button that writes its own text.
 QImage PillFace(QSize size, const QColor &hue, bool pressed, const QColor &around = Qt::white);
 QImage ConnectPanelButton(bool connect, bool pressed);

@@ -135,7 +135,7 @@ Art DrawAll()
     QSize tool(layout::kToolbarButtonWidth, layout::kToolbarButtonHeight);
     QSize dock(60, 56);
     struct Face {
-        int up, down;
+        int up, down, disabled;
         QSize size;
         IconFn icon;
         const char *chinese, *english; // the label; none for the dock
@@ -153,21 +153,22 @@ Art DrawAll()
     IconFn read = [](QPainter &p, const QRectF &box, const QColor &color) { Envelope(p, box, color, true); };
     IconFn book = Book;
     std::vector<Face> faces = {
-        {kBmpNetUp, kBmpNetDown, tool, antenna, "上网", "Internet"},
-        {kBmpDialUp, kBmpDialDown, tool, handset, "语音", "Voice"},
-        {kBmpSettingUp, kBmpSettingDown, tool, gear, "设置", "Settings"},
-        {kBmpHelpUp, kBmpHelpDown, tool, question, "帮助", "Help"},
-        {kBmpPlexa1Up, kBmpPlexa1Down, dock, globe, "", ""},
-        {kBmpPlexa2Up, kBmpPlexa2Down, dock, globeLive, "", ""},
-        {kBmpDialRecordUp, kBmpDialRecordDown, dock, callRecords, "", ""},
-        {kBmpSmsWriteUp, kBmpSmsWriteDown, dock, write, "", ""},
-        {kBmpSmsReadUp, kBmpSmsReadDown, dock, read, "", ""},
-        {kBmpPhonebookUp, kBmpPhonebookDown, dock, book, "", ""},
+        {kBmpNetUp, kBmpNetDown, kBmpNetDisabled, tool, antenna, "上网", "Internet"},
+        {kBmpDialUp, kBmpDialDown, kBmpDialDisabled, tool, handset, "语音", "Voice"},
+        {kBmpSettingUp, kBmpSettingDown, kBmpSettingDisabled, tool, gear, "设置", "Settings"},
+        {kBmpHelpUp, kBmpHelpDown, kBmpHelpDisabled, tool, question, "帮助", "Help"},
+        {kBmpPlexa1Up, kBmpPlexa1Down, kBmpPlexa1Disabled, dock, globe, "", ""},
+        {kBmpPlexa2Up, kBmpPlexa2Down, kBmpPlexa2Disabled, dock, globeLive, "", ""},
+        {kBmpDialRecordUp, kBmpDialRecordDown, kBmpDialRecordDisabled, dock, callRecords, "", ""},
+        {kBmpSmsWriteUp, kBmpSmsWriteDown, kBmpSmsWriteDisabled, dock, write, "", ""},
+        {kBmpSmsReadUp, kBmpSmsReadDown, kBmpSmsReadDisabled, dock, read, "", ""},
+        {kBmpPhonebookUp, kBmpPhonebookDown, kBmpPhonebookDisabled, dock, book, "", ""},
     };
     for (const Face &face : faces) {
         const QString label = Words(face.chinese, face.english);
-        art.Skin(face.up, ToolFace(face.size, false, face.icon, label), !label.isEmpty());
-        art.Skin(face.down, ToolFace(face.size, true, face.icon, label), !label.isEmpty());
+        art.Skin(face.up, ToolFace(face.size, FaceState::Normal, face.icon, label), !label.isEmpty());
+        art.Skin(face.down, ToolFace(face.size, FaceState::Pressed, face.icon, label), !label.isEmpty());
+        art.Skin(face.disabled, ToolFace(face.size, FaceState::Disabled, face.icon, label), !label.isEmpty());
     }
     art.Skin(kBmpConnectUp, ConnectPanelButton(true, false));
     art.Skin(kBmpConnectDown, ConnectPanelButton(true, true));

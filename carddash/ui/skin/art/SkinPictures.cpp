@@ -86,16 +86,34 @@ void DataCard(QPainter &p, const QPointF &at, bool usb, const QString &model)
     p.restore();
 }
 
+// A face greyed out as a disabled button shows it: its colours gone and
+// its contrast lowered towards white, the icon and the words still legible.
+QImage GreyedOut(const QImage &face)
+{
+    QImage grey = face.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int level = qGray(row[x]);
+            const int pale = 255 - (255 - level) * 45 / 100;
+            row[x] = qRgb(pale, pale, std::min(255, pale + 4));
+        }
+    }
+    grey.setDevicePixelRatio(face.devicePixelRatio());
+    return grey;
+}
+
 } // namespace
 
 // A labelled toolbar button: a light face, the icon and its label in the
 // variant's language under it. Pressed: deeper face, everything one pixel
-// down. Without a label the icon fills the face.
-QImage ToolFace(QSize size, bool pressed, const IconFn &icon, const QString &label)
+// down. Without a label the icon fills the face. Disabled: greyed out.
+QImage ToolFace(QSize size, FaceState state, const IconFn &icon, const QString &label)
 {
     QImage image = Canvas(size);
     QPainter p(&image);
     Smooth(p);
+    const bool pressed = state == FaceState::Pressed;
     QLinearGradient face(0, 0, 0, size.height());
     if (pressed) {
         face.setColorAt(0, QColor(0xB9, 0xD6, 0xF5));
@@ -118,7 +136,8 @@ QImage ToolFace(QSize size, bool pressed, const IconFn &icon, const QString &lab
         p.drawText(QRectF(shift, iconBox.bottom() + 2, size.width(), size.height() - iconBox.bottom() - 4),
                    Qt::AlignHCenter | Qt::AlignVCenter, label);
     }
-    return image;
+    p.end();
+    return state == FaceState::Disabled ? GreyedOut(image) : image;
 }
 
 // A wide pill on white for a button whose text the button draws itself

@@ -95,6 +95,17 @@ TEST_F(ShippedSkinTest, TheTwoPicturesOfAButtonHaveOneSize)
         {kBmpPhonebookUp, kBmpPhonebookDown},
         {kBmpSettingUp, kBmpSettingDown},
         {kBmpHelpUp, kBmpHelpDown},
+        // The faces of the disabled toolbar and side buttons.
+        {kBmpNetUp, kBmpNetDisabled},
+        {kBmpPlexa1Up, kBmpPlexa1Disabled},
+        {kBmpPlexa2Up, kBmpPlexa2Disabled},
+        {kBmpDialUp, kBmpDialDisabled},
+        {kBmpDialRecordUp, kBmpDialRecordDisabled},
+        {kBmpSmsWriteUp, kBmpSmsWriteDisabled},
+        {kBmpSmsReadUp, kBmpSmsReadDisabled},
+        {kBmpPhonebookUp, kBmpPhonebookDisabled},
+        {kBmpSettingUp, kBmpSettingDisabled},
+        {kBmpHelpUp, kBmpHelpDisabled},
         {kBmpConnectUp, kBmpConnectDown},
         {kBmpDisconnectUp, kBmpDisconnectDown},
         // The connect panel sizes both of its buttons as the Disconnect picture.
@@ -183,9 +194,10 @@ TEST_F(ShippedSkinTest, PicturesShownAtTheirOwnSizeMatchTheBackgroundUnderThem)
 namespace {
 
 // The pictures with words: drawn again in English.
-const int kPicturesWithWords[] = {kBmpNetUp,         kBmpNetDown,       kBmpDialUp,        kBmpDialDown, kBmpSettingUp,
-                                  kBmpSettingDown,   kBmpHelpUp,        kBmpHelpDown,      kBmpLogo,     kBmpLogoKT660,
-                                  kBmpLogoKV216Plus, kBmpLogoKV218Plus, kBmpLogoKT660Plus, kBmpSplash};
+const int kPicturesWithWords[] = {
+    kBmpNetUp,       kBmpNetDown,      kBmpNetDisabled,   kBmpDialUp,        kBmpDialDown,      kBmpDialDisabled,
+    kBmpSettingUp,   kBmpSettingDown,  kBmpSettingDisabled, kBmpHelpUp,      kBmpHelpDown,      kBmpHelpDisabled,
+    kBmpLogo,        kBmpLogoKT660,    kBmpLogoKV216Plus, kBmpLogoKV218Plus, kBmpLogoKT660Plus, kBmpSplash};
 
 QString SkinPath(const std::string &folder, const char *file)
 {

@@ -21,7 +21,8 @@ using namespace carddash::ui;
 TEST(SkinStoreTest, TheTableNamesEveryPictureOnce)
 {
     const auto &table = SkinFileTable();
-    EXPECT_EQ(table.size(), 30u);
+    // The 30 pictures of the design and the ten faces of disabled buttons.
+    EXPECT_EQ(table.size(), 40u);
     std::set<int> numbers;
     std::set<std::string> files;
     for (const SkinFile &entry : table) {
@@ -38,6 +39,8 @@ TEST(SkinStoreTest, TheTableNamesEveryPictureOnce)
     EXPECT_EQ(fileOf(kBmpDisconnectUp), "disconnect-up.bmp");
     EXPECT_EQ(fileOf(kBmpDisconnectDown), "disconnect-down.bmp");
     EXPECT_EQ(fileOf(kBmpLogoKV216Plus), "SP-logo-KV216+.bmp");
+    EXPECT_EQ(fileOf(kBmpNetDisabled), "Net-disabled.bmp");
+    EXPECT_EQ(fileOf(kBmpPhonebookDisabled), "phonebook-disabled.bmp");
     EXPECT_EQ(fileOf(kBmpSplash), "Splash.bmp");
 }
 

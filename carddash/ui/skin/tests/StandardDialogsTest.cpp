@@ -10,6 +10,7 @@
 #include "carddash/ui/ColorControls.h"
 #include "carddash/ui/DialogFont.h"
 #include "carddash/ui/DlgDelConfirm.h"
+#include "carddash/ui/MainWindow.h"
 #include "carddash/ui/MyButton.h"
 #include "carddash/ui/ProgressDialog.h"
 #include "carddash/ui/QtText.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
@@ -193,6 +195,32 @@ TEST_F(StandardDialogsTest, AWorkerThatEndsByItselfClosesItsDialogAndAnEmptyText
     EXPECT_EQ(worker.stepsDone.load(), 3);
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(texts, (QStringList{"正在删除...", "正在删除...", "3/3"}));
+}
+
+TEST_F(StandardDialogsTest, AProgressDialogBelongsToTheMainWindowAndAddsNoTaskbarEntry)
+{
+    // Asked with or without a parent, the window system sees the dialog as
+    // the main window's (a transient window: no entry of its own in the
+    // taskbar), titled as the program.
+    LoadShippedTexts(Language::English);
+    CDialogBase main;
+    main.SetTemplateSize(200, 100);
+    main.show();
+    SetApplicationMainWindow(&main);
+    for (bool withParent : {true, false}) {
+        SlowStartWorker worker;
+        QWindow *transientParent = nullptr;
+        QString title;
+        WhenModal<CDlgProgressEx>([&](CDlgProgressEx &dialog) {
+            transientParent = dialog.windowHandle() ? dialog.windowHandle()->transientParent() : nullptr;
+            title = dialog.windowTitle();
+            worker.started.Set();
+        });
+        CQtProgressRunner().RunModal(worker, false, withParent);
+        EXPECT_EQ(transientParent, main.windowHandle()) << withParent;
+        EXPECT_EQ(title, Text(carddash::kTextAppTitle)) << withParent;
+    }
+    SetApplicationMainWindow(nullptr);
 }
 
 TEST_F(StandardDialogsTest, CancelDuringAStepKeepsTheDialogUntilTheStepEndsThenTheWorkerStops)

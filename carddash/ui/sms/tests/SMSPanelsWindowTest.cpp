@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,7 @@ protected:
 
 TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
 {
+    set.PC().Add(contacts::TPhoneBookItemEx("Alice Wong", "13600000002"));
     FillBoxes();
     std::vector<std::pair<bool, bool>> indicators;
     std::vector<std::string> saved;
@@ -205,21 +207,35 @@ TEST_P(MessagePanels, ReadPairCountsMarksReadAndHandsMessagesBack)
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), FromAnsi(set.GetNameByNumber("0")));
     EXPECT_EQ(list->model()->index(0, 2).data().toString(), FromAnsi(GetText(kTextPriorityNormal)));
     EXPECT_EQ(list->model()->index(0, 3).data().toString(), QStringLiteral("2008-05-05 15:06:40"));
-    // The panel is narrower than the five columns: a name that does not fit
-    // beside its icon is cut and shown whole as the cell's tool tip.
-    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] {
-        return !list->horizontalScrollBar()->isVisible() && list->columnWidth(0) < 80;
-    })) << list->columnWidth(0) << " of " << list->viewport()->width();
-    const QRect nameCell = list->visualRect(list->model()->index(0, 0));
-    QHelpEvent onName(QEvent::ToolTip, nameCell.center(), list->viewport()->mapToGlobal(nameCell.center()));
-    QApplication::sendEvent(list->viewport(), &onName);
-    ASSERT_FALSE(list->model()->index(0, 0).data().toString().isEmpty());
-    EXPECT_EQ(QToolTip::text(), list->model()->index(0, 0).data().toString());
+    // The panel is narrower than the row: a name of ten letters beside its
+    // icon (in the bold of unread rows), the number and the whole date and
+    // time show whole and the list scrolls; the text is whole in its tool tip.
+    ASSERT_EQ(list->model()->index(2, 0).data().toString(), QStringLiteral("Alice Wong"));
+    const auto whole = [&](int column) {
+        return list->columnWidth(column) >= static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column);
+    };
+    ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return whole(0) && whole(1) && whole(3); }))
+        << list->columnWidth(0) << " " << list->columnWidth(1) << " " << list->columnWidth(3);
+    EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
+    const QRect textCell = list->visualRect(list->model()->index(0, 4));
+    QHelpEvent onText(QEvent::ToolTip, textCell.center(), list->viewport()->mapToGlobal(textCell.center()));
+    QApplication::sendEvent(list->viewport(), &onText);
+    EXPECT_EQ(QToolTip::text(), FromAnsi("PC message 0 " + Chinese(3)));
+    // The user widens the name column: it stays so through the clicks below.
+    QWidget *heading = list->horizontalHeader()->viewport();
+    const int widened = list->columnWidth(0) + 40;
+    const QPoint edge(list->columnWidth(0) - 1, heading->height() / 2);
+    QTest::mousePress(heading, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(heading, edge + QPoint(40, 0));
+    QTest::mouseRelease(heading, Qt::LeftButton, {}, edge + QPoint(40, 0));
+    ASSERT_EQ(list->columnWidth(0), widened);
 
     // Selecting an unread message marks it read; the left panel shows it.
     list->selectRow(1);
     ASSERT_TRUE(carddash_ui_testing::WaitUntil([&] { return right.CounterText() == "2/10/9999"; }))
         << right.CounterText();
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(0), widened);
     EXPECT_EQ(store.PCInbox().CopyAt(1).state, kSMSRead);
     const QString caption = left.Item<QLabel>(kIdcReadCaption)->text();
     EXPECT_TRUE(caption.startsWith(Text(kTextSender) + QStringLiteral(":") + FromAnsi("\xD5\xC5\xC8\xFD") +

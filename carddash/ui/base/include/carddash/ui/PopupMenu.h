@@ -39,7 +39,9 @@ public:
     // The Qt menu of the visible items (each action's data is its command).
     std::unique_ptr<QMenu> BuildMenu(QWidget *parent = nullptr) const;
     // Shows the menu at a global point and answers the chosen command, 0
-    // when the menu was dismissed.
+    // when the menu was dismissed. A menu that the application's
+    // deactivation closes is shown again once when that deactivation was due
+    // before the menu opened (a window of ours hidden a moment before).
     unsigned Track(const QPoint &globalPos, QWidget *parent = nullptr) const;
 
 private:

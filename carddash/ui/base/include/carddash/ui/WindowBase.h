@@ -179,6 +179,11 @@ private:
     int m_result = 0;
 };
 
+// The width a window needs for its whole title: window managers write it in
+// a bold face of about the application's size, beside an icon and two or
+// three title buttons.
+int WholeTitleWidth(const QString &title);
+
 // Shows the window and paints it on the screen at once: for windows shown
 // just before the window thread blocks in a long step (the splash, the
 // start-up progress). Waits up to kExposeWaitMs on the process clock for the

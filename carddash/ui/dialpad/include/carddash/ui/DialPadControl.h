@@ -28,6 +28,8 @@ public:
 
     // A key of a button or of the keyboard.
     void OnKey(char key);
+    // The star key button, released on its left edge or not (StarKeyFor).
+    void OnStarKey(bool starFlag);
     int Mode() const { return m_mode; }
     // The main window's mode changes (with the call's events).
     void SetMode(int mode) { m_mode = mode; }

@@ -33,9 +33,9 @@ char KeyboardKey(int virtualKey, bool shift);
 // milliseconds of the tick count.
 char CancelKeyFor(uint64_t downMs, uint64_t upMs);
 // The star key: '*' when the release was in its left kStarEdgePixels, '+'
-// elsewhere.
+// elsewhere; in a call always '*' (a tone has no '+').
 bool StarFlagFor(int releaseX);
-char StarKeyFor(bool starFlag);
+char StarKeyFor(bool starFlag, bool inCall);
 
 // ---- The phone screen: CR LF and LF end lines; a line also ends at the
 // last character that still fits the width, and a double-byte character

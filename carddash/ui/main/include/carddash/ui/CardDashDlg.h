@@ -188,6 +188,9 @@ private:
 
     void HandleEvents();
     void BuildControls();
+    // The words on how to unlock: shown while everything is locked and no
+    // panel is shown.
+    void ShowUnlockHint();
     void BuildPanels();
     void BuildMessagePanels();
     // The save buttons of the read and call-record panels: the number into

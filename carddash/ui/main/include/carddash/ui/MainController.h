@@ -168,7 +168,9 @@ public:
     // (32783, 32784) are added by the window where the PIN flows run.
     CPopupMenu SettingMenu() const;
     CPopupMenu HelpMenu() const;
-    CPopupMenu TrayMenu() const;
+    // Both tray icons' menu: Restore for a window out of sight (hidden or
+    // minimised), Minimise for one in sight, Disconnect while connected.
+    CPopupMenu TrayMenu(bool windowShown) const;
 
     // The connect panel's buttons (the right connect panel forwards them).
     void Connect();

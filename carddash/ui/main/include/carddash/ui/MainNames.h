@@ -37,6 +37,9 @@ constexpr int kIdcVoiceMail = 1116;
 constexpr int kIdcLockPicture = 1117;
 constexpr int kIdcConnectedPicture = 1118;
 constexpr int kIdcTitle = 1119;
+// While everything is locked and no panel is shown: what the lock allows and
+// how to unlock, where the left panel was.
+constexpr int kIdcUnlockHint = 1120;
 
 // ---- Panels: pairs 1 to 6.
 constexpr int kPanelConnect = 1;
@@ -84,6 +87,8 @@ constexpr unsigned kCmdRestore = 0xF120;
 constexpr unsigned kCmdMinimise = 0xF020;
 constexpr unsigned kCmdClose = 0xF060;
 constexpr unsigned kCmdAboutSystem = 16;
+// The tray menu's Disconnect (QuickDial's code for the same entry).
+constexpr unsigned kCmdDisconnect = 62080;
 
 // ---- Start-up.
 constexpr uint32_t kFailedStartPauseMs = 500;
@@ -148,6 +153,7 @@ constexpr int kTextDialerUpgrade = 609;
 constexpr int kTextCallForwardingMenu = 367;
 constexpr int kTextDataOnlyMode = 616;
 constexpr int kTextLockedMark = 640; // written on the window while locked
+constexpr int kTextUnlockHint = 720;  // how to unlock, beside the mark
 constexpr int kTextFirmware = 641;   // the firmware version's label in the about box
 
 // ---- Sounds, beside the program: "../music/".

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "card/contacts/Phonebook.h"
+#include "carddash/ui/ReportList.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -40,8 +41,8 @@ private:
 };
 
 // A report list: full-row and multiple selection, grid lines, no editing,
-// fixed row heights, columns of the given widths.
-QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, const std::vector<int> &widths);
+// fixed row heights, its columns kept fitted (KeepColumnsFitted).
+QTableView *SetUpReportList(QTableView &view, CAnsiRowsModel &model, std::vector<TColumnFit> columns);
 // The selected rows in ascending order.
 std::vector<int> SelectedRows(const QTableView &view);
 

@@ -15,6 +15,11 @@ constexpr int kBmpSmsReadUp = 186, kBmpSmsReadDown = 187;
 constexpr int kBmpPhonebookUp = 188, kBmpPhonebookDown = 189;
 constexpr int kBmpSettingUp = 190, kBmpSettingDown = 191;
 constexpr int kBmpHelpUp = 137, kBmpHelpDown = 138;
+// The faces of the toolbar and side buttons while they are disabled.
+constexpr int kBmpNetDisabled = 430, kBmpPlexa1Disabled = 431, kBmpPlexa2Disabled = 432;
+constexpr int kBmpDialDisabled = 433, kBmpDialRecordDisabled = 434, kBmpSmsWriteDisabled = 435;
+constexpr int kBmpSmsReadDisabled = 436, kBmpPhonebookDisabled = 437, kBmpSettingDisabled = 438;
+constexpr int kBmpHelpDisabled = 439;
 constexpr int kBmpConnectUp = 149, kBmpConnectDown = 150;
 constexpr int kBmpDisconnectUp = 179, kBmpDisconnectDown = 178; // the pressed one has the lower number
 constexpr int kBmpLogo = 147;
